@@ -1,0 +1,112 @@
+// The article file "Artikel.dat": fixed 121-byte records read by number.
+//
+// Record layout (1-based byte positions; one byte is one character,
+// Windows-1252):
+//
+//   1-10    ArticleNumber      left-aligned, blank-padded   trimmed both ends
+//   11-50   DescriptionLine1                                 trailing blanks removed
+//   51-90   DescriptionLine2                                 trimmed both ends
+//   91      PriceUnitCode      "1" 10, "2" 100, "3" 1000, else 1
+//   92-95   Unit               4 characters as stored
+//   96-103  ListPriceField     cents per price unit          leading blanks removed, ParseInteger
+//   104-107 ConditionGroup     key of the group discount     trimmed both ends
+//   108-112 GroupCode          product group code            as stored
+//   113     PriceType          "R", "W", "K" or other        as stored
+//   114-119 PackUnitField      pack unit / copper weight     leading blanks removed
+//   120-121 CR LF
+//
+// Record n starts at byte n * 121. The file is never loaded whole: records
+// are read through a window of 200 records.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file.h"
+
+namespace quendrik {
+
+inline constexpr int64_t kRecordLength = 121;
+inline constexpr int64_t kRecordDataLength = 119;
+inline constexpr int64_t kWindowRecords = 200;
+inline constexpr int64_t kWindowBytes = kRecordLength * kWindowRecords;  // 24,200
+
+// Prices of one article for this customer (computed by ComputePriceInfo).
+struct PriceInfo {
+  int32_t listPrice = 0;      // cents per price unit; 0 when no list price may be shown
+  int32_t priceUnit = 1;      // 1, 10, 100 or 1000
+  int32_t discount = 0;       // hundredths of a percent
+  int32_t netPrice = 0;       // cents per price unit; 0 = no price
+  bool isSpecialPrice = false;
+  int32_t packUnit = 0;       // whole units; 0 = no pack offer
+  int32_t packDiscount = 0;   // hundredths of a percent
+  int32_t packPrice = 0;      // cents per price unit
+};
+
+// The article being worked on: its record and the fields parsed from it.
+// Text fields are UTF-8, except groupCode, which stays the 8-bit bytes of
+// the record (group codes are compared with the raw records when scanning).
+struct Article {
+  std::string record;          // raw record bytes (normally 119 data bytes + CR LF)
+  int64_t recordNumber = -1;
+
+  std::string articleNumber;
+  std::string descriptionLine1;
+  std::string descriptionLine2;
+  int32_t priceUnit = 1;
+  std::string unit;            // 4 characters, trailing blanks kept
+  int32_t listPriceField = 0;
+  std::string conditionGroup;
+  std::string groupCode;       // 8-bit bytes, as stored (up to 5)
+  std::string priceType;       // one character or empty
+  std::string packUnitField;   // leading blanks removed
+
+  PriceInfo price;
+};
+
+// The open article file with its record window.
+struct ArticleFile {
+  File file;
+  int64_t size = 0;            // taken once when opened
+  std::vector<char> window;    // kWindowBytes
+  int64_t windowStart = 0;
+  int64_t windowEnd = 0;
+  int64_t windowLoads = 0;     // number of window loads, for tests and benchmarks
+};
+
+// Opens `path` for reading, shared for reading; records its size and empties
+// the window. False when the file cannot be opened.
+bool OpenArticleFile(ArticleFile& articles, const std::string& path);
+
+// Whether the first line (ended by CR, LF or CR LF) has exactly 119
+// characters. The file position is back at 0 afterwards.
+bool ValidateArticleFile(ArticleFile& articles);
+
+// Whole records in the file: size / 121.
+int64_t ArticleCount(const ArticleFile& articles);
+
+// Whether a record begins at `n`: n >= 0 and n * 121 < file size. A last
+// record without its CR LF still counts here.
+bool RecordExists(const ArticleFile& articles, int64_t n);
+
+// The raw bytes of record `n` through the window: at most 121 bytes,
+// ending early at a zero byte or at the end of the file. Empty when no
+// record begins at `n`. The view stays valid until the next window load.
+std::string_view RecordBytes(ArticleFile& articles, int64_t n);
+
+// Makes record `n` the article's record text and sets its record number.
+// Returns false, leaving `current` unchanged, when no record begins at `n`.
+bool ReadArticleRecord(ArticleFile& articles, int64_t n, Article& current);
+
+// Fills the parsed fields of `current` from its record text.
+void ParseArticle(Article& current);
+
+// The file's last-write date (UTC) as "dd.MM.yyyy"; empty when unknown.
+std::string ArticleFileDate(const ArticleFile& articles);
+
+// Releases the window and closes the file.
+void CloseArticleFile(ArticleFile& articles);
+
+}  // namespace quendrik

@@ -1,0 +1,53 @@
+// The branch file "Quendrik.dat", the contact file "Kontakt.txt" and the
+// notice file "Hinweise.txt". All three are read with byte-order mark
+// detection; their lines are UTF-8 in memory.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quendrik {
+
+inline constexpr size_t kCompanySlots = 13;
+inline constexpr size_t kCompanyLinesRead = 12;
+inline constexpr size_t kBranchSlots = 33;
+
+struct BranchFile {
+  std::array<std::string, kCompanySlots> companyLines;  // slot 0: BranchMarker
+  std::array<std::string, kBranchSlots> branchLines;    // name,street,town,fax
+};
+
+// Reads the branch file: lines before the first "[" line into companyLines
+// (at most 12), the lines after it into branchLines (at most 33). False,
+// with every slot empty, when the file cannot be opened.
+bool LoadBranchFile(const std::string& path, BranchFile& branch);
+
+// Field `index` (1-based) of a branch line split at ","; empty when missing.
+std::string BranchField(std::string_view branch_line, int index);
+
+// Reads the contact file: an entry starts at every line beginning with ">"
+// and holds its lines, each followed by CR LF. Lines before the first ">"
+// line are dropped. A missing file leaves `contacts` empty.
+void LoadContacts(const std::string& path, std::vector<std::string>& contacts);
+
+// The title of an entry: the text between its ">" and its first CR, blanks
+// removed at both ends.
+std::string ContactTitle(std::string_view entry);
+
+// Writes every entry, one after the other, as 8-bit text without a mark,
+// and cuts the file after the last byte. An entry that does not end with a
+// line break gets CR LF, so that it cannot run into the next entry's ">"
+// line. False when the file cannot be written.
+bool WriteContactFile(const std::string& path, const std::vector<std::string>& contacts);
+
+// Reads the notice file, one element per line, empty lines included. A
+// missing file leaves `notices` empty.
+void LoadNotices(const std::string& path, std::vector<std::string>& notices);
+
+// The first notice line whose first character equals `price_type`, from its
+// third character on; empty when none matches.
+std::string NoticeText(const std::vector<std::string>& notices, std::string_view price_type);
+
+}  // namespace quendrik

@@ -1,0 +1,56 @@
+// Operating-system facilities: folders, user, date, processes, time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quendrik {
+
+// Folder paths end with "/".
+std::string WithTrailingSlash(const std::string& folder);
+
+// The system's temporary folder ($TMPDIR, else /tmp/), ending with "/".
+std::string SystemTempFolder();
+// The folder of the running program file, ending with "/".
+std::string ExecutableFolder();
+// An environment variable's value; empty when unset.
+std::string EnvironmentVariable(const std::string& name);
+// The signed-in user's login name; empty when it cannot be found.
+std::string SignedInUserName();
+
+// Creates a folder and all missing parent folders.
+bool MakeFolderPath(const std::string& folder);
+bool SetCurrentFolder(const std::string& folder);
+// Names (not paths) of the plain files in `folder` whose names match
+// `pattern` ("*" and "?" wildcards, letter case ignored), in the order the
+// system lists them. False when the folder cannot be listed.
+bool ListFolder(const std::string& folder, const std::string& pattern,
+                std::vector<std::string>& names);
+// The folder part of a path, with its trailing "/" ("" when there is none),
+// and the file part.
+std::string FolderPart(const std::string& path);
+std::string FilePart(const std::string& path);
+
+struct CalendarDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+};
+CalendarDate LocalToday();
+// "dd.MM.yyyy".
+std::string FormatDate(const CalendarDate& date);
+// The UTC date of a time in seconds since 1970 as "dd.MM.yyyy"; empty when
+// the time cannot be converted.
+std::string FormatUtcDate(int64_t seconds_since_epoch);
+
+// A monotonic millisecond count.
+int64_t TickMilliseconds();
+
+// Starts `program` with `arguments` as a list (never through a shell) in
+// `working_folder`; the program is looked up along PATH when it has no "/".
+// True when a process was started. Nothing waits for it.
+bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& working_folder);
+
+}  // namespace quendrik

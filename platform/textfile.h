@@ -1,0 +1,58 @@
+// Line-by-line reading of text files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/file.h"
+
+namespace quendrik {
+
+// Reads a text file a line at a time. Lines end at CR LF, LF or CR; the
+// line end is not part of the line; a last line without a line end is still
+// a line, and an empty file has no lines. A zero byte is an ordinary
+// character. The reader holds the file open (with the sharing it was
+// opened with) until Close or destruction.
+class TextFileReader {
+ public:
+  // Opens `path` for reading. The encoding is Ansi until DetectEncoding.
+  bool Open(const std::string& path, FileSharing sharing = FileSharing::SharedRead);
+  bool IsOpen() const { return file_.IsOpen(); }
+  void Close();
+
+  // Reads the byte-order mark at the start of the file (Conventions: UTF-8,
+  // UTF-16 little-endian; big-endian marks are skipped and the rest is 8-bit
+  // text) and sets the encoding. Call right after Open.
+  void DetectEncoding();
+  TextEncoding Encoding() const { return encoding_; }
+
+  // Next line as UTF-8 text (decoded from the file's encoding); false at the
+  // end of the file.
+  bool ReadLine(std::string& line);
+  // Next line as raw bytes, for 8-bit files whose columns are bytes; the
+  // file must be Ansi. False at the end of the file.
+  bool ReadRawLine(std::string& line);
+  // True when no further line can be read.
+  bool AtEnd();
+
+ private:
+  bool Fill();
+  int NextUnit();   // next code unit (byte, or UTF-16 unit), -1 at the end
+  int PeekUnit();
+
+  File file_;
+  TextEncoding encoding_ = TextEncoding::Ansi;
+  std::vector<char> buffer_;
+  size_t buffer_pos_ = 0;
+  size_t buffer_len_ = 0;
+  bool eof_ = false;
+};
+
+// Reads all lines of a text file with byte-order mark detection; false when
+// the file cannot be opened.
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
+                   TextEncoding* encoding = nullptr);
+
+}  // namespace quendrik

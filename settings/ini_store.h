@@ -1,0 +1,54 @@
+// The per-user INI file, held in memory as its list of lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/file.h"
+
+namespace quendrik {
+
+enum class IniLineKind { Section, Key, Other };
+
+struct IniLine {
+  IniLineKind kind = IniLineKind::Other;
+  std::string key;    // Key: key without trailing blanks; Other: the whole line
+  std::string value;  // Section: its name; Key: value without leading blanks
+};
+
+// Access codes.
+inline constexpr int kIniRead = 0;          // key "?": list the section's keys
+inline constexpr int kIniWrite = 1;
+inline constexpr int kIniDelete = 2;        // key "*": clear the section
+inline constexpr int kIniRenameSection = 3;
+inline constexpr int kIniDeleteSection = 4;
+
+struct IniStore {
+  std::string path;
+  std::string currentSection;
+  TextEncoding format = TextEncoding::Utf8;
+  std::vector<IniLine> lines;
+  File file;               // open only between Load(keepOpen) and Save
+  size_t position = 0;     // index of the line an access stopped at
+
+  // Reads the file into lines. With keep_open the file is opened for
+  // reading and writing (created when missing) and held for the next Save.
+  // False when it cannot be opened; lines then stay as they were.
+  bool Load(bool keep_open = false);
+
+  // The one access to lines in currentSection (codes above).
+  std::string Access(int code, std::string_view key, std::string_view value);
+
+  // Access with the decimal text of `number`, the result read with
+  // ParseInteger (low 32 bits).
+  int32_t IniInt(int code, std::string_view key, int32_t number);
+
+  // Writes lines to the file in format, with its byte-order mark, and cuts
+  // the file after the last byte. False when it cannot be written.
+  bool Save();
+};
+
+}  // namespace quendrik
