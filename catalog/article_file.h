@@ -97,7 +97,8 @@ bool RecordExists(const ArticleFile& articles, int64_t n);
 std::string_view RecordBytes(ArticleFile& articles, int64_t n);
 
 // Makes record `n` the article's record text and sets its record number.
-// Returns false, leaving `current` unchanged, when no record begins at `n`.
+// Returns false, leaving `current` unchanged, when no record begins at `n`
+// (any `n`, negative ones included) or its bytes cannot be read.
 bool ReadArticleRecord(ArticleFile& articles, int64_t n, Article& current);
 
 // Fills the parsed fields of `current` from its record text.

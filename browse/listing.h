@@ -1,0 +1,42 @@
+// The group tree and the article listing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/state.h"
+#include "app/ui.h"
+
+namespace quendrik {
+
+inline constexpr int kRowLimit = 1000;
+inline constexpr int32_t kListableEstimate = 150;
+
+// Adds a tree item for every group up to the "?????" line (which becomes
+// the end marker with its code emptied), or appends an end marker at
+// `article_count`; records HighestGroupCode; selects the root.
+void FillGroupTree(AppState& state, UserInterface& ui, int64_t article_count);
+
+// The estimate of the group at `item` (next entry at the same or a higher
+// level minus its first record) and the number of leaf groups before that
+// entry (`leaf_count`).
+int64_t GroupSizeEstimate(const GroupTree& groups, int item, int* leaf_count);
+
+// Makes `item` the selected group, shows "Gruppe: " + code in status field
+// 0 and its size, and enables "Auflisten" by the size rule. An item
+// outside the tree does nothing.
+void SelectGroup(AppState& state, UserInterface& ui, int item);
+
+// Scans the selected group's records (all, number search or text search by
+// the pending search) into the article list; returns the rows listed (at
+// most 1000). Never reads outside the article file.
+int ListArticles(AppState& state, UserInterface& ui);
+
+// Row -1 appends a row for state.current (record read and parsed); any
+// other row gets its price text rewritten.
+void PutArticleRow(AppState& state, UserInterface& ui, int row);
+
+// Recomputes the price text of every row and keeps the selected row.
+void RefreshListPrices(AppState& state, UserInterface& ui);
+
+}  // namespace quendrik

@@ -1,0 +1,32 @@
+// The article search: kind of search, search words, matching.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/state.h"
+#include "app/ui.h"
+
+namespace quendrik {
+
+inline constexpr size_t kNormalLength = 100;
+inline constexpr int kMaxSearchWords = 16;
+
+// Runs a search for `search_text` within the selected group: chooses the
+// number or the description search, lists, and shows "Kein Artikel
+// gefunden" or "Bitte die Suche weiter eingrenzen!" when nothing or too
+// much is found. Returns the rows listed; -1 when the text was too short
+// and nothing ran.
+int SearchArticles(AppState& state, UserInterface& ui, const std::string& search_text);
+
+// The normal form of a description comparison (UTF-8 in and out).
+std::string NormaliseText(std::string_view utf8);
+
+// Fills `words` from the pending search text.
+void PrepareSearchWords(std::string_view pending_search, SearchWords& words);
+
+// Whether every search word occurs in the normal form of `description`,
+// the 80 raw description bytes of a record (Windows-1252). No words: false.
+bool MatchesSearchWords(std::string_view description, const SearchWords& words);
+
+}  // namespace quendrik

@@ -1,0 +1,182 @@
+// The article file: record addressing, the record window and the parsing of
+// a record into the article's fields. The record layout is stated once, in
+// catalog/article_file.h; the field positions below follow it.
+#include "catalog/article_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/codepage.h"
+#include "platform/system.h"
+#include "platform/text.h"
+
+namespace quendrik {
+
+namespace {
+
+// Field positions (1-based) and widths of the record layout.
+constexpr int64_t kArticleNumberPos = 1, kArticleNumberLen = 10;
+constexpr int64_t kDescription1Pos = 11, kDescription1Len = 40;
+constexpr int64_t kDescription2Pos = 51, kDescription2Len = 40;
+constexpr int64_t kPriceUnitCodePos = 91;
+constexpr int64_t kUnitPos = 92, kUnitLen = 4;
+constexpr int64_t kListPricePos = 96, kListPriceLen = 8;
+constexpr int64_t kConditionGroupPos = 104, kConditionGroupLen = 4;
+constexpr int64_t kGroupCodePos = 108, kGroupCodeLen = 5;
+constexpr int64_t kPriceTypePos = 113;
+constexpr int64_t kPackUnitPos = 114, kPackUnitLen = 6;
+
+// Fills the window from the record boundary `offset` on. Takes: an offset
+// at which a record begins. Guarantees: afterwards [windowStart, windowEnd)
+// holds only bytes actually read from the file at that place (nothing left
+// over from an earlier load), and windowEnd never exceeds the size taken at
+// opening. A failed read leaves an empty range, so the next request loads
+// again.
+void LoadWindow(ArticleFile& articles, int64_t offset) {
+  if (articles.window.size() < static_cast<size_t>(kWindowBytes)) {
+    articles.window.assign(static_cast<size_t>(kWindowBytes), '\0');
+  }
+  int64_t got = articles.file.ReadAt(offset, articles.window.data(), kWindowBytes);
+  if (got < 0) got = 0;
+  got = std::min(got, kWindowBytes);
+  articles.windowStart = offset;
+  articles.windowEnd = std::min(offset + got, std::max(articles.size, offset));
+  ++articles.windowLoads;
+}
+
+}  // namespace
+
+// Opens `path` read-only, shared for reading; takes its size once and
+// empties the window. False (and nothing open) when the file cannot be
+// opened or its size cannot be taken.
+bool OpenArticleFile(ArticleFile& articles, const std::string& path) {
+  CloseArticleFile(articles);
+  if (!articles.file.Open(path, FileAccess::Read, FileSharing::SharedRead)) return false;
+  const int64_t size = articles.file.Size();
+  if (size < 0) {
+    articles.file.Close();
+    return false;
+  }
+  articles.size = size;
+  articles.window.assign(static_cast<size_t>(kWindowBytes), '\0');
+  articles.windowStart = 0;
+  articles.windowEnd = 0;
+  articles.windowLoads = 0;
+  return true;
+}
+
+// Whether the first line has exactly 119 characters. The line ends at the
+// first CR or LF, or at the end of the file. Reads at most 120 bytes from
+// the start (enough to tell 119 from anything else), never the window, and
+// leaves the file position at 0. False when the file is not open.
+bool ValidateArticleFile(ArticleFile& articles) {
+  if (!articles.file.IsOpen()) return false;
+  char head[kRecordDataLength + 1];
+  articles.file.Seek(0);
+  int64_t got = articles.file.Read(head, sizeof head);
+  articles.file.Seek(0);
+  if (got < 0) return false;
+  got = std::min<int64_t>(got, sizeof head);
+  int64_t line_length = got;
+  for (int64_t i = 0; i < got; ++i) {
+    if (head[i] == '\r' || head[i] == '\n') {
+      line_length = i;
+      break;
+    }
+  }
+  return line_length == kRecordDataLength;
+}
+
+// Whole records in the file: size / 121, rounded down.
+int64_t ArticleCount(const ArticleFile& articles) {
+  return articles.size > 0 ? articles.size / kRecordLength : 0;
+}
+
+// Whether a record begins at `n` (n >= 0 and n * 121 < size), computed
+// without overflow for any `n`.
+bool RecordExists(const ArticleFile& articles, int64_t n) {
+  return n >= 0 && articles.size > 0 && n <= (articles.size - 1) / kRecordLength;
+}
+
+// The bytes of record `n` through the window: loads the window at the
+// record when the record's first byte is outside it, then returns at most
+// 121 bytes that were actually read, cut at the first zero byte. Empty when
+// no record begins at `n` or its bytes could not be read.
+std::string_view RecordBytes(ArticleFile& articles, int64_t n) {
+  if (!RecordExists(articles, n)) return {};
+  const int64_t offset = n * kRecordLength;
+  if (offset < articles.windowStart || offset >= articles.windowEnd) {
+    LoadWindow(articles, offset);
+  }
+  if (offset < articles.windowStart || offset >= articles.windowEnd) return {};
+  const int64_t available = std::min(kRecordLength, articles.windowEnd - offset);
+  const char* begin = articles.window.data() + (offset - articles.windowStart);
+  const void* zero = std::memchr(begin, '\0', static_cast<size_t>(available));
+  const int64_t length = zero ? static_cast<const char*>(zero) - begin : available;
+  return std::string_view(begin, static_cast<size_t>(length));
+}
+
+// Makes record `n` the article's record text (raw bytes) and record number.
+// False, with `current` untouched, when no record begins at `n` or its
+// first byte cannot be read (a record cut to nothing by a zero byte at its
+// start is read, as empty text).
+bool ReadArticleRecord(ArticleFile& articles, int64_t n, Article& current) {
+  if (!RecordExists(articles, n)) return false;
+  const std::string_view bytes = RecordBytes(articles, n);
+  const int64_t offset = n * kRecordLength;
+  if (offset < articles.windowStart || offset >= articles.windowEnd) return false;
+  current.record.assign(bytes.data(), bytes.size());
+  current.recordNumber = n;
+  return true;
+}
+
+// Fills the fields of `current` from its record text by the layout in the
+// header. Fields past the end of the record text are shorter or empty.
+// Text fields are turned from Windows-1252 into UTF-8; groupCode keeps the
+// record's bytes. Leaves `price` alone.
+void ParseArticle(Article& current) {
+  const std::string_view record = current.record;
+  auto field = [record](int64_t position, int64_t length) {
+    return ByteSubstr(record, position, length);
+  };
+
+  current.articleNumber = AnsiToUtf8(TrimBlanks(field(kArticleNumberPos, kArticleNumberLen)));
+  current.descriptionLine1 =
+      AnsiToUtf8(TrimTrailingBlanks(field(kDescription1Pos, kDescription1Len)));
+  current.descriptionLine2 = AnsiToUtf8(TrimBlanks(field(kDescription2Pos, kDescription2Len)));
+
+  const std::string_view unit_code = field(kPriceUnitCodePos, 1);
+  current.priceUnit = unit_code == "1"   ? 10
+                      : unit_code == "2" ? 100
+                      : unit_code == "3" ? 1000
+                                         : 1;
+
+  current.unit = AnsiToUtf8(field(kUnitPos, kUnitLen));
+  current.listPriceField = ParseInteger32(TrimLeadingBlanks(field(kListPricePos, kListPriceLen)));
+  current.conditionGroup =
+      AnsiToUtf8(TrimBlanks(field(kConditionGroupPos, kConditionGroupLen)));
+  current.groupCode = std::string(field(kGroupCodePos, kGroupCodeLen));
+  current.priceType = AnsiToUtf8(field(kPriceTypePos, 1));
+  current.packUnitField = AnsiToUtf8(TrimLeadingBlanks(field(kPackUnitPos, kPackUnitLen)));
+}
+
+// The last-write date of the open file (UTC) as "dd.MM.yyyy"; empty when
+// the file is not open or its time is unknown.
+std::string ArticleFileDate(const ArticleFile& articles) {
+  if (!articles.file.IsOpen()) return {};
+  const int64_t seconds = articles.file.LastWriteTime();
+  if (seconds < 0) return {};
+  return FormatUtcDate(seconds);
+}
+
+// Closes the file and releases the window; safe to call when nothing is
+// open. Afterwards no record exists until the file is opened again.
+void CloseArticleFile(ArticleFile& articles) {
+  articles.file.Close();
+  std::vector<char>().swap(articles.window);
+  articles.size = 0;
+  articles.windowStart = 0;
+  articles.windowEnd = 0;
+}
+
+}  // namespace quendrik

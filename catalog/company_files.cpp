@@ -1,0 +1,148 @@
+// The wholesaler's own files: the branch file, the contact file (read and
+// written) and the notice file. Reading honours byte-order marks; lines are
+// UTF-8 in memory and are never trimmed. The contact file is written back
+// as 8-bit Windows-1252 text without a mark.
+#include "catalog/company_files.h"
+
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "platform/text.h"
+#include "platform/textfile.h"
+
+namespace quendrik {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+// Opens `path` for reading with byte-order mark detection. False when the
+// file cannot be opened.
+bool OpenText(const std::string& path, TextFileReader& reader) {
+  if (!reader.Open(path, FileSharing::SharedRead)) return false;
+  reader.DetectEncoding();
+  return true;
+}
+
+// Whether `text` ends with CR or LF.
+bool EndsWithLineBreak(std::string_view text) {
+  return !text.empty() && (text.back() == '\r' || text.back() == '\n');
+}
+
+}  // namespace
+
+// Fills `branch` from the branch file: up to 12 company lines, stopping at
+// (and dropping) the first line that begins with "[", then up to 33 branch
+// lines; later lines are not read. Every slot is emptied first, so a file
+// that cannot be opened (result false) leaves them all empty.
+bool LoadBranchFile(const std::string& path, BranchFile& branch) {
+  branch = BranchFile{};
+  TextFileReader reader;
+  if (!OpenText(path, reader)) return false;
+
+  std::string line;
+  size_t count = 0;
+  while (count < kCompanyLinesRead && reader.ReadLine(line)) {
+    if (StartsWith(line, "[")) break;
+    branch.companyLines[count++] = line;
+  }
+  count = 0;
+  while (count < kBranchSlots && reader.ReadLine(line)) {
+    branch.branchLines[count++] = line;
+  }
+  reader.Close();
+  return true;
+}
+
+// Field `index` (counted from 1) of `branch_line` split at ","; empty when
+// the line has fewer fields or `index` is below 1.
+std::string BranchField(std::string_view branch_line, int index) {
+  if (index < 1) return {};
+  size_t start = 0;
+  for (int field = 1; field < index; ++field) {
+    const size_t comma = branch_line.find(',', start);
+    if (comma == std::string_view::npos) return {};
+    start = comma + 1;
+  }
+  const size_t end = branch_line.find(',', start);
+  return std::string(branch_line.substr(start, end == std::string_view::npos ? end : end - start));
+}
+
+// Replaces `contacts` with the entries of the contact file: each entry
+// begins at a line starting with ">" and holds that line and the following
+// ones up to the next such line, each followed by CR LF. Lines before the
+// first entry are dropped. A file that cannot be opened gives no entries.
+void LoadContacts(const std::string& path, std::vector<std::string>& contacts) {
+  contacts.clear();
+  TextFileReader reader;
+  if (!OpenText(path, reader)) return;
+  std::string line;
+  while (reader.ReadLine(line)) {
+    if (StartsWith(line, ">")) {
+      contacts.push_back(line);
+    } else if (!contacts.empty()) {
+      contacts.back() += line;
+    } else {
+      continue;
+    }
+    contacts.back() += kLineEnd;
+  }
+  reader.Close();
+}
+
+// The title of an entry: its first line without the leading ">" (when it
+// has one), ended by the first CR (or a lone LF, which an edited entry may
+// hold), with blanks removed at both ends.
+std::string ContactTitle(std::string_view entry) {
+  if (StartsWith(entry, ">")) entry.remove_prefix(1);
+  const size_t end = entry.find_first_of("\r\n");
+  return std::string(TrimBlanks(entry.substr(0, end)));
+}
+
+// Writes the entries one after the other as Windows-1252 without a mark,
+// each entry that does not already end with a line break followed by
+// CR LF (an empty entry writes nothing), and cuts the file after the last
+// byte. The file is opened for writing, not shared, and created when
+// missing. False when it cannot be opened, written or cut; it may then hold
+// part of the new text.
+bool WriteContactFile(const std::string& path, const std::vector<std::string>& contacts) {
+  std::string bytes;
+  for (const std::string& entry : contacts) {
+    if (entry.empty()) continue;
+    bytes += Utf8ToAnsi(entry);
+    if (!EndsWithLineBreak(entry)) bytes += kLineEnd;
+  }
+  File file;
+  if (!file.Open(path, FileAccess::ReadWrite, FileSharing::NotShared)) return false;
+  const bool written = file.Seek(0) && file.Write(bytes) && file.TruncateHere();
+  file.Close();
+  return written;
+}
+
+// Replaces `notices` with the lines of the notice file, untrimmed, empty
+// lines included. A file that cannot be opened gives no lines.
+void LoadNotices(const std::string& path, std::vector<std::string>& notices) {
+  notices.clear();
+  TextFileReader reader;
+  if (!OpenText(path, reader)) return;
+  std::string line;
+  while (reader.ReadLine(line)) notices.push_back(line);
+  reader.Close();
+}
+
+// The first notice whose first character (a UTF-8 character) is
+// `price_type`, from its third character on; empty when `price_type` is
+// empty or no notice matches.
+std::string NoticeText(const std::vector<std::string>& notices, std::string_view price_type) {
+  if (price_type.empty()) return {};
+  for (const std::string& notice : notices) {
+    if (notice.empty()) continue;
+    size_t pos = 0;
+    DecodeUtf8(notice, pos);
+    if (std::string_view(notice).substr(0, pos) != price_type) continue;
+    if (pos < notice.size()) DecodeUtf8(notice, pos);  // the separator character
+    return notice.substr(pos);
+  }
+  return {};
+}
+
+}  // namespace quendrik

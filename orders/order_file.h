@@ -1,0 +1,67 @@
+// Order files (*.lst).
+//
+// Layout: 8-bit Windows-1252 text, no byte-order mark, every line ended by
+// CR LF (a reader also accepts LF or CR):
+//   line 1      "*Quendrik*"
+//   lines 2...  GroupCode ArticleNumber Quantity, joined by single blanks;
+//               Quantity in hundredths, decimal, "-" when negative
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/state.h"
+#include "app/ui.h"
+
+namespace quendrik {
+
+inline constexpr const char* kOrderMarker = "*Quendrik*";
+
+// The bytes of an order file for `lines`.
+std::string OrderFileBytes(const std::vector<OrderLine>& lines);
+
+// Sets the order file label and tooltip from OrderFileName.
+void ShowOrderFileName(AppState& state, UserInterface& ui);
+
+// Empties the order and its view, forgets the file name, clears
+// OrderChanged and the summary field. The caller has released the file.
+void ClearOrder(AppState& state, UserInterface& ui);
+
+// Asks to save unsaved changes; true when the caller may go on (the order
+// is then cleared), false when the user cancelled or the save failed.
+bool AskSaveOrder(AppState& state, UserInterface& ui);
+
+// Writes the order into its file, asking for a name when it has none.
+// True when written; false leaves the order and OrderChanged as they were.
+bool SaveOrder(AppState& state, UserInterface& ui);
+
+// "Speichern unter..": releases the file and saves under a chosen name.
+void SaveOrderAs(AppState& state, UserInterface& ui);
+
+// "Schließen": saves unsaved changes, then releases and clears. False when
+// the save failed (nothing else changes).
+bool CloseOrder(AppState& state, UserInterface& ui);
+
+// "Öffnen": asks to save, lets the user choose a file, opens and loads it.
+void OpenOrder(AppState& state, UserInterface& ui);
+
+// "Löschen": releases (and on Yes deletes) the file, clears the order.
+void DeleteOrder(AppState& state, UserInterface& ui);
+
+// Reads the just-opened order file into the order; false (file released,
+// name forgotten) when it lacks the marker.
+bool LoadOrder(AppState& state, UserInterface& ui);
+
+// Reads order lines from an order file's bytes into `lines` (articles
+// looked up as LoadOrder does); false when the marker is missing. Used by
+// LoadOrder and by programs that only read order files.
+bool ReadOrderLines(AppState& state, const std::string& bytes, std::vector<OrderLine>& lines);
+
+// Finds the record whose first 10 bytes are `article_number` padded with
+// blanks, from the first record of the group `group_hint` (8-bit code;
+// empty: the whole file); with a hint the scan stops at the first record of
+// another group. On success state.current holds the parsed record.
+bool FindArticleByNumber(AppState& state, const std::string& article_number,
+                         const std::string& group_hint);
+
+}  // namespace quendrik

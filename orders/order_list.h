@@ -1,0 +1,34 @@
+// The order: its lines, the two-row order view and the order total.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/state.h"
+#include "app/ui.h"
+
+namespace quendrik {
+
+// Applies `quantity` to the article in state.current: replaces the ordered
+// quantity of its line, removes the line for 0, or appends a new line.
+// Returns whether the order view needs a refresh.
+bool SetOrderQuantity(AppState& state, int32_t quantity);
+
+// Quantity of the first line with this article number, or 0.
+int32_t OrderedQuantity(const OrderState& order, const std::string& article_number);
+
+// "+++  n Bestellung(en) - € total  +++", or empty for no lines.
+std::string OrderSummary(size_t lines, int32_t total);
+
+// Refills the order view (two rows per line), puts the summary into status
+// field 4, and leaves state.current as it was.
+void RefreshOrderView(AppState& state, UserInterface& ui);
+
+// Makes the selected row's line the SelectedLine; false for no row, a
+// second row, or a row past the lines.
+bool PickOrderLine(AppState& state, UserInterface& ui);
+
+// Removes the line at SelectedLine and refreshes the view.
+void RemoveOrderLine(AppState& state, UserInterface& ui);
+
+}  // namespace quendrik

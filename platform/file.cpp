@@ -1,0 +1,291 @@
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace quendrik {
+
+namespace {
+
+// Largest single read or write request handed to the system.
+constexpr int64_t kMaxChunk = int64_t{1} << 30;
+
+// Writes all `size` bytes of `data` to `fd` at its position, retrying after
+// interruptions and partial writes; false when a byte could not be written.
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const size_t chunk = size < static_cast<size_t>(kMaxChunk) ? size : static_cast<size_t>(kMaxChunk);
+    const ssize_t written = ::write(fd, data, chunk);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (written == 0) return false;  // nothing accepted: no progress possible
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// Reads until `count` bytes are in `buffer` or the file ends; -1 on error.
+int64_t ReadAll(int fd, char* buffer, int64_t count) {
+  int64_t total = 0;
+  while (total < count) {
+    const int64_t want = count - total < kMaxChunk ? count - total : kMaxChunk;
+    const ssize_t got = ::read(fd, buffer + total, static_cast<size_t>(want));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (got == 0) break;
+    total += got;
+  }
+  return total;
+}
+
+// Closes `fd`, keeping errno of an earlier failure out of the picture.
+void CloseDescriptor(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+// Opens with open(2) (close-on-exec), takes the advisory lock of `sharing`
+// without waiting, and only then empties a Create file. A folder is not a
+// file and fails. Any failure leaves nothing open.
+bool File::Open(const std::string& path, FileAccess access, FileSharing sharing) {
+  Close();
+  int flags = O_CLOEXEC;
+  switch (access) {
+    case FileAccess::Read:
+      flags |= O_RDONLY;
+      break;
+    case FileAccess::ReadWrite:
+      flags |= O_RDWR | O_CREAT;
+      break;
+    case FileAccess::Create:
+      flags |= O_WRONLY | O_CREAT;  // emptied after the lock is held
+      break;
+  }
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    CloseDescriptor(fd);
+    return false;
+  }
+  const int lock = (sharing == FileSharing::SharedRead ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  int locked;
+  do {
+    locked = ::flock(fd, lock);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    CloseDescriptor(fd);
+    return false;
+  }
+  // Devices such as /dev/null cannot be cut; only plain files are emptied.
+  if (access == FileAccess::Create && S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
+    CloseDescriptor(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+// Releases the lock and the descriptor; harmless when not open.
+void File::Close() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+int64_t File::Size() const {
+  struct stat info;
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return -1;
+  return static_cast<int64_t>(info.st_size);
+}
+
+// Sets the position to `offset` bytes from the start (offset >= 0).
+bool File::Seek(int64_t offset) {
+  if (fd_ < 0 || offset < 0) return false;
+  return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
+
+int64_t File::Read(void* buffer, int64_t count) {
+  if (fd_ < 0 || count < 0 || (count > 0 && buffer == nullptr)) return -1;
+  return ReadAll(fd_, static_cast<char*>(buffer), count);
+}
+
+int64_t File::ReadAt(int64_t offset, void* buffer, int64_t count) const {
+  if (fd_ < 0 || offset < 0 || count < 0 || (count > 0 && buffer == nullptr)) return -1;
+  char* out = static_cast<char*>(buffer);
+  int64_t total = 0;
+  while (total < count) {
+    const int64_t want = count - total < kMaxChunk ? count - total : kMaxChunk;
+    const ssize_t got = ::pread(fd_, out + total, static_cast<size_t>(want),
+                                static_cast<off_t>(offset + total));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (got == 0) break;
+    total += got;
+  }
+  return total;
+}
+
+bool File::Write(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  return WriteAll(fd_, bytes.data(), bytes.size());
+}
+
+bool File::TruncateHere() {
+  if (fd_ < 0) return false;
+  const off_t here = ::lseek(fd_, 0, SEEK_CUR);
+  if (here < 0) return false;
+  return ::ftruncate(fd_, here) == 0;
+}
+
+bool File::Flush() {
+  if (fd_ < 0) return false;
+  if (::fsync(fd_) == 0) return true;
+  // Devices and pipes have nothing to push to a disk.
+  return errno == EINVAL || errno == EROFS;
+}
+
+int64_t File::LastWriteTime() const {
+  struct stat info;
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return -1;
+  return static_cast<int64_t>(info.st_mtime);
+}
+
+// True when `path` names something that exists and is not a folder.
+bool FileExists(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+// Size in bytes of an existing non-folder, else -1.
+int64_t FileSizeOf(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return -1;
+  return static_cast<int64_t>(info.st_size);
+}
+
+// Deletes a file; false when it could not be deleted (also when missing).
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+// Copies the bytes of `from` over `to` (created or emptied first). Copying a
+// file onto itself succeeds and changes nothing.
+bool CopyFileOverwrite(const std::string& from, const std::string& to) {
+  int in;
+  do {
+    in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (in < 0 && errno == EINTR);
+  if (in < 0) return false;
+  struct stat from_info;
+  if (::fstat(in, &from_info) != 0 || S_ISDIR(from_info.st_mode)) {
+    CloseDescriptor(in);
+    return false;
+  }
+  struct stat to_info;
+  if (::stat(to.c_str(), &to_info) == 0 && to_info.st_dev == from_info.st_dev &&
+      to_info.st_ino == from_info.st_ino) {
+    CloseDescriptor(in);
+    return true;  // same file: emptying the target would destroy the source
+  }
+  int out;
+  do {
+    out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (out < 0 && errno == EINTR);
+  if (out < 0) {
+    CloseDescriptor(in);
+    return false;
+  }
+  bool ok = true;
+  static constexpr size_t kChunk = 64 * 1024;
+  std::string buffer(kChunk, '\0');
+  for (;;) {
+    const int64_t got = ReadAll(in, buffer.data(), static_cast<int64_t>(kChunk));
+    if (got < 0) {
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    if (!WriteAll(out, buffer.data(), static_cast<size_t>(got))) {
+      ok = false;
+      break;
+    }
+  }
+  CloseDescriptor(in);
+  if (::close(out) != 0) ok = false;
+  return ok;
+}
+
+// Reads all bytes of `path` into `bytes` (cleared first).
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    CloseDescriptor(fd);
+    return false;
+  }
+  static constexpr size_t kChunk = 64 * 1024;
+  size_t filled = 0;
+  bool ok = true;
+  for (;;) {
+    if (bytes.size() - filled < kChunk) bytes.resize(filled + kChunk);
+    const int64_t got = ReadAll(fd, bytes.data() + filled, static_cast<int64_t>(kChunk));
+    if (got < 0) {
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    filled += static_cast<size_t>(got);
+  }
+  CloseDescriptor(fd);
+  bytes.resize(ok ? filled : 0);
+  return ok;
+}
+
+// Replaces the content of `path` with `bytes`; false when any byte could
+// not be written or the file could not be closed cleanly.
+bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  if (::close(fd) != 0) ok = false;
+  return ok;
+}
+
+}  // namespace quendrik

@@ -1,0 +1,56 @@
+// The price information window ("Preisinformation") and ordering from it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/state.h"
+#include "app/ui.h"
+
+namespace quendrik {
+
+inline constexpr int kDetailsLineWidth = 60;
+
+// Line 6: the 60-character price line of `article` (PriceInfo computed).
+std::string PriceLine(const Article& article, bool net_hidden);
+
+// Line 7: the 60-character pack line; all blanks without a pack offer.
+std::string PackLine(const Article& article, bool net_hidden);
+
+// The lines of the details text for `article` (PriceInfo computed): seven
+// lines, and the order line "Bestellung: ..." as line 8 when
+// `ordered_quantity` is not 0.
+std::vector<std::string> DetailsLines(const Article& article, const AppState& state,
+                                      int32_t ordered_quantity);
+
+// A typed quantity in hundredths, comma as decimal separator (2,5 -> 250).
+int32_t ParseQuantity(std::string_view text);
+
+// Whether a typed quantity (blanks at both ends removed, not empty) is
+// accepted for ordering; other texts are refused with "Ungültige Eingabe".
+bool QuantityTextIsValid(std::string_view text);
+
+// Shows state.current in the window and makes it the window's own article
+// (state.details.article); computes its prices first.
+void ShowArticleDetails(AppState& state, UserInterface& ui);
+
+// Closes the window if it is open and empties status bar field 2.
+void CloseArticleDetails(AppState& state, UserInterface& ui);
+
+// Orders the window's own article with the typed quantity: empty text
+// beeps; refused text warns "Ungültige Eingabe"; otherwise SetOrderQuantity,
+// RefreshOrderView when it changed something, and the window is refreshed
+// with the focus on "Schließen".
+void OrderFromDetails(AppState& state, UserInterface& ui, const std::string& text);
+
+// Shows the article of the selected article list row; false (nothing
+// shown) without a selected row.
+bool OpenListedArticle(AppState& state, UserInterface& ui);
+
+// Shows the article of the order line picked in the order list; false when
+// no order line is picked.
+bool OpenOrderedArticle(AppState& state, UserInterface& ui);
+
+}  // namespace quendrik

@@ -1,0 +1,90 @@
+// The customer's discount file (*.ESK).
+//
+// Layout: text lines (CR, LF or CR LF; UTF-8 or UTF-16LE by byte-order
+// mark, else Windows-1252):
+//   header   up to 10 lines, each trimmed; line 6 = format marker ("!":
+//            semicolon body) + base discount; line 7 = customer number
+//   ":RABATT" (after trimming) ends the header and is not stored
+//   body     one entry per line to the end of the file
+// Body line, fixed format (1-based character positions):
+//   1-4 key (trimmed); group discount: 5-44 description (trailing blanks
+//   removed), 46-49 discount, 50-53 pack discount; special price ("*" key):
+//   5-14 article number (trimmed), 46-53 net price (trimmed).
+// Body line, semicolon format: key;description;-;discount;pack discount
+//   (special price: article number;-;-;net price), fields untrimmed.
+// A key that begins with "*" or has 8 or more characters makes a special
+// price line; every other line, an empty one included, a group discount.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "catalog/company_files.h"
+#include "platform/textfile.h"
+
+namespace quendrik {
+
+inline constexpr size_t kHeaderLines = 10;
+
+struct GroupDiscount {
+  std::string conditionGroup;  // the key
+  std::string description;
+  int32_t discount = 0;        // hundredths of a percent
+  int32_t packDiscount = 0;    // equals discount when the file gives 0
+};
+
+struct SpecialPrice {
+  std::string articleNumber;
+  int32_t netPrice = 0;        // cents per price unit
+};
+
+// One row of the conditions list: key, description, discount text.
+using ConditionRow = std::array<std::string, 3>;
+
+struct DiscountFile {
+  std::string path;                            // the file in use (may not exist)
+  std::array<std::string, kHeaderLines> header;  // header[0] is line 1
+  TextFileReader reader;                       // open, not shared, between header and body
+  bool semicolonFormat = false;
+  int32_t baseDiscount = 0;
+  int32_t defaultDiscount = 0;
+  std::vector<GroupDiscount> groupDiscounts;
+  std::vector<SpecialPrice> specialPrices;
+  std::vector<ConditionRow> conditionRows;     // rows of the conditions list
+  int cachedGroup = -1;                        // LookupGroupDiscount's one-entry cache
+};
+
+// Line n (1-based) of the header.
+inline const std::string& HeaderLine(const DiscountFile& d, int n) { return d.header[n - 1]; }
+
+// Resets `discount` (line 1 "Listenpreise", empty lists), opens `path` for
+// reading without sharing, detects its byte-order mark and reads the header
+// up to ":RABATT", the end of the file or the tenth stored line. The file
+// stays open for LoadDiscountBody. A file that cannot be opened leaves the
+// header at "Listenpreise" and no body to read.
+void ReadDiscountHeader(DiscountFile& discount, const std::string& path);
+
+// An empty customer number (header line 7) is valid; otherwise the file is
+// valid when the branch marker is "D" and the number has exactly 7
+// characters, or when the marker is "A".
+bool DiscountFileIsValid(const DiscountFile& discount, const BranchFile& branch);
+
+// Reads the body of the open file (nothing when none is open): format and
+// base discount from header line 6, the group discount and special price
+// lists, the default discount ("000") and the rows of the conditions list
+// (no rows for keys beginning with "407" nor for special prices); closes
+// the file.
+void LoadDiscountBody(DiscountFile& discount);
+
+// "Kundennummer: " + line 7, or + "(Listenpreise)" when it is empty.
+std::string CustomerNumberLabel(const DiscountFile& discount);
+// The label's tooltip: the file's path, or "Konditionen erhalten Sie per
+// Email" when line 7 is empty.
+std::string CustomerNumberTooltip(const DiscountFile& discount);
+// "Grundrabatt: " + FormatNumber(BaseDiscount, 2 decimals) + "%", or empty
+// when the base discount is 0.
+std::string BaseDiscountLabel(const DiscountFile& discount);
+
+}  // namespace quendrik

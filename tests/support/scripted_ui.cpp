@@ -1,0 +1,76 @@
+#include "support/scripted_ui.h"
+
+#include <gtest/gtest.h>
+
+namespace quendrik::testing {
+
+// Records the message; OK-only boxes answer Ok unless an answer is queued,
+// every other box takes the next queued answer (a missing one fails the
+// test and answers Cancel/No).
+Answer ScriptedUi::ShowMessage(const std::string& text, MessageKind kind) {
+  messages.push_back({text, kind});
+  const bool ok_only = kind == MessageKind::Warning || kind == MessageKind::Note;
+  if (nextAnswers.empty()) {
+    if (ok_only) return Answer::Ok;
+    ADD_FAILURE() << "unexpected question: " << text;
+    return kind == MessageKind::NoteWithCancel ? Answer::Cancel : Answer::No;
+  }
+  Answer answer = nextAnswers.front();
+  nextAnswers.pop_front();
+  return answer;
+}
+
+// Takes the next queued file name (a missing one fails the test).
+std::optional<std::string> ScriptedUi::AskSaveFileName(const std::string& title,
+                                                       const std::string&, const std::string&,
+                                                       const std::string&) {
+  dialogTitles.push_back(title);
+  if (nextFileNames.empty()) {
+    ADD_FAILURE() << "unexpected save dialog: " << title;
+    return std::nullopt;
+  }
+  auto name = nextFileNames.front();
+  nextFileNames.pop_front();
+  return name;
+}
+
+// Takes the next queued file name (a missing one fails the test).
+std::optional<std::string> ScriptedUi::AskOpenFileName(const std::string& title,
+                                                       const std::string&, const std::string&,
+                                                       const std::string&) {
+  dialogTitles.push_back(title);
+  if (nextFileNames.empty()) {
+    ADD_FAILURE() << "unexpected open dialog: " << title;
+    return std::nullopt;
+  }
+  auto name = nextFileNames.front();
+  nextFileNames.pop_front();
+  return name;
+}
+
+// Rewrites the price cell of an existing row; a row outside fails the test.
+void ScriptedUi::SetArticlePrice(int row, const std::string& price) {
+  if (row < 0 || static_cast<size_t>(row) >= articleRows.size()) {
+    ADD_FAILURE() << "price for missing row " << row;
+    return;
+  }
+  articleRows[row][2] = price;
+}
+
+// Selects a row that exists; anything else selects nothing.
+void ScriptedUi::SelectArticleRow(int row) {
+  selectedArticleRow = (row >= 0 && static_cast<size_t>(row) < articleRows.size()) ? row : -1;
+}
+
+// Selects a row that exists; anything else selects nothing.
+void ScriptedUi::SelectOrderRow(int row) {
+  selectedOrderRow = (row >= 0 && static_cast<size_t>(row) < orderRows.size()) ? row : -1;
+}
+
+std::vector<std::string> ScriptedUi::MessageTexts() const {
+  std::vector<std::string> texts;
+  for (const auto& m : messages) texts.push_back(m.text);
+  return texts;
+}
+
+}  // namespace quendrik::testing
