@@ -48,7 +48,7 @@ int64_t ReadAll(int fd, char* buffer, int64_t count) {
   return total;
 }
 
-// Closes `fd`, keeping errno of an earlier failure out of the picture.
+// Closes `fd` when it is a descriptor; used on paths that already failed.
 void CloseDescriptor(int fd) {
   if (fd >= 0) ::close(fd);
 }

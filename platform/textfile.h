@@ -41,6 +41,8 @@ class TextFileReader {
   bool Fill();
   int NextUnit();   // next code unit (byte, or UTF-16 unit), -1 at the end
   int PeekUnit();
+  bool ReadByteLine(std::string& line);   // Ansi and UTF-8 lines as bytes
+  bool ReadUtf16Line(std::string& line);  // UTF-16 LE lines as UTF-8
 
   File file_;
   TextEncoding encoding_ = TextEncoding::Ansi;

@@ -1,0 +1,251 @@
+#include "platform/system.h"
+
+#include <dirent.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/text.h"
+
+extern char** environ;
+
+namespace quendrik {
+
+namespace {
+
+// Lower case of an ASCII letter; other code points unchanged.
+char32_t FoldAscii(char32_t c) { return (c >= U'A' && c <= U'Z') ? c + 0x20 : c; }
+
+// Decodes UTF-8 text into code points (invalid bytes become U+FFFD each).
+std::u32string CodePoints(std::string_view utf8) {
+  std::u32string out;
+  size_t pos = 0;
+  while (pos < utf8.size()) out.push_back(DecodeUtf8(utf8, pos));
+  return out;
+}
+
+// Whether `name` matches `pattern`: "*" stands for any run of characters,
+// "?" for exactly one; ASCII letters compare without regard to case.
+// Linear backtracking over the last "*", no recursion.
+bool MatchesPattern(std::string_view name_utf8, std::string_view pattern_utf8) {
+  const std::u32string name = CodePoints(name_utf8);
+  const std::u32string pattern = CodePoints(pattern_utf8);
+  size_t n = 0;
+  size_t p = 0;
+  size_t star = std::u32string::npos;
+  size_t star_name = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == U'*') {
+      star = p++;
+      star_name = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == U'?' || FoldAscii(pattern[p]) == FoldAscii(name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::u32string::npos) {
+      p = star + 1;
+      n = ++star_name;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == U'*') ++p;
+  return p == pattern.size();
+}
+
+// "dd.MM.yyyy" of a day; years outside 0-9999 are printed as they are.
+std::string DateText(int64_t year, int month, int day) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%02d.%02d.%04lld", day, month, static_cast<long long>(year));
+  return text;
+}
+
+}  // namespace
+
+// `folder` with one "/" at its end; an empty text stays empty (the current
+// folder).
+std::string WithTrailingSlash(const std::string& folder) {
+  if (folder.empty() || folder.back() == '/') return folder;
+  return folder + "/";
+}
+
+// $TMPDIR when set and not empty, else "/tmp/"; always ending with "/".
+std::string SystemTempFolder() {
+  const std::string value = EnvironmentVariable("TMPDIR");
+  return WithTrailingSlash(value.empty() ? std::string("/tmp") : value);
+}
+
+// Folder of /proc/self/exe with its "/"; empty when it cannot be read.
+std::string ExecutableFolder() {
+  std::string target(256, '\0');
+  for (;;) {
+    const ssize_t length = ::readlink("/proc/self/exe", target.data(), target.size());
+    if (length < 0) return std::string();
+    if (static_cast<size_t>(length) < target.size()) {
+      target.resize(static_cast<size_t>(length));
+      break;
+    }
+    if (target.size() >= (size_t{1} << 20)) return std::string();
+    target.resize(target.size() * 2);
+  }
+  return FolderPart(target);
+}
+
+std::string EnvironmentVariable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value != nullptr ? std::string(value) : std::string();
+}
+
+// Login name of the effective user from the user database, else $USER,
+// else $LOGNAME, else empty.
+std::string SignedInUserName() {
+  long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  size_t size = suggested > 0 ? static_cast<size_t>(suggested) : 1024;
+  std::string buffer;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    buffer.assign(size, '\0');
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    const int result = ::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found);
+    if (result == ERANGE) {
+      size *= 2;
+      continue;
+    }
+    if (result == 0 && found != nullptr && found->pw_name != nullptr && found->pw_name[0] != '\0') {
+      return found->pw_name;
+    }
+    break;
+  }
+  std::string name = EnvironmentVariable("USER");
+  if (name.empty()) name = EnvironmentVariable("LOGNAME");
+  return name;
+}
+
+// Creates every missing folder along `folder` (like mkdir -p); true when
+// the whole path exists as folders afterwards.
+bool MakeFolderPath(const std::string& folder) {
+  if (folder.empty()) return false;
+  size_t pos = 0;
+  while (pos <= folder.size()) {
+    size_t slash = folder.find('/', pos);
+    if (slash == std::string::npos) slash = folder.size();
+    if (slash > 0 && slash > pos) {
+      const std::string part = folder.substr(0, slash);
+      if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+    pos = slash + 1;
+  }
+  struct stat info;
+  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool SetCurrentFolder(const std::string& folder) {
+  return !folder.empty() && ::chdir(folder.c_str()) == 0;
+}
+
+// Plain files (after following links) of `folder` matching `pattern`, in
+// directory order; `names` is replaced.
+bool ListFolder(const std::string& folder, const std::string& pattern,
+                std::vector<std::string>& names) {
+  names.clear();
+  const std::string base = WithTrailingSlash(folder.empty() ? std::string(".") : folder);
+  DIR* dir = ::opendir(base.c_str());
+  if (dir == nullptr) return false;
+  for (;;) {
+    errno = 0;
+    const struct dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (!MatchesPattern(name, pattern)) continue;
+    struct stat info;
+    if (::stat((base + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    names.push_back(name);
+  }
+  const bool ok = errno == 0;
+  ::closedir(dir);
+  return ok;
+}
+
+// Everything up to and including the last "/"; "" without one.
+std::string FolderPart(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Everything after the last "/"; the whole path without one.
+std::string FilePart(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Today's date in the local time zone; all zero when it cannot be read.
+CalendarDate LocalToday() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  CalendarDate date;
+  if (now == static_cast<std::time_t>(-1) || ::localtime_r(&now, &parts) == nullptr) return date;
+  date.year = parts.tm_year + 1900;
+  date.month = parts.tm_mon + 1;
+  date.day = parts.tm_mday;
+  return date;
+}
+
+std::string FormatDate(const CalendarDate& date) {
+  return DateText(date.year, date.month, date.day);
+}
+
+// The UTC day of `seconds_since_epoch` as "dd.MM.yyyy"; empty when the
+// time cannot be converted or its year lies outside 1-9999.
+std::string FormatUtcDate(int64_t seconds_since_epoch) {
+  const std::time_t when = static_cast<std::time_t>(seconds_since_epoch);
+  if (static_cast<int64_t>(when) != seconds_since_epoch) return std::string();
+  std::tm parts{};
+  if (::gmtime_r(&when, &parts) == nullptr) return std::string();
+  const int64_t year = static_cast<int64_t>(parts.tm_year) + 1900;
+  if (year < 1 || year > 9999) return std::string();
+  return DateText(year, parts.tm_mon + 1, parts.tm_mday);
+}
+
+int64_t TickMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Starts `program` with argv = program, arguments... through posix_spawnp,
+// in `working_folder` when it is not empty. The child is not waited for.
+// True when the program was found and started (glibc reports a failed exec
+// or change of folder as an error of posix_spawnp).
+bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& working_folder) {
+  if (program.empty()) return false;
+  std::vector<char*> argv;
+  argv.reserve(arguments.size() + 2);
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  if (::posix_spawn_file_actions_init(&actions) != 0) return false;
+  bool ok = true;
+  if (!working_folder.empty()) {
+    ok = ::posix_spawn_file_actions_addchdir_np(&actions, working_folder.c_str()) == 0;
+  }
+  pid_t child = -1;
+  if (ok) {
+    ok = ::posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+  }
+  ::posix_spawn_file_actions_destroy(&actions);
+  return ok;
+}
+
+}  // namespace quendrik
