@@ -1,0 +1,200 @@
+#include "app/startup.h"
+
+#include "browse/listing.h"
+#include "catalog/article_file.h"
+#include "catalog/company_files.h"
+#include "catalog/group_file.h"
+#include "platform/file.h"
+#include "platform/text.h"
+#include "pricing/discount_file.h"
+
+namespace quendrik {
+
+// The system's temporary folder with its "/".
+std::string TempFolderPath() { return WithTrailingSlash(SystemTempFolder()); }
+
+// The program file's folder with its "/" (empty when it cannot be found).
+std::string ProgramFolderPath() { return WithTrailingSlash(ExecutableFolder()); }
+
+// PROGRAMDATA, else an absolute $XDG_DATA_HOME, else $HOME/.local/share;
+// PROGRAMFILES, else "/opt/".
+StartupEnvironment ReadStartupEnvironment() {
+  StartupEnvironment env;
+  env.programData = EnvironmentVariable("PROGRAMDATA");
+  if (env.programData.empty()) {
+    const std::string xdg = EnvironmentVariable("XDG_DATA_HOME");
+    if (StartsWith(xdg, "/")) {
+      env.programData = xdg;
+    } else {
+      const std::string home = EnvironmentVariable("HOME");
+      if (!home.empty()) env.programData = WithTrailingSlash(home) + ".local/share";
+    }
+  }
+  env.programFiles = EnvironmentVariable("PROGRAMFILES");
+  if (env.programFiles.empty()) env.programFiles = "/opt/";
+  return env;
+}
+
+// The program folder, or programData + "Quendrik Preisliste/" (created) for
+// a program installed under programFiles. An empty programFiles names no
+// folder, so nothing counts as installed under it.
+std::string DataFolderFor(const std::string& program_folder, const StartupEnvironment& env) {
+  if (env.programData.empty() || env.programFiles.empty()) return program_folder;
+  const std::string files = ToLowerText(WithTrailingSlash(env.programFiles));
+  if (!StartsWith(ToLowerText(program_folder), files)) return program_folder;
+  const std::string folder = WithTrailingSlash(env.programData) + kDataSubfolder;
+  MakeFolderPath(folder);  // a failure shows later, when something is written there
+  return folder;
+}
+
+// Steps 1 to 3 of start-up on `state`.
+void SettleFolders(AppState& state, const std::string& program_folder,
+                   const StartupEnvironment& env) {
+  state.tempFolder = TempFolderPath();
+  state.programFolder = WithTrailingSlash(program_folder);
+  state.dataFolder = DataFolderFor(state.programFolder, env);
+}
+
+// "Benutzer" for an empty name or one of more than 31 characters.
+std::string UserNameFrom(const std::string& signed_in) {
+  if (signed_in.empty() || CharCount(signed_in) > kMaxUserNameLength) return kDefaultUserName;
+  return signed_in;
+}
+
+std::string TodayTextFor(const CalendarDate& date) { return FormatDate(date); }
+
+// The extension is the text after the last "." of the file part.
+bool IsDiscountFileArgument(const std::string& argument) {
+  if (argument.empty()) return false;
+  const std::string name = FilePart(argument);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  return ToLowerAscii(name.substr(dot + 1)) == "esk";
+}
+
+// The installation dialogue; true: go on starting.
+bool InstallDiscountFile(const std::string& argument, const std::string& data_folder,
+                         UserInterface& ui, bool another_instance_runs) {
+  bool ask_to_start = true;
+  if (ToLowerText(FolderPart(argument)) != ToLowerText(data_folder)) {
+    const Answer answer =
+        ui.ShowMessage(std::string(kInstallQuestion) + data_folder, MessageKind::NoteWithCancel);
+    if (answer == Answer::Ok) {
+      if (!CopyFileOverwrite(argument, data_folder + FilePart(argument))) {
+        ui.ShowMessage(std::string(kInstallFailed) + data_folder, MessageKind::Warning);
+        ask_to_start = false;
+      } else if (another_instance_runs) {
+        ui.ShowMessage(kInstallLater, MessageKind::Note);
+        ask_to_start = false;
+      }
+    }
+  }
+  if (!ask_to_start) return true;
+  return ui.ShowMessage(kStartQuestion, MessageKind::Question) == Answer::Yes;
+}
+
+// First name beginning with "0" to "9", else the last one, else "".
+std::string ChooseDiscountFileName(const std::vector<std::string>& names) {
+  std::string chosen;
+  for (const std::string& name : names) {
+    chosen = name;
+    if (!name.empty() && name[0] >= '0' && name[0] <= '9') break;
+  }
+  return chosen;
+}
+
+// The folder listing decides; an unlistable folder gives no discount file.
+std::string ChooseDiscountFile(const std::string& data_folder) {
+  std::vector<std::string> names;
+  if (!ListFolder(data_folder, kDiscountFilePattern, names)) return std::string();
+  return data_folder + ChooseDiscountFileName(names);
+}
+
+// The keys of the section "Settings" with their defaults.
+void LoadSettings(IniStore& ini, Settings& settings) {
+  ini.currentSection = kSettingsSection;
+  settings.listGross = ini.IniInt(kIniRead, "ListBrutto", 0);
+  settings.netHidden = ini.IniInt(kIniRead, "NurBrutto", 0);
+  settings.netHiddenPermanent = settings.netHidden;
+  settings.editorChoice = ini.IniInt(kIniRead, "Editor", 0);
+  settings.editorProgram = ini.Access(kIniRead, "EditProg", "");
+  settings.contactIndex = ini.IniInt(kIniRead, "Kontakt", 0);
+  settings.contactEditable = ini.IniInt(kIniRead, "KontaktEdit", 0);
+}
+
+// Steps 9 to 25 of start-up, in their fixed order.
+LoadOutcome LoadCatalogue(AppState& state, const DiscountChoice& choice) {
+  state.missingFiles.clear();
+
+  state.ini.path = state.dataFolder + state.userName + ".ini";
+  state.ini.Load(false);  // a missing file leaves the store empty: defaults
+  LoadSettings(state.ini, state.settings);
+
+  state.todayText = TodayTextFor(LocalToday());
+
+  state.notices.clear();
+  LoadNotices(state.programFolder + kNoticeFileName, state.notices);
+
+  if (!LoadBranchFile(state.programFolder + kBranchFileName, state.branch)) {
+    state.missingFiles += std::string(" ") + kBranchFileName;
+  }
+
+  state.contacts.clear();
+  LoadContacts(state.programFolder + kContactFileName, state.contacts);
+
+  std::string discount_path;
+  if (!choice.none) {
+    discount_path = choice.path.empty() ? ChooseDiscountFile(state.dataFolder) : choice.path;
+  }
+  ReadDiscountHeader(state.discount, discount_path);
+
+  state.browse.searchWords = SearchWords{};
+  state.tabFocus = {};
+
+  if (!LoadProductGroups(state.programFolder + kGroupFileName, state.groups)) {
+    state.missingFiles += std::string(" ") + kGroupFileName;
+  }
+
+  state.order.lines.clear();
+
+  if (!DiscountFileIsValid(state.discount, state.branch)) return LoadOutcome::InvalidDiscountFile;
+
+  if (OpenArticleFile(state.articles, state.programFolder + kArticleFileName)) {
+    if (!ValidateArticleFile(state.articles)) return LoadOutcome::InvalidArticleFile;
+  } else {
+    state.missingFiles += std::string(" ") + kArticleFileName;
+  }
+
+  return state.missingFiles.empty() ? LoadOutcome::Ready : LoadOutcome::MissingFiles;
+}
+
+std::string MissingFilesMessage(const std::string& missing_files) {
+  return kIncomplete + missing_files;
+}
+
+// The check's warning first, then the missing files.
+std::vector<std::string> EndMessages(LoadOutcome outcome, const std::string& missing_files) {
+  std::vector<std::string> messages;
+  if (outcome == LoadOutcome::InvalidDiscountFile) messages.emplace_back(kInvalidDiscountFile);
+  if (outcome == LoadOutcome::InvalidArticleFile) messages.emplace_back(kInvalidArticleFile);
+  if (!missing_files.empty()) messages.push_back(MissingFilesMessage(missing_files));
+  return messages;
+}
+
+// Step 27 without ending the process.
+void EndStart(AppState& state, UserInterface& ui, LoadOutcome outcome) {
+  for (const std::string& text : EndMessages(outcome, state.missingFiles)) {
+    ui.ShowMessage(text, MessageKind::Warning);
+  }
+  if (state.articles.file.IsOpen()) CloseArticleFile(state.articles);
+}
+
+// The parts of step 26 that need no window of their own.
+void FinishStart(AppState& state, UserInterface& ui) {
+  LoadDiscountBody(state.discount);
+  FillGroupTree(state, ui, ArticleCount(state.articles));
+  ui.ShowTab(kTabSelection);
+  SelectGroup(state, ui, 0);
+}
+
+}  // namespace quendrik

@@ -1,0 +1,166 @@
+// Start-up without windows: the folders, the user name, the date, the
+// installation of a discount file named on the command line, the choice of
+// the discount file, the settings and the loading of the catalogue in its
+// fixed order, the end messages, and the windowless part of opening the
+// main window.
+//
+// Every step takes what it depends on (environment values, names, answers
+// of the user) as parameters, so that each can be run on its own. The
+// desktop program runs them in this order:
+//
+//   folders (SettleFolders), current folder = DataFolder, UserName,
+//   discount file installation (InstallDiscountFile, when the argument is a
+//   discount file), single instance, LoadCatalogue, then either the main
+//   window with FinishStart or the end step with EndStart.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/state.h"
+#include "app/ui.h"
+#include "platform/system.h"
+#include "settings/ini_store.h"
+
+namespace quendrik {
+
+inline constexpr size_t kMaxUserNameLength = 31;
+inline constexpr const char* kDefaultUserName = "Benutzer";
+inline constexpr const char* kDataSubfolder = "Quendrik Preisliste/";
+inline constexpr const char* kSettingsSection = "Settings";
+
+inline constexpr const char* kArticleFileName = "Artikel.dat";
+inline constexpr const char* kGroupFileName = "Wgruppen.str";
+inline constexpr const char* kBranchFileName = "Quendrik.dat";
+inline constexpr const char* kContactFileName = "Kontakt.txt";
+inline constexpr const char* kNoticeFileName = "Hinweise.txt";
+inline constexpr const char* kDiscountFilePattern = "*.ESK";
+
+// The texts of start-up.
+inline constexpr const char* kInstallQuestion =
+    "Die Rabattdatei wird in Ihrem Quendrik-Ordner gespeichert\r";
+inline constexpr const char* kInstallFailed = "Bitte Datei von Hand im Quendrik-Ordner speichern\r";
+inline constexpr const char* kInstallLater =
+    "Dei neuen Daten werden mit dem nächsten Öffnen\rder Quendrik Preisliste berücksichtigt";
+inline constexpr const char* kStartQuestion = "Quendrik Preisliste jetzt starten?";
+inline constexpr const char* kInvalidDiscountFile = "Ungültige Rabattdatei";
+inline constexpr const char* kInvalidArticleFile = "Ungültiges Artikeldateiformat";
+inline constexpr const char* kIncomplete = "Quendrik-Preisliste nicht vollständig!\nEs fehlt: ";
+
+// The two folders that decide where a protected installation keeps its
+// data, already completed by their defaults.
+struct StartupEnvironment {
+  std::string programData;   // PROGRAMDATA, else the user's data folder
+  std::string programFiles;  // PROGRAMFILES, else "/opt/"
+};
+
+// How LoadCatalogue ended.
+enum class LoadOutcome {
+  Ready,                // everything loaded and checked
+  InvalidDiscountFile,  // the customer number does not fit the branch marker
+  InvalidArticleFile,   // the first line of the article file is not 119 characters
+  MissingFiles,         // a required file is missing (state.missingFiles)
+};
+
+// Which discount file the loading uses.
+struct DiscountChoice {
+  std::string path;       // the file named on the command line; empty: chosen in DataFolder
+  bool none = false;      // no discount file at all (list prices)
+};
+
+// The system's temporary folder, ending with "/".
+std::string TempFolderPath();
+
+// The folder of the running program file, ending with "/".
+std::string ProgramFolderPath();
+
+// PROGRAMDATA and PROGRAMFILES from the environment. An unset (or empty)
+// PROGRAMDATA gives the user's data folder ($XDG_DATA_HOME, else
+// $HOME/.local/share; empty when neither is known); an unset PROGRAMFILES
+// gives "/opt/".
+StartupEnvironment ReadStartupEnvironment();
+
+// The data folder for a program in `program_folder` (ending with "/"): the
+// program folder itself, unless programData is not empty and the program
+// folder begins with programFiles (both completed with "/" and compared in
+// lower case); then programData + "Quendrik Preisliste/", which is created
+// with its parents (a failure is not reported).
+std::string DataFolderFor(const std::string& program_folder, const StartupEnvironment& env);
+
+// Sets tempFolder, programFolder (completed with "/") and dataFolder of
+// `state`. Does not change the current folder.
+void SettleFolders(AppState& state, const std::string& program_folder,
+                   const StartupEnvironment& env);
+
+// The user name for the settings and order files: `signed_in` as the system
+// gave it, or "Benutzer" when it is empty or longer than 31 characters.
+std::string UserNameFrom(const std::string& signed_in);
+
+// `date` as "dd.MM.yyyy".
+std::string TodayTextFor(const CalendarDate& date);
+
+// Whether a command-line argument is to be installed as a discount file:
+// not empty and its extension (after the last "." of the file name) is
+// "esk" in lower case.
+bool IsDiscountFileArgument(const std::string& argument);
+
+// Installs the discount file `argument` into `data_folder` (ending with
+// "/"), asking the user. When the argument's folder differs from the data
+// folder (compared in lower case) the user is told that the file will be
+// saved there (OK/Cancel); OK copies it over a file of the same name: a
+// failed copy warns and a successful copy while `another_instance_runs`
+// informs that the next start takes the new data; in both cases no start
+// question follows. Otherwise (Cancel, or the same folder) the user is
+// asked "Quendrik Preisliste jetzt starten?".
+// Returns true when start-up goes on, false when the process is to end at
+// once (any answer but Yes to the start question). The argument stays the
+// discount file of this run in every case.
+bool InstallDiscountFile(const std::string& argument, const std::string& data_folder,
+                         UserInterface& ui, bool another_instance_runs);
+
+// The discount file among `names` (a folder listing in listing order): the
+// first name that begins with a digit, else the last name; empty when there
+// are no names.
+std::string ChooseDiscountFileName(const std::vector<std::string>& names);
+
+// The discount file of `data_folder` (ending with "/"): the folder + the
+// name ChooseDiscountFileName picks among its "*.ESK" files (letter case
+// ignored); the folder itself when no file matches; empty when the folder
+// cannot be listed.
+std::string ChooseDiscountFile(const std::string& data_folder);
+
+// Reads the settings from `ini` (section "Settings") into `settings`:
+// "ListBrutto" into listGross, "NurBrutto" into netHidden and
+// netHiddenPermanent, "Editor", "EditProg", "Kontakt", "KontaktEdit";
+// missing keys give 0 or the empty text. Leaves ini.currentSection at
+// "Settings".
+void LoadSettings(IniStore& ini, Settings& settings);
+
+// Runs the loading steps on `state`, whose folders and userName are set:
+// settings (DataFolder + UserName + ".ini", read and closed), today's date,
+// notices, branch file (missing: " Quendrik.dat" appended to missingFiles),
+// contacts, discount header (the file `choice` names, else the one
+// ChooseDiscountFile finds; none with choice.none), product groups
+// (missing: " Wgruppen.str"), the discount file check, and the article file
+// (missing: " Artikel.dat"). The check of the discount file and of the
+// article file's first line end the loading at once with their outcome;
+// missing files give MissingFiles after all steps ran. On Ready the
+// article file is open and the discount file waits for its body.
+LoadOutcome LoadCatalogue(AppState& state, const DiscountChoice& choice);
+
+// "Quendrik-Preisliste nicht vollständig!\nEs fehlt: " + missing_files.
+std::string MissingFilesMessage(const std::string& missing_files);
+
+// The warnings of the end step, in the order they are shown: the warning of
+// a failed check first, then the missing files when there are any.
+std::vector<std::string> EndMessages(LoadOutcome outcome, const std::string& missing_files);
+
+// The end step: shows EndMessages as warnings and closes the article file.
+void EndStart(AppState& state, UserInterface& ui, LoadOutcome outcome);
+
+// The windowless part of opening the main window after a Ready load: reads
+// the discount body, fills the group tree with the article count, shows the
+// first tab and selects the root group.
+void FinishStart(AppState& state, UserInterface& ui);
+
+}  // namespace quendrik

@@ -1,0 +1,393 @@
+// Start-up without windows: folders, user name, discount file installation
+// and choice, settings, the loading steps and the end messages.
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "platform/system.h"
+#include "platform/text.h"
+#include "support/fixture.h"
+#include "support/scripted_ui.h"
+
+namespace quendrik {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AnsiLines;
+using testing::MakeArticleFile;
+using testing::RecordSpec;
+using testing::ScriptedUi;
+using testing::TempFolder;
+
+// ---------------------------------------------------------------- folders
+
+TEST(DataFolderTest, ProgramDataEmptyKeepsProgramFolder) {
+  TempFolder tmp;
+  const std::string program = tmp.path() + "Programme/Quendrik/";
+  EXPECT_EQ(DataFolderFor(program, {"", tmp.path() + "Programme"}), program);
+}
+
+TEST(DataFolderTest, InstalledUnderProgramFilesIgnoringCase) {
+  TempFolder tmp;
+  const std::string program = tmp.path() + "programme/quendrik/";
+  const std::string data = tmp.path() + "Daten/Alle";  // parents missing, no "/"
+  const std::string folder = DataFolderFor(program, {data, tmp.path() + "PROGRAMME"});
+  EXPECT_EQ(folder, data + "/Quendrik Preisliste/");
+  EXPECT_TRUE(fs::is_directory(folder));
+}
+
+TEST(DataFolderTest, NotUnderProgramFilesKeepsProgramFolder) {
+  TempFolder tmp;
+  const std::string data = tmp.path() + "Daten/";
+  struct Case {
+    std::string program;
+    std::string files;
+  };
+  const Case cases[] = {
+      {tmp.path() + "woanders/Quendrik/", tmp.path() + "Programme/"},
+      // The "/" added to the program files folder keeps a longer sibling out.
+      {tmp.path() + "Programme2/Quendrik/", tmp.path() + "Programme"},
+      // An empty program files folder names no folder.
+      {tmp.path() + "Programme/Quendrik/", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DataFolderFor(c.program, {data, c.files}), c.program) << c.files;
+  }
+  EXPECT_FALSE(fs::exists(data));
+}
+
+TEST(DataFolderTest, SettleFoldersCompletesTheProgramFolder) {
+  AppState state;
+  SettleFolders(state, "/nirgends/quendrik", {"", "/opt/"});
+  EXPECT_EQ(state.programFolder, "/nirgends/quendrik/");
+  EXPECT_EQ(state.dataFolder, "/nirgends/quendrik/");
+  ASSERT_FALSE(state.tempFolder.empty());
+  EXPECT_EQ(state.tempFolder.back(), '/');
+}
+
+TEST(UserNameTest, EmptyOrLongerThan31CharactersGivesBenutzer) {
+  struct Case {
+    std::string signedIn;
+    std::string expected;
+  };
+  std::string umlauts;
+  for (int i = 0; i < 31; ++i) umlauts += "ä";  // 62 bytes, 31 characters
+  const Case cases[] = {
+      {"", "Benutzer"},
+      {std::string(31, 'm'), std::string(31, 'm')},
+      {std::string(32, 'm'), "Benutzer"},
+      {umlauts, umlauts},
+      {"meier", "meier"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UserNameFrom(c.signedIn), c.expected) << c.signedIn;
+}
+
+TEST(TodayTextTest, DayMonthYearWithLeadingZeros) {
+  EXPECT_EQ(TodayTextFor({2018, 3, 5}), "05.03.2018");
+}
+
+// ------------------------------------------------- discount file installation
+
+TEST(DiscountArgumentTest, ExtensionComparedInLowerCase) {
+  EXPECT_TRUE(IsDiscountFileArgument("/media/stick/1234567.ESK"));
+  EXPECT_TRUE(IsDiscountFileArgument("kunde.esk"));
+  EXPECT_FALSE(IsDiscountFileArgument(""));
+  EXPECT_FALSE(IsDiscountFileArgument("/media/stick/kunde.esk.txt"));
+  EXPECT_FALSE(IsDiscountFileArgument("/media/esk.d/kunde"));
+}
+
+struct InstallCase {
+  const char* name;
+  bool sameFolder;
+  bool copyFails;
+  bool anotherInstance;
+  std::vector<Answer> answers;
+  std::vector<MessageKind> expectedKinds;
+  bool expectedGoOn;
+  bool expectedCopy;
+};
+
+TEST(InstallDiscountFileTest, QuestionsAndCopy) {
+  const InstallCase cases[] = {
+      {"ok copies, then start question", false, false, false, {Answer::Ok, Answer::Yes},
+       {MessageKind::NoteWithCancel, MessageKind::Question}, true, true},
+      {"copy fails: warning, no start question", false, true, false, {Answer::Ok},
+       {MessageKind::NoteWithCancel, MessageKind::Warning}, true, false},
+      {"copy while another instance runs", false, false, true, {Answer::Ok},
+       {MessageKind::NoteWithCancel, MessageKind::Note}, true, true},
+      {"cancel still asks to start", false, false, false, {Answer::Cancel, Answer::Yes},
+       {MessageKind::NoteWithCancel, MessageKind::Question}, true, false},
+      {"same folder: only the start question", true, false, false, {Answer::Yes},
+       {MessageKind::Question}, true, false},
+      {"no to the start question ends", false, false, false, {Answer::Ok, Answer::No},
+       {MessageKind::NoteWithCancel, MessageKind::Question}, false, true},
+      {"same folder and no ends", true, false, false, {Answer::No}, {MessageKind::Question},
+       false, false},
+  };
+  for (const InstallCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder tmp;
+    fs::create_directory(tmp.path() + "stick");
+    fs::create_directory(tmp.path() + "daten");
+    const std::string data = tmp.path() + (c.copyFails ? "fehlt/" : "daten/");
+    const std::string source_folder = c.sameFolder ? data : tmp.path() + "stick/";
+    if (c.sameFolder) fs::create_directories(data);
+    const std::string source = source_folder + "1234567.ESK";
+    tmp.Write(source.substr(tmp.path().size()), "Kunde\r\n:RABATT\r\n");
+
+    ScriptedUi ui;
+    ui.nextAnswers.assign(c.answers.begin(), c.answers.end());
+    EXPECT_EQ(InstallDiscountFile(source, data, ui, c.anotherInstance), c.expectedGoOn);
+    ASSERT_EQ(ui.messages.size(), c.expectedKinds.size());
+    for (size_t i = 0; i < c.expectedKinds.size(); ++i) {
+      EXPECT_EQ(ui.messages[i].kind, c.expectedKinds[i]) << i;
+    }
+    EXPECT_TRUE(ui.nextAnswers.empty());
+    if (!c.sameFolder) {
+      EXPECT_EQ(ui.messages[0].text,
+                "Die Rabattdatei wird in Ihrem Quendrik-Ordner gespeichert\r" + data);
+      EXPECT_EQ(fs::exists(data + "1234567.ESK"), c.expectedCopy);
+    }
+    if (c.copyFails) {
+      EXPECT_EQ(ui.messages[1].text, "Bitte Datei von Hand im Quendrik-Ordner speichern\r" + data);
+    }
+    if (ui.messages.back().kind == MessageKind::Question) {
+      EXPECT_EQ(ui.messages.back().text, "Quendrik Preisliste jetzt starten?");
+    }
+    EXPECT_TRUE(fs::exists(source));
+  }
+}
+
+TEST(InstallDiscountFileTest, FolderComparedInLowerCase) {
+  TempFolder tmp;
+  const std::string source = tmp.Write("1234567.ESK", "Kunde\r\n");
+  std::string upper = tmp.path();
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  ScriptedUi ui;
+  ui.nextAnswers = {Answer::Yes};
+  EXPECT_TRUE(InstallDiscountFile(source, upper, ui, false));
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].kind, MessageKind::Question);
+}
+
+// ------------------------------------------------------ choosing the file
+
+TEST(ChooseDiscountFileTest, FirstNameWithADigitWins) {
+  EXPECT_EQ(ChooseDiscountFileName({"Kunde.ESK", "1.ESK", "2.ESK", "Z.ESK"}), "1.ESK");
+  EXPECT_EQ(ChooseDiscountFileName({"Kunde.ESK", "Alt.ESK"}), "Alt.ESK");
+  EXPECT_EQ(ChooseDiscountFileName({}), "");
+}
+
+TEST(ChooseDiscountFileTest, FromTheFolderListing) {
+  TempFolder tmp;
+  tmp.Write("Kunde.ESK", "x");
+  tmp.Write("1234567.ESK", "x");
+  tmp.Write("9999999.txt", "x");
+  fs::create_directory(tmp.path() + "0000000.ESK");  // folders are skipped
+  EXPECT_EQ(ChooseDiscountFile(tmp.path()), tmp.path() + "1234567.ESK");
+}
+
+TEST(ChooseDiscountFileTest, WithoutDigitsTheLastListedFile) {
+  TempFolder tmp;
+  tmp.Write("Kunde.ESK", "x");
+  tmp.Write("Alt.ESK", "x");
+  tmp.Write("Neu.esk", "x");
+  std::vector<std::string> listed;
+  ASSERT_TRUE(ListFolder(tmp.path(), "*.ESK", listed));
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(ChooseDiscountFile(tmp.path()), tmp.path() + listed.back());
+}
+
+TEST(ChooseDiscountFileTest, LowerCaseExtensionNoneAndUnlistable) {
+  TempFolder tmp;
+  EXPECT_EQ(ChooseDiscountFile(tmp.path()), tmp.path());  // the folder itself
+  tmp.Write("7654321.esk", "x");
+  EXPECT_EQ(ChooseDiscountFile(tmp.path()), tmp.path() + "7654321.esk");
+  EXPECT_EQ(ChooseDiscountFile(tmp.path() + "fehlt/"), "");
+}
+
+// ---------------------------------------------------------------- settings
+
+TEST(SettingsTest, DefaultsWithoutAFile) {
+  IniStore ini;
+  ini.path = "/nirgends/tester.ini";
+  EXPECT_FALSE(ini.Load());
+  Settings settings;
+  settings.listGross = 7;
+  settings.editorProgram = "alt";
+  LoadSettings(ini, settings);
+  EXPECT_EQ(settings.listGross, 0);
+  EXPECT_EQ(settings.netHidden, 0);
+  EXPECT_EQ(settings.netHiddenPermanent, 0);
+  EXPECT_EQ(settings.editorChoice, 0);
+  EXPECT_EQ(settings.editorProgram, "");
+  EXPECT_EQ(settings.contactIndex, 0);
+  EXPECT_EQ(settings.contactEditable, 0);
+  EXPECT_EQ(ini.currentSection, "Settings");
+}
+
+// ---------------------------------------------------------- loading steps
+
+// A complete small catalogue: branch file with marker `marker`, two groups,
+// three articles, and optionally a discount file with customer `number`.
+struct Catalogue {
+  TempFolder tmp;
+  std::string folder() const { return tmp.path(); }
+
+  void WriteBranch(const std::string& marker) const {
+    tmp.Write("Quendrik.dat", AnsiLines({marker, "Musterfirma Großhandel GmbH", "Zentrale Nord",
+                                         "mailto:info@example.invalid", "", "", "",
+                                         "[Verkaufshäuser]",
+                                         "Nordstadt,Hafenweg 7,21000 Nordstadt,040 1111"}));
+  }
+  void WriteGroups() const {
+    tmp.Write("Wgruppen.str", AnsiLines({"    1AB   Armaturen", "    1AB001Ventile",
+                                         "    3AB002Rohre", "    4?????Ende"}));
+  }
+  void WriteArticles(size_t first_record_length = 119) const {
+    std::string bytes = MakeArticleFile({
+        {"120.4711", "Absperrventil 1/2 Zoll", "Messing", " ", "St", "12345", "V1", "AB001", " ", ""},
+        {"120.4712", "Kugelhahn 3/4 Zoll", "", " ", "St", "2000", "V1", "AB001", " ", ""},
+        {"130.1000", "Kupferrohr 12 x 1,0 mm", "", " ", "m", "890", "R1", "AB002", " ", ""},
+    });
+    if (first_record_length < 119) bytes.erase(first_record_length, 119 - first_record_length);
+    if (first_record_length > 119) bytes.insert(119, first_record_length - 119, 'x');
+    tmp.Write("Artikel.dat", bytes);
+  }
+  void WriteDiscount(const std::string& name, const std::string& number) const {
+    tmp.Write(name, AnsiLines({"Technik Meier GmbH", "Haustechnik", "", "Hauptstr. 5",
+                               "31000 Beispielort", "X300", number, "2024", ":RABATT",
+                               "V1  " + PadRight("Ventile", 40) + " 35002000"}));
+  }
+  void WriteAll() const {
+    WriteBranch("D");
+    WriteGroups();
+    WriteArticles();
+    WriteDiscount("1234567.ESK", "1234567");
+  }
+
+  AppState State() const {
+    AppState state;
+    state.programFolder = folder();
+    state.dataFolder = folder();
+    state.tempFolder = folder();
+    state.userName = "tester";
+    return state;
+  }
+};
+
+TEST(LoadCatalogueTest, CompleteCatalogueIsReady) {
+  Catalogue cat;
+  cat.WriteAll();
+  cat.tmp.Write("tester.ini",
+                "[MainWin]\r\nListBrutto=0\r\n[Settings]\r\nListBrutto=1\r\nNurBrutto=1\r\n"
+                "Editor=2\r\nEditProg=/usr/bin/kate\r\nKontakt=3\r\nKontaktEdit=1\r\n");
+  AppState state = cat.State();
+  ASSERT_EQ(LoadCatalogue(state, {}), LoadOutcome::Ready);
+  EXPECT_EQ(state.missingFiles, "");
+  EXPECT_EQ(state.ini.path, cat.folder() + "tester.ini");
+  EXPECT_EQ(state.settings.listGross, 1);
+  EXPECT_EQ(state.settings.netHidden, 1);
+  EXPECT_EQ(state.settings.netHiddenPermanent, 1);
+  EXPECT_EQ(state.settings.editorChoice, 2);
+  EXPECT_EQ(state.settings.editorProgram, "/usr/bin/kate");
+  EXPECT_EQ(state.settings.contactIndex, 3);
+  EXPECT_EQ(state.settings.contactEditable, 1);
+  EXPECT_TRUE(std::regex_match(state.todayText, std::regex(R"(\d\d\.\d\d\.\d{4})")));
+  EXPECT_EQ(state.discount.path, cat.folder() + "1234567.ESK");
+  EXPECT_EQ(HeaderLine(state.discount, 1), "Technik Meier GmbH");
+  EXPECT_EQ(state.branch.companyLines[0], "D");
+  EXPECT_TRUE(state.articles.file.IsOpen());
+  EXPECT_TRUE(EndMessages(LoadOutcome::Ready, state.missingFiles).empty());
+
+  ScriptedUi ui;
+  FinishStart(state, ui);
+  EXPECT_EQ(state.discount.groupDiscounts.size(), 1u);
+  EXPECT_EQ(state.discount.baseDiscount, 300);
+  EXPECT_EQ(state.browse.selectedGroup, 0);
+  EXPECT_EQ(ui.statusFields[0], "Gruppe: 0");
+  ASSERT_EQ(ui.treeItems.size(), 4u);  // root, one level, two groups; not the end line
+  EXPECT_EQ(ui.treeItems[3].first, "Rohre");
+  EXPECT_TRUE(ui.messages.empty());
+  CloseArticleFile(state.articles);
+}
+
+TEST(LoadCatalogueTest, MissingFilesInStepOrder) {
+  Catalogue cat;
+  cat.WriteGroups();
+  AppState state = cat.State();
+  EXPECT_EQ(LoadCatalogue(state, {}), LoadOutcome::MissingFiles);
+  EXPECT_EQ(state.missingFiles, " Quendrik.dat Artikel.dat");
+  ScriptedUi ui;
+  EndStart(state, ui, LoadOutcome::MissingFiles);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text,
+            "Quendrik-Preisliste nicht vollständig!\nEs fehlt:  Quendrik.dat Artikel.dat");
+  EXPECT_EQ(ui.messages[0].kind, MessageKind::Warning);
+}
+
+TEST(LoadCatalogueTest, InvalidDiscountFileStopsBeforeTheArticleFile) {
+  Catalogue cat;
+  cat.WriteBranch("D");
+  cat.WriteArticles();
+  cat.WriteDiscount("1234567.ESK", "123456");  // 6 characters with marker "D"
+  AppState state = cat.State();
+  EXPECT_EQ(LoadCatalogue(state, {}), LoadOutcome::InvalidDiscountFile);
+  EXPECT_FALSE(state.articles.file.IsOpen());
+  EXPECT_EQ(state.missingFiles, " Wgruppen.str");
+  ScriptedUi ui;
+  EndStart(state, ui, LoadOutcome::InvalidDiscountFile);
+  EXPECT_EQ(ui.MessageTexts(),
+            (std::vector<std::string>{"Ungültige Rabattdatei",
+                                      "Quendrik-Preisliste nicht vollständig!\nEs fehlt:  "
+                                      "Wgruppen.str"}));
+}
+
+TEST(LoadCatalogueTest, DiscountChoiceDecidesWhichFileIsChecked) {
+  Catalogue cat;
+  cat.WriteBranch("A");
+  cat.WriteGroups();
+  cat.WriteArticles();
+  cat.WriteDiscount("1234567.ESK", "12");  // any length is valid with "A"
+  cat.tmp.Write("Kunde.ESK", AnsiLines({"Kunde", "", "", "", "", "", "12"}));
+  {
+    AppState state = cat.State();
+    EXPECT_EQ(LoadCatalogue(state, {}), LoadOutcome::Ready);
+    EXPECT_EQ(state.discount.path, cat.folder() + "1234567.ESK");
+  }
+  cat.WriteBranch("D");
+  {
+    AppState state = cat.State();
+    EXPECT_EQ(LoadCatalogue(state, {cat.folder() + "Kunde.ESK", false}),
+              LoadOutcome::InvalidDiscountFile);
+    EXPECT_EQ(HeaderLine(state.discount, 1), "Kunde");
+  }
+  {
+    AppState state = cat.State();
+    EXPECT_EQ(LoadCatalogue(state, {"", true}), LoadOutcome::Ready);
+    EXPECT_EQ(HeaderLine(state.discount, 1), "Listenpreise");
+    EXPECT_EQ(HeaderLine(state.discount, 7), "");
+    CloseArticleFile(state.articles);
+  }
+}
+
+TEST(LoadCatalogueTest, ArticleFileFormatIsChecked) {
+  for (size_t length : {118u, 120u}) {
+    SCOPED_TRACE(length);
+    Catalogue cat;
+    cat.WriteAll();
+    cat.WriteArticles(length);
+    AppState state = cat.State();
+    EXPECT_EQ(LoadCatalogue(state, {}), LoadOutcome::InvalidArticleFile);
+    ScriptedUi ui;
+    EndStart(state, ui, LoadOutcome::InvalidArticleFile);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Ungültiges Artikeldateiformat"});
+    EXPECT_FALSE(state.articles.file.IsOpen());
+  }
+}
+
+}  // namespace
+}  // namespace quendrik
