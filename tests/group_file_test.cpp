@@ -89,16 +89,16 @@ TEST(GroupFileTest, SemicolonLayoutKeepsFieldsUntrimmed) {
 
 TEST(GroupFileTest, ByteOrderMarkIsReadAsBytesOfAFixedColumnLine) {
   TempFolder folder;
-  // The mark fills columns 1-3, so the number field "\xEF\xBB\xBF" "01" has no
-  // leading digits: 0, minus 1. A ";" after the mark does not choose the
-  // semicolon layout.
+  // The mark fills columns 1-3: the ";" after it does not choose the
+  // semicolon layout, and number fields starting with the mark have no
+  // leading digits (0, minus 1).
   GroupTree tree;
   ASSERT_TRUE(LoadProductGroups(
-      folder.Write("Wgruppen.str", "\xEF\xBB\xBF" "01AB001Name\r\n\xEF\xBB\xBF;5;AB002;x\r\n"), tree));
+      folder.Write("Wgruppen.str", "\xEF\xBB\xBF;5;AB002;x\r\n\xEF\xBB\xBF" "01AB001Name\r\n"), tree));
   ExpectTree(tree, {
                        {-1, "", "Quendrik Sortiment"},
-                       {-1, "AB001", "Name"},
                        {-1, ";AB00", "2;x"},
+                       {-1, "AB001", "Name"},
                    });
 }
 
