@@ -1,0 +1,289 @@
+// The price information window: its text lines, the quantity input and
+// ordering from it.
+//
+// The window keeps its own article (state.details.article). Ordering always
+// works on that article, whatever a listing, a search or a clipboard lookup
+// has put into state.current since the window was filled.
+#include "pricing/details.h"
+
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "catalog/article_file.h"
+#include "catalog/company_files.h"
+#include "orders/order_list.h"
+#include "platform/text.h"
+#include "pricing/format.h"
+#include "pricing/price.h"
+
+namespace quendrik {
+
+namespace {
+
+constexpr int kNoteWidth = 65;
+constexpr size_t kDiscountTextWidth = 7;
+constexpr size_t kPackUnitWidth = 5;
+constexpr int32_t kInvalidQuantity = -1;
+// Whole parts beyond this cannot give a 32-bit quantity; digits are no
+// longer added once it is passed, so the check cannot overflow.
+constexpr int64_t kWholeLimit = int64_t{1} << 40;
+
+constexpr const char* kInvalidInput = "Ungültige Eingabe";
+
+// "-" + discount without forced decimals + "%", right-aligned to 7.
+std::string DiscountColumn(int32_t discount) {
+  return PadLeft("-" + FormatDecimal(discount, false) + "%", kDiscountTextWidth);
+}
+
+// Line 4: the notice for the price type; for price type "K" with a copper
+// weight (the pack field, not "0" and not empty) followed by
+// "  (Cu-Gewicht: " + the field with "," before its last two characters +
+// " kg)".
+std::string NoticeLine(const Article& article, const std::vector<std::string>& notices) {
+  std::string line = NoticeText(notices, article.priceType);
+  const std::string_view weight = TrimBlanks(article.packUnitField);
+  if (article.priceType == "K" && weight != "0" && !weight.empty()) {
+    const std::string& field = article.packUnitField;
+    const int64_t length = static_cast<int64_t>(CharCount(field));
+    const int64_t whole = length > 2 ? length - 2 : 0;
+    line += "  (Cu-Gewicht: " + CharSubstr(field, 1, whole) + "," +
+            CharSubstr(field, whole + 1, 2) + " kg)";
+  }
+  return line;
+}
+
+// Line 5: "Sonder-Nettopreis" or "<base discount>% Grundrabatt" when net
+// prices are shown and the branch marker is "A"; right-aligned to 65
+// characters (all blanks without a note).
+std::string NoteLine(const Article& article, const AppState& state) {
+  std::string note;
+  if (!state.settings.Display().netHidden && state.branch.companyLines[0] == "A") {
+    if (article.price.isSpecialPrice) {
+      note = "Sonder-Nettopreis";
+    } else if (state.discount.baseDiscount != 0) {
+      note = FormatQuantity(state.discount.baseDiscount, 0) + "% Grundrabatt";
+    }
+  }
+  return PadLeft(note, kNoteWidth);
+}
+
+}  // namespace
+
+// Line of 60 blanks with "Preis auf Anfrage", or "EUR", the shown price
+// (columns 4-13), "/" and the unit text from column 16; with net prices
+// shown then the discount (or "   ----" without one) and the net price
+// with " netto", or " netto" at 26 when the net price stands in the list
+// price position.
+std::string PriceLine(const Article& article, bool net_hidden) {
+  const PriceInfo& p = article.price;
+  std::string line(kDetailsLineWidth, ' ');
+  int32_t shown = p.listPrice;
+  if (shown == 0) shown = net_hidden ? 0 : p.netPrice;
+  if (shown == 0) {
+    PlaceText(line, 1, "Preis auf Anfrage");
+    return line;
+  }
+  PlaceText(line, 1, "EUR");
+  PlaceText(line, 4, FormatNumber(shown, true, 10));
+  PlaceText(line, 15, "/");
+  const std::string unit_count = p.priceUnit > 1 ? std::to_string(p.priceUnit) : std::string();
+  PlaceText(line, 16, unit_count + " " + article.unit);
+  if (net_hidden) return line;
+  if (shown != p.netPrice) {
+    if (p.discount == 0) {
+      PlaceText(line, 23, "   ----");
+    } else {
+      PlaceText(line, 26, DiscountColumn(p.discount));
+    }
+    PlaceText(line, 33, FormatNumber(p.netPrice, true, 12) + " netto");
+  } else if (p.listPrice == 0) {
+    PlaceText(line, 26, " netto");
+  }
+  return line;
+}
+
+// Line of 60 blanks; with a pack offer "VE", the pack unit (11-15), the
+// unit (17-20), the pack discount (26-32), the pack price (33-44) and
+// " netto" (45-50).
+std::string PackLine(const Article& article, bool net_hidden) {
+  const PriceInfo& p = article.price;
+  std::string line(kDetailsLineWidth, ' ');
+  if (!HasPackOffer(p, net_hidden)) return line;
+  PlaceText(line, 1, "VE");
+  PlaceText(line, 11, PadLeft(std::to_string(p.packUnit), kPackUnitWidth));
+  PlaceText(line, 17, article.unit);
+  PlaceText(line, 26, DiscountColumn(p.packDiscount));
+  PlaceText(line, 33, FormatNumber(p.packPrice, true, 12));
+  PlaceText(line, 45, " netto");
+  return line;
+}
+
+// Seven lines (number, empty, description, notice, note, price line, pack
+// line) and, for an ordered quantity other than 0, the order line with
+// quantity, unit and, when above 0, the amount.
+std::vector<std::string> DetailsLines(const Article& article, const AppState& state,
+                                      int32_t ordered_quantity) {
+  const bool net_hidden = state.settings.Display().netHidden;
+  std::vector<std::string> lines;
+  lines.push_back("Artikel-Nr. " + article.articleNumber);
+  lines.emplace_back();
+  lines.push_back(article.descriptionLine1 + " " + article.descriptionLine2);
+  lines.push_back(NoticeLine(article, state.notices));
+  lines.push_back(NoteLine(article, state));
+  lines.push_back(PriceLine(article, net_hidden));
+  lines.push_back(PackLine(article, net_hidden));
+  if (ordered_quantity != 0) {
+    std::string order = "Bestellung: " + FormatQuantity(ordered_quantity, 0) + "  " +
+                        article.unit + "   ";
+    const int32_t total = LineTotal(article, ordered_quantity, net_hidden);
+    if (total > 0) order += FormatNumber(total, true, 0) + (net_hidden ? " EUR  " : " netto");
+    lines.push_back(std::move(order));
+  }
+  return lines;
+}
+
+// whole (text before the first ",", ParseInteger) * 100 + fraction (first
+// two characters after it up to the next ",", filled with "0" on the right,
+// ParseInteger), in 64 bits with wrap-around, then the low 32 bits.
+int32_t ParseQuantity(std::string_view text) {
+  const size_t comma = text.find(',');
+  const uint64_t whole = static_cast<uint64_t>(ParseInteger(text.substr(0, comma)));
+  int64_t fraction = 0;
+  if (comma != std::string_view::npos) {
+    std::string_view rest = text.substr(comma + 1);
+    rest = rest.substr(0, rest.find(','));
+    fraction = ParseInteger(PadRight(CharSubstr(rest, 1, 2), 2, '0'));
+  }
+  const uint64_t quantity = whole * 100 + static_cast<uint64_t>(fraction);
+  return static_cast<int32_t>(static_cast<uint32_t>(quantity));
+}
+
+// Accepted after trimming blanks: [+|-] digits ["," digits] or "," digits;
+// the quantity must fit 32 bits and must not be -1. Refused: no digits,
+// any other character (a "." or an inner blank), a sign before a bare
+// fraction, a "," without digits after it.
+bool QuantityTextIsValid(std::string_view text) {
+  const std::string_view t = TrimBlanks(text);
+  auto is_digit = [&t](size_t i) { return i < t.size() && t[i] >= '0' && t[i] <= '9'; };
+  size_t i = 0;
+  bool has_sign = false;
+  bool negative = false;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+    has_sign = true;
+    negative = t[i] == '-';
+    ++i;
+  }
+  const size_t whole_start = i;
+  int64_t whole = 0;
+  for (; is_digit(i); ++i) {
+    if (whole < kWholeLimit) whole = whole * 10 + (t[i] - '0');
+  }
+  const bool has_whole = i > whole_start;
+  int64_t fraction = 0;
+  bool has_fraction = false;
+  if (i < t.size() && t[i] == ',') {
+    const size_t fraction_start = ++i;
+    for (; is_digit(i); ++i) {
+      if (i - fraction_start < 2) fraction = fraction * 10 + (t[i] - '0');
+    }
+    if (i == fraction_start) return false;
+    if (i - fraction_start == 1) fraction *= 10;
+    has_fraction = true;
+  }
+  if (i != t.size()) return false;
+  if (!has_whole && (has_sign || !has_fraction)) return false;
+  if (whole >= kWholeLimit) return false;
+  const int64_t quantity = (negative ? -whole : whole) * 100 + fraction;
+  return quantity >= std::numeric_limits<int32_t>::min() &&
+         quantity <= std::numeric_limits<int32_t>::max() && quantity != kInvalidQuantity;
+}
+
+// Prices state.current, copies it into the window's own article and shows
+// the window: its lines, the ordered quantity (selected) when it is in the
+// order, the unit, the focus in the quantity field and "Kond: " + its
+// condition group in status field 2.
+void ShowArticleDetails(AppState& state, UserInterface& ui) {
+  ComputePriceInfo(state.current, state.discount);
+  state.details.article = state.current;
+  state.details.open = true;
+  const Article& article = state.details.article;
+
+  const int32_t ordered = OrderedQuantity(state.order, article.articleNumber);
+  DetailsView view;
+  view.lines = DetailsLines(article, state, ordered);
+  view.selectOrderLine = ordered != 0;
+  if (ordered != 0) view.quantityText = FormatQuantity(ordered, 0);
+  view.unit = article.unit;
+  view.statusCondition = "Kond: " + article.conditionGroup;
+
+  ui.ShowDetails(view);
+  ui.FocusControl(kQuantityText);
+  ui.SetStatusField(2, view.statusCondition);
+}
+
+// Closes an open window and empties status field 2; nothing when closed.
+void CloseArticleDetails(AppState& state, UserInterface& ui) {
+  if (!state.details.open) return;
+  ui.CloseDetails();
+  state.details.open = false;
+  ui.SetStatusField(2, "");
+}
+
+// Empty text (after trimming): beep, focus the quantity field. Refused
+// text: "Ungültige Eingabe", nothing changes. Otherwise the window's own
+// article becomes state.current and gets the parsed quantity; the order view
+// is refreshed when that changed it, the window is refreshed and the focus
+// goes to "Schließen". Nothing happens while the window is closed.
+void OrderFromDetails(AppState& state, UserInterface& ui, const std::string& text) {
+  if (!state.details.open) return;
+  const std::string_view trimmed = TrimBlanks(text);
+  if (trimmed.empty()) {
+    ui.Beep();
+    ui.FocusControl(kQuantityText);
+    return;
+  }
+  if (!QuantityTextIsValid(trimmed)) {
+    ui.ShowMessage(kInvalidInput, MessageKind::Warning);
+    ui.FocusControl(kQuantityText);
+    return;
+  }
+  const int32_t quantity = ParseQuantity(trimmed);
+  state.current = state.details.article;
+  if (SetOrderQuantity(state, quantity)) RefreshOrderView(state, ui);
+  ShowArticleDetails(state, ui);
+  ui.FocusControl(kDetailsCloseButton);
+}
+
+// Reads, parses and shows the record of the selected article list row.
+// False, showing nothing, without a selected row, for a row without a
+// record number or when the record cannot be read.
+bool OpenListedArticle(AppState& state, UserInterface& ui) {
+  const int row = ui.SelectedArticleRow();
+  if (row < 0 || static_cast<size_t>(row) >= state.browse.rowRecords.size()) return false;
+  if (!ReadArticleRecord(state.articles, state.browse.rowRecords[static_cast<size_t>(row)],
+                         state.current)) {
+    return false;
+  }
+  ParseArticle(state.current);
+  ShowArticleDetails(state, ui);
+  return true;
+}
+
+// Picks the selected order line (PickOrderLine), reads, parses and shows
+// its article. False, showing nothing, when no line is picked or the record
+// cannot be read.
+bool OpenOrderedArticle(AppState& state, UserInterface& ui) {
+  if (!PickOrderLine(state, ui)) return false;
+  const size_t index = static_cast<size_t>(state.order.selectedLine);
+  if (state.order.selectedLine < 0 || index >= state.order.lines.size()) return false;
+  if (!ReadArticleRecord(state.articles, state.order.lines[index].recordNumber, state.current)) {
+    return false;
+  }
+  ParseArticle(state.current);
+  ShowArticleDetails(state, ui);
+  return true;
+}
+
+}  // namespace quendrik

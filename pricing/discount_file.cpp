@@ -1,0 +1,198 @@
+// The customer's discount file: header, validity rule, body and the texts of
+// the conditions tab. The file layout is stated once, in
+// pricing/discount_file.h. Columns of the fixed format are characters of the
+// decoded line (UTF-8 in memory), so a UTF-8 or UTF-16 file with umlauts in
+// a description reads the same columns as an 8-bit file.
+#include "pricing/discount_file.h"
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "platform/text.h"
+#include "pricing/format.h"
+
+namespace quendrik {
+
+namespace {
+
+constexpr std::string_view kListPricesOnly = "Listenpreise";
+constexpr std::string_view kSeparator = ":RABATT";
+constexpr std::string_view kDefaultKey = "000";
+constexpr std::string_view kHiddenKeyPrefix = "407";
+constexpr std::string_view kSpecialPriceMarker = "*";
+constexpr size_t kSpecialPriceKeyLength = 8;
+
+// Header lines (1-based) with a meaning for this file.
+constexpr int kFormatLine = 6;
+constexpr int kCustomerNumberLine = 7;
+
+// Fixed format positions (1-based characters) and widths.
+constexpr int64_t kKeyPos = 1, kKeyLen = 4;
+constexpr int64_t kDescriptionPos = 5, kDescriptionLen = 40;
+constexpr int64_t kDiscountPos = 46, kDiscountLen = 4;
+constexpr int64_t kPackDiscountPos = 50, kPackDiscountLen = 4;
+constexpr int64_t kArticleNumberPos = 5, kArticleNumberLen = 10;
+constexpr int64_t kNetPricePos = 46, kNetPriceLen = 8;
+
+// Semicolon format field numbers (1-based).
+constexpr size_t kKeyField = 1;
+constexpr size_t kDescriptionField = 2;
+constexpr size_t kDiscountField = 4;
+constexpr size_t kPackDiscountField = 5;
+constexpr size_t kNetPriceField = 4;
+
+// Field `number` (1-based) of `line` split at ";"; empty when the line has
+// fewer fields. Fields are returned as they stand, blanks included.
+std::string_view SemicolonField(std::string_view line, size_t number) {
+  size_t start = 0;
+  for (size_t field = 1; field < number; ++field) {
+    const size_t next = line.find(';', start);
+    if (next == std::string_view::npos) return {};
+    start = next + 1;
+  }
+  const size_t end = line.find(';', start);
+  return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+// Whether a body line with this key is a special price line: the key begins
+// with "*" or has at least 8 characters.
+bool IsSpecialPriceKey(std::string_view key) {
+  return StartsWith(key, kSpecialPriceMarker) || CharCount(key) >= kSpecialPriceKeyLength;
+}
+
+// The discount column of a conditions row: "35,50%", "35%", "35%  VE: 40%",
+// "  VE: 5%" or empty (no discount above 0 and no different pack discount).
+std::string DiscountText(const GroupDiscount& entry) {
+  std::string text;
+  if (entry.discount > 0) text = FormatDecimal(entry.discount, false) + "%";
+  if (entry.packDiscount != entry.discount) {
+    text += "  VE: " + FormatDecimal(entry.packDiscount, false) + "%";
+  }
+  return text;
+}
+
+// Adds the entry of one body line to the lists (and, for a shown group
+// discount, a conditions row). Takes the undecoded line as read (not
+// trimmed as a whole) and the body format.
+void AddBodyLine(DiscountFile& discount, const std::string& line) {
+  const bool semicolon = discount.semicolonFormat;
+  const std::string key = semicolon ? std::string(SemicolonField(line, kKeyField))
+                                    : std::string(TrimBlanks(CharSubstr(line, kKeyPos, kKeyLen)));
+
+  if (IsSpecialPriceKey(key)) {
+    SpecialPrice entry;
+    if (semicolon) {
+      entry.articleNumber = key;
+      entry.netPrice = ParseInteger32(SemicolonField(line, kNetPriceField));
+    } else {
+      entry.articleNumber =
+          std::string(TrimBlanks(CharSubstr(line, kArticleNumberPos, kArticleNumberLen)));
+      entry.netPrice = ParseInteger32(TrimBlanks(CharSubstr(line, kNetPricePos, kNetPriceLen)));
+    }
+    discount.specialPrices.push_back(std::move(entry));
+    return;
+  }
+
+  GroupDiscount entry;
+  entry.conditionGroup = key;
+  if (semicolon) {
+    entry.description = std::string(SemicolonField(line, kDescriptionField));
+    entry.discount = ParseInteger32(SemicolonField(line, kDiscountField));
+    entry.packDiscount = ParseInteger32(SemicolonField(line, kPackDiscountField));
+  } else {
+    entry.description =
+        std::string(TrimTrailingBlanks(CharSubstr(line, kDescriptionPos, kDescriptionLen)));
+    entry.discount = ParseInteger32(CharSubstr(line, kDiscountPos, kDiscountLen));
+    entry.packDiscount = ParseInteger32(CharSubstr(line, kPackDiscountPos, kPackDiscountLen));
+  }
+  if (entry.packDiscount == 0) entry.packDiscount = entry.discount;
+  if (key == kDefaultKey) discount.defaultDiscount = entry.discount;
+  if (!StartsWith(key, kHiddenKeyPrefix)) {
+    discount.conditionRows.push_back(ConditionRow{key, entry.description, DiscountText(entry)});
+  }
+  discount.groupDiscounts.push_back(std::move(entry));
+}
+
+}  // namespace
+
+// Empties everything (header line 1 "Listenpreise", no lists, no cache),
+// remembers `path`, then opens it not shared and reads up to 10 trimmed
+// header lines; ":RABATT" ends the header early and is not stored. The file
+// stays open for LoadDiscountBody; one that cannot be opened leaves the
+// reset state and nothing open.
+void ReadDiscountHeader(DiscountFile& discount, const std::string& path) {
+  discount.reader.Close();
+  discount.path = path;
+  discount.header = {};
+  discount.header[0] = std::string(kListPricesOnly);
+  discount.semicolonFormat = false;
+  discount.baseDiscount = 0;
+  discount.defaultDiscount = 0;
+  discount.groupDiscounts.clear();
+  discount.specialPrices.clear();
+  discount.conditionRows.clear();
+  discount.cachedGroup = -1;
+
+  if (!discount.reader.Open(path, FileSharing::NotShared)) return;
+  discount.reader.DetectEncoding();
+
+  size_t stored = 0;
+  std::string line;
+  while (stored < kHeaderLines && discount.reader.ReadLine(line)) {
+    const std::string_view trimmed = TrimBlanks(line);
+    if (trimmed == kSeparator) break;
+    discount.header[stored++] = std::string(trimmed);
+  }
+}
+
+// Valid: empty customer number; or branch marker "D" and a customer number
+// of exactly 7 characters; or branch marker "A".
+bool DiscountFileIsValid(const DiscountFile& discount, const BranchFile& branch) {
+  const std::string& number = HeaderLine(discount, kCustomerNumberLine);
+  if (number.empty()) return true;
+  const std::string& marker = branch.companyLines[0];
+  if (marker == "D") return CharCount(number) == 7;
+  return marker == "A";
+}
+
+// Takes the format and base discount from header line 6, then reads every
+// remaining line of the open file as one body entry, and closes the file.
+// Does nothing when no file is open.
+void LoadDiscountBody(DiscountFile& discount) {
+  if (!discount.reader.IsOpen()) return;
+
+  const std::string& format_line = HeaderLine(discount, kFormatLine);
+  discount.semicolonFormat = StartsWith(format_line, "!");
+  if (CharCount(format_line) > 1) {
+    discount.baseDiscount = ParseInteger32(TrimBlanks(CharSubstr(format_line, 2, INT64_MAX)));
+  }
+
+  std::string line;
+  while (discount.reader.ReadLine(line)) AddBodyLine(discount, line);
+  discount.reader.Close();
+  discount.cachedGroup = -1;
+}
+
+// "Kundennummer: " and header line 7, or "(Listenpreise)" without one.
+std::string CustomerNumberLabel(const DiscountFile& discount) {
+  const std::string& number = HeaderLine(discount, kCustomerNumberLine);
+  return "Kundennummer: " + (number.empty() ? std::string("(Listenpreise)") : number);
+}
+
+// The file's path; without a customer number the hint that conditions come
+// by email.
+std::string CustomerNumberTooltip(const DiscountFile& discount) {
+  if (HeaderLine(discount, kCustomerNumberLine).empty()) {
+    return "Konditionen erhalten Sie per Email";
+  }
+  return discount.path;
+}
+
+// "Grundrabatt: 3,00%" for a base discount of 300; empty for 0.
+std::string BaseDiscountLabel(const DiscountFile& discount) {
+  if (discount.baseDiscount == 0) return {};
+  return "Grundrabatt: " + FormatNumber(discount.baseDiscount, true, 0) + "%";
+}
+
+}  // namespace quendrik
