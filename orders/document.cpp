@@ -1,0 +1,254 @@
+// The order document (order, enquiry, net-price copy) and the CSV list.
+//
+// Document layout (columns are characters, 1-based; at most 77 columns):
+//   title rule     DocumentWidth dashes (67; 77 for the net-price copy),
+//                  the title placed at (DocumentWidth - its length) div 2
+//   address block  nine rows, pieces at columns 1, 36 and 62
+//   heading        "Pos.    Menge   Nummer     Artikel", then a plain rule
+//   per line       1-2 position (last two digits), 3 ":", 4-10 quantity
+//                  (one text from column 1), 12-15 unit, 17-26 number,
+//                  28-67 description line 1, 68-77 amount (net-price copy);
+//                  then description line 2 at column 28
+//   end            net-price copy with a total other than 0: a plain rule
+//                  and "Gesamt" with the total at 64-77; otherwise "***"
+// Each line is built in a 77-column buffer, written without its trailing
+// blanks, in Windows-1252, ended by CR LF.
+//
+// CSV layout: "Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto", then per line
+// quantity (no grouping, decimals only when needed), unit (trimmed),
+// number, description line 1 + " " + line 2, amount (two decimals, no
+// grouping); Windows-1252, CR LF, no quoting.
+#include "orders/document.h"
+
+#include <string_view>
+
+#include "catalog/company_files.h"
+#include "orders/line_article.h"
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "platform/text.h"
+#include "pricing/discount_file.h"
+#include "pricing/format.h"
+
+namespace quendrik {
+
+namespace {
+
+constexpr int kLineWidth = 77;
+constexpr int kOrderWidth = 67;
+constexpr int kNetCopyWidth = 77;
+constexpr int kLeftColumn = 1;
+constexpr int kMiddleColumn = 36;
+constexpr int kRightColumn = 62;
+constexpr int kUnitColumn = 12;
+constexpr int kNumberColumn = 17;
+constexpr int kDescriptionColumn = 28;
+constexpr int kAmountColumn = 68;
+constexpr int kAmountWidth = 10;
+constexpr int kTotalColumn = 64;
+constexpr int kTotalWidth = 14;
+constexpr int kQuantityWidth = 7;
+
+constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kColumnHeading = "Pos.    Menge   Nummer     Artikel";
+constexpr const char* kCsvHeading = "Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto";
+constexpr const char* kDocumentName = "Quendrik.txt";
+constexpr const char* kCsvName = "Quendrik.csv";
+
+// Assembles the document line by line into Windows-1252 bytes.
+class DocumentWriter {
+ public:
+  explicit DocumentWriter(int width) : width_(width), buffer_(kLineWidth, ' ') {}
+
+  // Overwrites the line being built from `column` on (never grows it).
+  void Place(int column, std::string_view text) { PlaceText(buffer_, column, text); }
+
+  // Writes the buffer without trailing blanks as one line and starts a new
+  // line of 77 blanks.
+  void WriteLine() {
+    bytes_ += Utf8ToAnsi(TrimTrailingBlanks(buffer_));
+    bytes_ += kLineEnd;
+    buffer_.assign(kLineWidth, ' ');
+  }
+
+  // A line of DocumentWidth dashes with `text` placed at
+  // (DocumentWidth - its length) div 2.
+  void RuleLine(std::string_view text) {
+    buffer_.assign(static_cast<size_t>(width_), '-');
+    Place((width_ - static_cast<int>(CharCount(text))) / 2, text);
+    WriteLine();
+  }
+
+  const std::string& Bytes() const { return bytes_; }
+
+ private:
+  int width_;
+  std::string buffer_;
+  std::string bytes_;
+};
+
+// The title of a document kind.
+const char* DocumentTitle(DocumentKind kind) {
+  switch (kind) {
+    case DocumentKind::Order:
+      return " Bestellung ";
+    case DocumentKind::Enquiry:
+      return " Anfrage ";
+    case DocumentKind::NetCopy:
+      break;
+  }
+  return " Beleg-Kopie mit Netto-Preisen";
+}
+
+// The selected branch line; empty for an index outside the branch slots.
+std::string_view SelectedBranch(const AppState& state, int index) {
+  if (index < 0 || static_cast<size_t>(index) >= state.branch.branchLines.size()) return {};
+  return state.branch.branchLines[static_cast<size_t>(index)];
+}
+
+// Title rule, address block, column heading and rule.
+void WriteDocumentHeader(DocumentWriter& doc, const AppState& state,
+                         const DocumentOptions& options) {
+  const DiscountFile& discount = state.discount;
+  const std::string_view branch = SelectedBranch(state, options.branchIndex);
+
+  doc.RuleLine(DocumentTitle(options.kind));
+
+  doc.Place(kLeftColumn, "an:");
+  doc.Place(kMiddleColumn, "von:");
+  doc.Place(kRightColumn, HeaderLine(discount, 7));
+  doc.WriteLine();
+  doc.Place(kLeftColumn, state.branch.companyLines[1]);
+  doc.Place(kMiddleColumn, HeaderLine(discount, 1));
+  doc.WriteLine();
+  doc.Place(kLeftColumn, state.branch.companyLines[2]);
+  doc.Place(kMiddleColumn, HeaderLine(discount, 2));
+  doc.WriteLine();
+  doc.Place(kLeftColumn, BranchField(branch, 2));
+  doc.Place(kMiddleColumn, HeaderLine(discount, 4));
+  doc.WriteLine();
+  doc.Place(kLeftColumn, BranchField(branch, 3));
+  doc.Place(kMiddleColumn, HeaderLine(discount, 5));
+  doc.WriteLine();
+  doc.WriteLine();
+  doc.Place(kLeftColumn, "Fax: " + BranchField(branch, 4));
+  doc.Place(kMiddleColumn, options.date);
+  doc.WriteLine();
+  if (!options.attention.empty()) doc.Place(kLeftColumn, "z.Hd.: " + options.attention);
+  doc.WriteLine();
+  doc.WriteLine();
+
+  doc.Place(kLeftColumn, kColumnHeading);
+  doc.WriteLine();
+  doc.RuleLine("");
+}
+
+// Position number of line `position` (from 1): its last two digits.
+std::string PositionText(size_t position) {
+  const size_t last_two = position % 100;
+  std::string text = std::to_string(last_two);
+  return last_two < 10 ? "0" + text : text;
+}
+
+// Creates TempFolder + `name` (emptied only once it is held unshared, so
+// a file another program holds is left alone), then writes the bytes that
+// `make_bytes` gives as its whole content and records the path as
+// OutputPath. A failed write or flush empties and removes the half-written
+// file; false then, and when the file cannot be created.
+template <typename MakeBytes>
+bool WriteOutputFile(AppState& state, const char* name, MakeBytes make_bytes) {
+  const std::string path = state.tempFolder + name;
+  File file;
+  if (!file.Open(path, FileAccess::Create, FileSharing::NotShared)) return false;
+  const std::string bytes = make_bytes();
+  if (!file.Write(bytes) || !file.Flush()) {
+    file.Seek(0);
+    file.TruncateHere();
+    file.Close();
+    RemoveFile(path);
+    return false;
+  }
+  file.Close();
+  state.order.outputPath = path;
+  return true;
+}
+
+}  // namespace
+
+// The document of the current order: header, two lines per order line
+// (each article read, parsed and priced into state.current, which is left
+// at the last line's article), then the total or "***". Amounts and the
+// total (32-bit sum of LineTotal) are printed for the net-price copy only.
+std::string OrderDocumentBytes(AppState& state, const DocumentOptions& options) {
+  const bool with_amounts = options.kind == DocumentKind::NetCopy;
+  DocumentWriter doc(with_amounts ? kNetCopyWidth : kOrderWidth);
+  WriteDocumentHeader(doc, state, options);
+
+  int32_t total = 0;
+  size_t position = 0;
+  for (const OrderLine& line : state.order.lines) {
+    ++position;
+    const bool loaded = LoadLineArticle(state, line);
+    const Article& article = state.current;
+    doc.Place(kLeftColumn,
+              PositionText(position) + ":" + FormatQuantity(line.quantity, kQuantityWidth));
+    doc.Place(kUnitColumn, article.unit);
+    doc.Place(kNumberColumn, article.articleNumber);
+    doc.Place(kDescriptionColumn, article.descriptionLine1);
+    if (with_amounts) {
+      const int32_t amount = LineAmount(state, line.quantity, loaded);
+      doc.Place(kAmountColumn, FormatNumber(amount, true, kAmountWidth));
+      total = AddAmount(total, amount);
+    }
+    doc.WriteLine();
+    doc.Place(kDescriptionColumn, article.descriptionLine2);
+    doc.WriteLine();
+  }
+
+  if (total != 0) {
+    doc.RuleLine("");
+    doc.Place(kLeftColumn, "Gesamt");
+    doc.Place(kTotalColumn, FormatNumber(total, true, kTotalWidth));
+  } else {
+    doc.Place(kLeftColumn, "***");
+  }
+  doc.WriteLine();
+  return doc.Bytes();
+}
+
+// The CSV list of the current order (state.current is left at the last
+// line's article).
+std::string CsvListBytes(AppState& state) {
+  std::string text = std::string(kCsvHeading) + kLineEnd;
+  std::string bytes = Utf8ToAnsi(text);
+  for (const OrderLine& line : state.order.lines) {
+    const bool loaded = LoadLineArticle(state, line);
+    const Article& article = state.current;
+    const int32_t amount = LineAmount(state, line.quantity, loaded);
+    std::string row = FormatDecimal(line.quantity, false);
+    row += ';';
+    row += TrimBlanks(article.unit);
+    row += ';';
+    row += article.articleNumber;
+    row += ';';
+    row += article.descriptionLine1 + " " + article.descriptionLine2;
+    row += ';';
+    row += FormatDecimal(amount, true);
+    bytes += Utf8ToAnsi(row);
+    bytes += kLineEnd;
+  }
+  return bytes;
+}
+
+// Creates TempFolder + "Quendrik.txt" unshared and writes the document.
+bool WriteOrderDocument(AppState& state, const DocumentOptions& options) {
+  return WriteOutputFile(state, kDocumentName,
+                         [&state, &options] { return OrderDocumentBytes(state, options); });
+}
+
+// Creates TempFolder + "Quendrik.csv" unshared and writes the CSV list.
+bool WriteCsvList(AppState& state) {
+  return WriteOutputFile(state, kCsvName, [&state] { return CsvListBytes(state); });
+}
+
+}  // namespace quendrik

@@ -1,0 +1,28 @@
+// Shared by the order view, the order document and the CSV list: bringing
+// an order line's article into state.current before it is shown or printed.
+#pragma once
+
+#include <cstdint>
+
+#include "app/state.h"
+
+namespace quendrik {
+
+// Reads the record of `line` into state.current, parses it and computes its
+// prices; true then. When the record cannot be read (the article file no
+// longer has it), state.current becomes an article that carries only the
+// line's number and group code, with no unit, no descriptions and no
+// prices, and the result is false: the caller shows the line without
+// amounts instead of printing the article read before it.
+bool LoadLineArticle(AppState& state, const OrderLine& line);
+
+// The amount of `quantity` of state.current as the order view, the
+// document and the CSV list total it: LineTotal with the run's NetHidden
+// switch, 0 when `loaded` is false.
+int32_t LineAmount(const AppState& state, int32_t quantity, bool loaded);
+
+// Adds `amount` to `total` as 32-bit arithmetic does: a sum beyond the
+// 32-bit range wraps around instead of overflowing.
+int32_t AddAmount(int32_t total, int32_t amount);
+
+}  // namespace quendrik

@@ -1,0 +1,346 @@
+// Order files: saving, opening, closing and deleting the order's file, the
+// question that protects unsaved changes, and the article lookup by number
+// that ties a loaded order back to the article file. The file layout is
+// stated once, in orders/order_file.h.
+#include "orders/order_file.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "catalog/article_file.h"
+#include "orders/order_list.h"
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "pricing/details.h"
+
+namespace quendrik {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kExtension = ".lst";
+constexpr size_t kExtensionLength = 4;
+constexpr size_t kArticleKeyLength = 10;    // record bytes 1-10
+constexpr int64_t kGroupCodePosition = 108; // record bytes 108-112
+constexpr int64_t kGroupCodeLength = 5;
+
+constexpr const char* kAskSaveText = "Sollen diese Bestelldaten gespeichert werden?";
+constexpr const char* kOverwriteText = "Vorhandene Datei \u00FCberschreiben?";
+constexpr const char* kCannotUseText = "Datei kann nicht benutzt werden";
+constexpr const char* kCannotOpenText = "Datei kann nicht ge\u00F6ffnet werden";
+constexpr const char* kNoOrderFileText = "Keine g\u00FCltige Bestelldatei";
+
+// Splits `bytes` into lines ended by CR LF, LF or CR; a last line without
+// a line end is still a line, and nothing after the last line end makes no
+// line.
+std::vector<std::string_view> SplitLines(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    const char c = bytes[pos];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(bytes.substr(start, pos - start));
+      ++pos;
+      if (c == '\r' && pos < bytes.size() && bytes[pos] == '\n') ++pos;
+      start = pos;
+    } else {
+      ++pos;
+    }
+  }
+  if (start < bytes.size()) lines.push_back(bytes.substr(start));
+  return lines;
+}
+
+// Fields of an order file line split at every single blank (two blanks in a
+// row give an empty field).
+std::vector<std::string_view> SplitFields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t blank = line.find(' ', start);
+    if (blank == std::string_view::npos) {
+      fields.push_back(line.substr(start));
+      return fields;
+    }
+    fields.push_back(line.substr(start, blank - start));
+    start = blank + 1;
+  }
+}
+
+// Whether the last four characters of `name`, in lower case, are ".lst".
+bool HasOrderExtension(const std::string& name) {
+  if (name.size() < kExtensionLength) return false;
+  return ToLowerAscii(std::string_view(name).substr(name.size() - kExtensionLength)) ==
+         kExtension;
+}
+
+// Writes the whole order into the open OrderFile from its start, cuts the
+// file after the last line and pushes it to the disk. False when any of
+// these steps failed (the file may then hold part of the new content).
+bool WriteBoundFile(OrderState& order) {
+  const std::string bytes = OrderFileBytes(order.lines);
+  return order.file.Seek(0) && order.file.Write(bytes) && order.file.TruncateHere() &&
+         order.file.Flush();
+}
+
+// Reads the whole open OrderFile; false when it cannot be read.
+bool ReadBoundFile(const File& file, std::string& bytes) {
+  const int64_t size = file.Size();
+  if (size < 0) return false;
+  bytes.assign(static_cast<size_t>(size), '\0');
+  const int64_t got = file.ReadAt(0, bytes.data(), size);
+  if (got < 0) return false;
+  bytes.resize(static_cast<size_t>(got));
+  return true;
+}
+
+// Releases the OrderFile (if open) and empties the order.
+void ReleaseAndClear(AppState& state, UserInterface& ui) {
+  state.order.file.Close();
+  ClearOrder(state, ui);
+}
+
+}  // namespace
+
+// The marker line, then "GroupCode ArticleNumber Quantity" per line, each
+// line ended by CR LF. The group code is written as its stored bytes, the
+// article number in Windows-1252, the quantity as a decimal integer.
+std::string OrderFileBytes(const std::vector<OrderLine>& lines) {
+  std::string bytes = std::string(kOrderMarker) + kLineEnd;
+  for (const OrderLine& line : lines) {
+    bytes += line.groupCode;
+    bytes += ' ';
+    bytes += Utf8ToAnsi(line.articleNumber);
+    bytes += ' ';
+    bytes += std::to_string(line.quantity);
+    bytes += kLineEnd;
+  }
+  return bytes;
+}
+
+// Label: the file part of OrderFileName; tooltip: the whole name; both
+// empty without a file.
+void ShowOrderFileName(AppState& state, UserInterface& ui) {
+  ui.SetOrderFileName(FilePart(state.order.fileName), state.order.fileName);
+}
+
+// Empties lines and view, forgets the file name (and shows that), clears
+// OrderChanged and the summary field; SelectedLine stays. A file the caller
+// left open is released as well, so that no lock outlives its name.
+void ClearOrder(AppState& state, UserInterface& ui) {
+  state.order.file.Close();
+  state.order.lines.clear();
+  ui.ClearOrderRows();
+  state.order.fileName.clear();
+  ShowOrderFileName(state, ui);
+  state.order.changed = false;
+  ui.SetStatusField(4, std::string());
+}
+
+// Shows the order tab, then asks "Sollen diese Bestelldaten gespeichert
+// werden?" (Yes, No, Cancel) when there are unsaved changes worth keeping:
+// an order with lines, or an order bound to a file that no longer matches
+// it (all its lines removed), whose file would otherwise keep the removed
+// lines. No (or no question): release, clear, true. Yes: CloseOrder's
+// result. Cancel: false, nothing changes.
+bool AskSaveOrder(AppState& state, UserInterface& ui) {
+  ui.ShowTab(kTabOrder);
+  const OrderState& order = state.order;
+  const bool worth_asking = order.changed && (!order.lines.empty() || order.file.IsOpen());
+  Answer answer = Answer::No;
+  if (worth_asking) answer = ui.ShowMessage(kAskSaveText, MessageKind::QuestionWithCancel);
+  if (answer == Answer::Yes) return CloseOrder(state, ui);
+  if (answer != Answer::No) return false;
+  ReleaseAndClear(state, ui);
+  return true;
+}
+
+// Saves unsaved changes (false, nothing else changed, when that fails),
+// then releases the file and clears the order.
+bool CloseOrder(AppState& state, UserInterface& ui) {
+  if (state.order.changed && !SaveOrder(state, ui)) return false;
+  ReleaseAndClear(state, ui);
+  return true;
+}
+
+// With lines: releases the file and saves under a name chosen in the save
+// dialog (the old name is the proposal). Without lines: nothing.
+void SaveOrderAs(AppState& state, UserInterface& ui) {
+  if (state.order.lines.empty()) return;
+  state.order.file.Close();
+  SaveOrder(state, ui);
+}
+
+// Bound to an open file: writes there. Otherwise asks for a name (proposal
+// OrderFileName, or DataFolder + UserName + ".lst"), appends ".lst" unless
+// the name ends so in any letter case, asks before replacing a non-empty
+// file, opens it read-write and not shared, and writes. Writing replaces
+// the whole content and cuts the file behind the last line. True when the
+// order is on the disk (OrderChanged then false, the file stays open).
+// A refused overwrite or a file that cannot be opened forgets the name;
+// a failed write warns "Datei kann nicht benutzt werden". Every false
+// result leaves the order and OrderChanged as they were.
+bool SaveOrder(AppState& state, UserInterface& ui) {
+  OrderState& order = state.order;
+  if (!order.file.IsOpen()) {
+    if (order.fileName.empty()) order.fileName = state.dataFolder + state.userName + kExtension;
+    std::optional<std::string> chosen =
+        ui.AskSaveFileName("Bestellung speichern..", order.fileName, "Bestelldatei", "*.lst");
+    if (!chosen) return false;
+    std::string name = std::move(*chosen);
+    if (!HasOrderExtension(name)) name += kExtension;
+    order.fileName = name;
+    if (FileSizeOf(name) > 0 &&
+        ui.ShowMessage(kOverwriteText, MessageKind::Question) != Answer::Yes) {
+      order.fileName.clear();
+      return false;
+    }
+    if (!order.file.Open(name, FileAccess::ReadWrite, FileSharing::NotShared)) {
+      ui.ShowMessage(kCannotUseText, MessageKind::Warning);
+      order.fileName.clear();
+      return false;
+    }
+    ShowOrderFileName(state, ui);
+  }
+  if (!WriteBoundFile(order)) {
+    ui.ShowMessage(kCannotUseText, MessageKind::Warning);
+    return false;
+  }
+  order.changed = false;
+  return true;
+}
+
+// Asks to save; lets the user choose a file (it may not exist yet), opens
+// it read-write and not shared, loads it and refreshes the view. A
+// cancelled question or dialog stops; a file that cannot be opened warns
+// "Datei kann nicht geöffnet werden" and leaves an empty order without a
+// file.
+void OpenOrder(AppState& state, UserInterface& ui) {
+  if (!AskSaveOrder(state, ui)) return;
+  std::optional<std::string> chosen = ui.AskOpenFileName(
+      "Bestellung \u00F6ffnen", state.dataFolder, "Bestelldatei (*.lst)", "*.lst");
+  if (!chosen) return;
+  state.order.fileName = std::move(*chosen);
+  if (!state.order.file.Open(state.order.fileName, FileAccess::ReadWrite,
+                             FileSharing::NotShared)) {
+    ui.ShowMessage(kCannotOpenText, MessageKind::Warning);
+    state.order.fileName.clear();
+    return;
+  }
+  LoadOrder(state, ui);
+  RefreshOrderView(state, ui);
+}
+
+// Asks "[Auch die ]Datei <name> löschen?" (Yes, No, Cancel) when a file is
+// bound; "Auch die " only for an order with lines. Yes releases and
+// deletes the file, No releases it; both clear the order. Cancel changes
+// nothing. Without a bound file the order is cleared at once.
+void DeleteOrder(AppState& state, UserInterface& ui) {
+  OrderState& order = state.order;
+  if (!order.file.IsOpen()) {
+    ClearOrder(state, ui);
+    return;
+  }
+  std::string text = order.lines.empty() ? "" : "Auch die ";
+  text += "Datei " + FilePart(order.fileName) + " l\u00F6schen?";
+  const Answer answer = ui.ShowMessage(text, MessageKind::QuestionWithCancel);
+  if (answer != Answer::Yes && answer != Answer::No) return;
+  order.file.Close();
+  if (answer == Answer::Yes) RemoveFile(order.fileName);
+  ClearOrder(state, ui);
+}
+
+// Closes the details window, empties the order, sets SelectedLine 0 and
+// reads the open OrderFile. Without the exact marker line (or when the file
+// cannot be read) warns "Keine gültige Bestelldatei", releases the file and
+// forgets its name. Shows the file name; OrderChanged is false afterwards.
+bool LoadOrder(AppState& state, UserInterface& ui) {
+  CloseArticleDetails(state, ui);
+  OrderState& order = state.order;
+  order.lines.clear();
+  order.selectedLine = 0;
+
+  std::string bytes;
+  std::vector<OrderLine> lines;
+  const bool valid = ReadBoundFile(order.file, bytes) && ReadOrderLines(state, bytes, lines);
+  if (valid) {
+    order.lines = std::move(lines);
+  } else {
+    ui.ShowMessage(kNoOrderFileText, MessageKind::Warning);
+    order.file.Close();
+    order.fileName.clear();
+  }
+  ShowOrderFileName(state, ui);
+  order.changed = false;
+  return valid;
+}
+
+// Line 1 must be the marker exactly. Every further non-empty line is split
+// at single blanks into group code (bytes as read), article number and
+// quantity (ParseInteger32; missing gives 0); further fields are ignored.
+// The group code is the search hint unless it is greater (bytewise) than
+// HighestGroupCode, which makes the search cover the whole file. Lines
+// whose article is not found are left out. `lines` is emptied first.
+bool ReadOrderLines(AppState& state, const std::string& bytes, std::vector<OrderLine>& lines) {
+  lines.clear();
+  const std::vector<std::string_view> text = SplitLines(bytes);
+  if (text.empty() || text[0] != kOrderMarker) return false;
+  const std::string& highest = state.browse.highestGroupCode;
+  for (size_t i = 1; i < text.size(); ++i) {
+    if (text[i].empty()) continue;
+    const std::vector<std::string_view> fields = SplitFields(text[i]);
+    OrderLine line;
+    line.groupCode = std::string(fields[0]);
+    line.articleNumber = fields.size() > 1 ? AnsiToUtf8(fields[1]) : std::string();
+    line.quantity = fields.size() > 2 ? ParseInteger32(fields[2]) : 0;
+    const std::string hint = line.groupCode > highest ? std::string() : line.groupCode;
+    if (!FindArticleByNumber(state, line.articleNumber, hint)) continue;
+    line.recordNumber = state.current.recordNumber;
+    lines.push_back(std::move(line));
+  }
+  return true;
+}
+
+// Scans the raw records from the hint group's first record (record 0 for
+// no hint, an unknown group or a negative first record) while a record
+// begins inside the file. A record whose bytes 1-10 equal the key (the
+// number in Windows-1252, blank-padded or cut to 10 bytes) is found; with a
+// hint the scan stops at the first record whose bytes 108-112 differ from
+// it. Only a found record is read into state.current and parsed; otherwise
+// state.current is left as it was.
+bool FindArticleByNumber(AppState& state, const std::string& article_number,
+                         const std::string& group_hint) {
+  int64_t start = 0;
+  if (!group_hint.empty()) {
+    for (const ProductGroup& group : state.groups) {
+      if (group.code == group_hint) {
+        start = group.firstRecord > 0 ? group.firstRecord : 0;
+        break;
+      }
+    }
+  }
+  std::string key = Utf8ToAnsi(article_number);
+  key.resize(kArticleKeyLength, ' ');
+
+  for (int64_t n = start; RecordExists(state.articles, n); ++n) {
+    const std::string_view record = RecordBytes(state.articles, n);
+    if (record.size() >= kArticleKeyLength && record.substr(0, kArticleKeyLength) == key) {
+      if (!ReadArticleRecord(state.articles, n, state.current)) return false;
+      ParseArticle(state.current);
+      return true;
+    }
+    if (!group_hint.empty() &&
+        ByteSubstr(record, kGroupCodePosition, kGroupCodeLength) != group_hint) {
+      return false;
+    }
+  }
+  return false;
+}
+
+}  // namespace quendrik

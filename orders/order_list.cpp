@@ -1,0 +1,172 @@
+// The order in memory: adding, changing and removing lines, the two-row
+// order view and the order summary of the status bar.
+#include "orders/order_list.h"
+
+#include <array>
+#include <cstddef>
+#include <utility>
+
+#include "catalog/article_file.h"
+#include "orders/line_article.h"
+#include "pricing/format.h"
+#include "pricing/price.h"
+
+namespace quendrik {
+
+namespace {
+
+// Status bar field that carries the order summary.
+constexpr int kSummaryField = 4;
+// Width of the quantity column text.
+constexpr int kQuantityWidth = 7;
+
+// Lowers SelectedLine to the last line's index when a deletion left it
+// beyond the end (0 for an empty order).
+void KeepSelectionInside(OrderState& order) {
+  const int last = order.lines.empty() ? 0 : static_cast<int>(order.lines.size()) - 1;
+  if (order.selectedLine > last) order.selectedLine = last;
+}
+
+}  // namespace
+
+// Reads, parses and prices the line's record; an unreadable record leaves
+// an article with the line's number and group code only (see the header).
+bool LoadLineArticle(AppState& state, const OrderLine& line) {
+  if (ReadArticleRecord(state.articles, line.recordNumber, state.current)) {
+    ParseArticle(state.current);
+    ComputePriceInfo(state.current, state.discount);
+    return true;
+  }
+  Article stand_in;
+  stand_in.recordNumber = line.recordNumber;
+  stand_in.articleNumber = line.articleNumber;
+  stand_in.groupCode = line.groupCode;
+  state.current = std::move(stand_in);
+  return false;
+}
+
+// LineTotal of the loaded article with the run's NetHidden switch; 0 for a
+// line whose record could not be read.
+int32_t LineAmount(const AppState& state, int32_t quantity, bool loaded) {
+  if (!loaded) return 0;
+  return LineTotal(state.current, quantity, state.settings.netHidden != 0);
+}
+
+// Two's complement sum of two 32-bit amounts (wraps, never overflows).
+int32_t AddAmount(int32_t total, int32_t amount) {
+  return static_cast<int32_t>(static_cast<uint32_t>(total) + static_cast<uint32_t>(amount));
+}
+
+// Applies `quantity` to the article in state.current. The first line with
+// the same article number counts as found only when its quantity is not 0.
+// Found: quantity replaces the line's quantity, or 0 deletes the line (and
+// SelectedLine is lowered into the list). Not found: a non-zero quantity
+// appends a new line, or inserts it right behind a first line with that
+// number and quantity 0 (only a loaded file holds such lines); 0 changes
+// nothing and returns OrderChanged as it is. Every change sets OrderChanged
+// and returns true.
+bool SetOrderQuantity(AppState& state, int32_t quantity) {
+  OrderState& order = state.order;
+  const Article& article = state.current;
+
+  size_t first = order.lines.size();
+  for (size_t i = 0; i < order.lines.size(); ++i) {
+    if (order.lines[i].articleNumber == article.articleNumber) {
+      first = i;
+      break;
+    }
+  }
+  const bool has_first = first < order.lines.size();
+  const bool found = has_first && order.lines[first].quantity != 0;
+
+  if (found) {
+    if (quantity != 0) {
+      order.lines[first].quantity = quantity;
+    } else {
+      order.lines.erase(order.lines.begin() + static_cast<std::ptrdiff_t>(first));
+      KeepSelectionInside(order);
+    }
+  } else {
+    if (quantity == 0) return order.changed;
+    OrderLine line;
+    line.groupCode = article.groupCode;
+    line.articleNumber = article.articleNumber;
+    line.quantity = quantity;
+    line.recordNumber = article.recordNumber;
+    if (has_first) {
+      order.lines.insert(order.lines.begin() + static_cast<std::ptrdiff_t>(first) + 1,
+                         std::move(line));
+    } else {
+      order.lines.push_back(std::move(line));
+    }
+  }
+  order.changed = true;
+  return true;
+}
+
+// Quantity of the first line with exactly this article number; 0 for none.
+int32_t OrderedQuantity(const OrderState& order, const std::string& article_number) {
+  for (const OrderLine& line : order.lines) {
+    if (line.articleNumber == article_number) return line.quantity;
+  }
+  return 0;
+}
+
+// "+++  n Bestellung" ("en" for more than one line) " - € " + total with
+// two decimals + "  +++"; empty for no lines.
+std::string OrderSummary(size_t lines, int32_t total) {
+  if (lines == 0) return std::string();
+  std::string text = "+++  " + std::to_string(lines) + " Bestellung";
+  if (lines > 1) text += "en";
+  text += " - \u20AC " + FormatNumber(total, true, 0) + "  +++";
+  return text;
+}
+
+// Rebuilds the view from the order: per line a first row (quantity, unit
+// as stored, number, description line 1) and a second row (description
+// line 2 only), totals the line amounts in 32 bits, restores state.current
+// completely, fits the description column, selects row 2 * SelectedLine
+// and shows the summary in status field 4.
+void RefreshOrderView(AppState& state, UserInterface& ui) {
+  ui.ClearOrderRows();
+  const Article remembered = state.current;
+
+  int32_t total = 0;
+  for (const OrderLine& line : state.order.lines) {
+    const bool loaded = LoadLineArticle(state, line);
+    const Article& article = state.current;
+    ui.AppendOrderRow({FormatQuantity(line.quantity, kQuantityWidth), article.unit,
+                       article.articleNumber, article.descriptionLine1});
+    ui.AppendOrderRow({std::string(), std::string(), std::string(), article.descriptionLine2});
+    total = AddAmount(total, LineAmount(state, line.quantity, loaded));
+  }
+
+  state.current = remembered;
+  ui.FitOrderColumn();
+  ui.SelectOrderRow(2 * state.order.selectedLine);
+  ui.SetStatusField(kSummaryField, OrderSummary(state.order.lines.size(), total));
+}
+
+// Takes the selected row of the order view: nothing selected or a second
+// row fails and keeps SelectedLine; otherwise SelectedLine = row / 2 and
+// the result tells whether that line exists.
+bool PickOrderLine(AppState& state, UserInterface& ui) {
+  const int row = ui.SelectedOrderRow();
+  if (row < 0 || row % 2 != 0) return false;
+  state.order.selectedLine = row / 2;
+  return static_cast<size_t>(state.order.selectedLine) < state.order.lines.size();
+}
+
+// Deletes the line at SelectedLine (nothing when no such line exists),
+// keeps SelectedLine inside the list and refreshes the view. OrderChanged
+// is left as it is.
+void RemoveOrderLine(AppState& state, UserInterface& ui) {
+  OrderState& order = state.order;
+  if (order.selectedLine >= 0 && static_cast<size_t>(order.selectedLine) < order.lines.size()) {
+    order.lines.erase(order.lines.begin() + order.selectedLine);
+  }
+  KeepSelectionInside(order);
+  RefreshOrderView(state, ui);
+}
+
+}  // namespace quendrik

@@ -1,0 +1,248 @@
+// The order document and the CSV list, byte for byte, and writing them.
+#include "orders/document.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "platform/text.h"
+#include "support/order_fixture.h"
+
+namespace quendrik {
+namespace {
+
+using testing::AnsiLines;
+using testing::kNoPriceRecord;
+using testing::kPipeRecord;
+using testing::kTiesRecord;
+using testing::kValveRecord;
+using testing::OrderFixture;
+
+// The worked order: 5 St 120.4711 (61,70), 2,5 m 120.5300 (22,25) and
+// 1200 St 310.0042 (1.260,00).
+void OrderWorkedExample(OrderFixture& f) {
+  f.Order(kValveRecord, 500);
+  f.Order(kPipeRecord, 250);
+  f.Order(kTiesRecord, 120000);
+}
+
+DocumentOptions Options(DocumentKind kind, std::string attention = "Herrn Schmidt") {
+  DocumentOptions options;
+  options.kind = kind;
+  options.branchIndex = 0;
+  options.attention = std::move(attention);
+  options.date = "05.03.2018";
+  return options;
+}
+
+const std::string kDashes77(77, '-');
+const std::string kDashes67(67, '-');
+
+// The header rows after the title line (heading and rule excluded).
+const std::vector<std::string> kAddressBlock = {
+    "an:                                von:                      1234567",
+    "Musterfirma Gro\u00DFhandel GmbH        Technik Meier GmbH",
+    "Zentrale Nord                      Haustechnik",
+    "Hafenweg 7                         Hauptstr. 5",
+    "21000 Nordstadt                    31000 Beispielort",
+    "",
+    "Fax: 040 1111                      05.03.2018",
+    "z.Hd.: Herrn Schmidt",
+    "",
+    "Pos.    Menge   Nummer     Artikel",
+};
+
+// The document's text lines (Windows-1252 bytes back to UTF-8, split at
+// CR LF); fails when a line does not end with CR LF.
+std::vector<std::string> DocumentLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    const size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "last line without CR LF";
+      break;
+    }
+    std::string line;
+    for (size_t i = start; i < end; ++i) AppendUtf8(line, AnsiToUnicode(static_cast<unsigned char>(bytes[i])));
+    lines.push_back(line);
+    start = end + 2;
+  }
+  return lines;
+}
+
+TEST(OrderDocument, NetPriceCopyOfTheWorkedOrder) {
+  OrderFixture f;
+  OrderWorkedExample(f);
+  std::vector<std::string> expected = {
+      std::string(22, '-') + " Beleg-Kopie mit Netto-Preisen" + std::string(25, '-')};
+  expected.insert(expected.end(), kAddressBlock.begin(), kAddressBlock.end());
+  expected.insert(
+      expected.end(),
+      {kDashes77,
+       "01:      5 St   120.4711   Absperrventil 1/2 Zoll                       61,70",
+       "                           Messing, L\u00F6tanschluss",
+       "02:   2,50 m    120.5300   Kupferrohr 12 x 1,0 mm                       22,25",
+       "",
+       "03:  1.200 St   310.0042   Kabelbinder 200 mm                        1.260,00",
+       "                           schwarz",
+       kDashes77,
+       "Gesamt                                                               1.343,95"});
+  EXPECT_EQ(OrderDocumentBytes(f.state, Options(DocumentKind::NetCopy)), AnsiLines(expected));
+  // The document leaves the last line's article as the current one.
+  EXPECT_EQ(f.state.current.recordNumber, kTiesRecord);
+}
+
+TEST(OrderDocument, OrderAndEnquiryOfTheWorkedOrder) {
+  const std::vector<std::string> body = {
+      kDashes67,
+      "01:      5 St   120.4711   Absperrventil 1/2 Zoll",
+      "                           Messing, L\u00F6tanschluss",
+      "02:   2,50 m    120.5300   Kupferrohr 12 x 1,0 mm",
+      "",
+      "03:  1.200 St   310.0042   Kabelbinder 200 mm",
+      "                           schwarz",
+      "***"};
+  struct Case {
+    DocumentKind kind;
+    std::string title;
+  };
+  for (const Case& c :
+       {Case{DocumentKind::Order, std::string(26, '-') + " Bestellung " + std::string(29, '-')},
+        Case{DocumentKind::Enquiry, std::string(28, '-') + " Anfrage " + std::string(30, '-')}}) {
+    OrderFixture f;
+    OrderWorkedExample(f);
+    std::vector<std::string> expected = {c.title};
+    expected.insert(expected.end(), kAddressBlock.begin(), kAddressBlock.end());
+    expected.insert(expected.end(), body.begin(), body.end());
+    EXPECT_EQ(OrderDocumentBytes(f.state, Options(c.kind)), AnsiLines(expected)) << c.title;
+  }
+}
+
+TEST(OrderDocument, AllZeroNetCopyEndsWithStarsAndNoSecondRule) {
+  OrderFixture f;
+  f.Order(kNoPriceRecord, 300);
+  const std::vector<std::string> lines =
+      DocumentLines(OrderDocumentBytes(f.state, Options(DocumentKind::NetCopy)));
+  ASSERT_EQ(lines.size(), 15u);
+  EXPECT_EQ(lines[12], "01:      3 St   410.0001   Muster ohne Preis" + std::string(29, ' ') + "0,00");
+  EXPECT_EQ(lines[13], "");
+  EXPECT_EQ(lines[14], "***");
+}
+
+TEST(OrderDocument, PositionNumbersKeepTheirLastTwoDigits) {
+  OrderFixture f;
+  for (int i = 0; i < 101; ++i) f.state.order.lines.push_back({"31220", "120.5300", 100, kPipeRecord});
+  const std::vector<std::string> lines =
+      DocumentLines(OrderDocumentBytes(f.state, Options(DocumentKind::Order)));
+  ASSERT_EQ(lines.size(), 12u + 2 * 101 + 1);
+  const auto position = [&lines](int n) { return lines[12 + 2 * (n - 1)].substr(0, 3); };
+  EXPECT_EQ(position(1), "01:");
+  EXPECT_EQ(position(9), "09:");
+  EXPECT_EQ(position(10), "10:");
+  EXPECT_EQ(position(99), "99:");
+  EXPECT_EQ(position(100), "00:");
+  EXPECT_EQ(position(101), "01:");
+}
+
+TEST(OrderDocument, LongQuantityTextsRunIntoTheUnit) {
+  OrderFixture f;
+  f.Order(kValveRecord, 100050);      // 1.000,50: 8 characters, up to column 11
+  f.Order(kPipeRecord, 100000000);    // 1.000.000: 9 characters, the unit takes column 12
+  const std::vector<std::string> lines =
+      DocumentLines(OrderDocumentBytes(f.state, Options(DocumentKind::Order)));
+  ASSERT_GE(lines.size(), 15u);
+  EXPECT_EQ(lines[12], "01:1.000,50St   120.4711   Absperrventil 1/2 Zoll");
+  EXPECT_EQ(lines[14], "02:1.000.00m    120.5300   Kupferrohr 12 x 1,0 mm");
+}
+
+TEST(OrderDocument, EmptyAttentionAndMissingBranchAndDiscountFile) {
+  OrderFixture f;
+  f.Order(kValveRecord, 100);
+  f.state.discount.header = {};
+  f.state.discount.header[0] = "Listenpreise";  // as without a discount file
+  DocumentOptions options = Options(DocumentKind::Order, "");
+  for (int branch : {-1, 33}) {
+    options.branchIndex = branch;
+    const std::vector<std::string> lines = DocumentLines(OrderDocumentBytes(f.state, options));
+    ASSERT_GE(lines.size(), 10u);
+    const std::vector<std::string> header(lines.begin() + 1, lines.begin() + 10);
+    EXPECT_EQ(header, (std::vector<std::string>{
+                          "an:                                von:",
+                          "Musterfirma Gro\u00DFhandel GmbH        Listenpreise",
+                          "Zentrale Nord",
+                          "",
+                          "",
+                          "",
+                          "Fax:" + std::string(31, ' ') + "05.03.2018",
+                          "",
+                          ""}))
+        << "branch " << branch;
+  }
+}
+
+TEST(OrderDocument, ALongLeftTextIsOverwrittenFromColumn36) {
+  OrderFixture f;
+  f.state.branch.companyLines[1] = "Musterfirma Gro\u00DFhandel und Vertriebs GmbH & Co. KG";
+  f.state.discount.header[0] = "Kurz";
+  const std::vector<std::string> lines =
+      DocumentLines(OrderDocumentBytes(f.state, Options(DocumentKind::Order)));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[2], "Musterfirma Gro\u00DFhandel und VertriebKurzbH & Co. KG");
+}
+
+TEST(CsvList, TheWorkedOrder) {
+  OrderFixture f;
+  OrderWorkedExample(f);
+  EXPECT_EQ(CsvListBytes(f.state),
+            AnsiLines({"Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto",
+                       "5;St;120.4711;Absperrventil 1/2 Zoll Messing, L\u00F6tanschluss;61,70",
+                       "2,50;m;120.5300;Kupferrohr 12 x 1,0 mm ;22,25",
+                       "1200;St;310.0042;Kabelbinder 200 mm schwarz;1260,00"}));
+}
+
+TEST(CsvList, SmallQuantitiesZeroAmountsAndHiddenNetPrices) {
+  OrderFixture f;
+  f.state.discount.baseDiscount = 1000;  // net 12,34 less 10 % = 11,11
+  f.Order(kValveRecord, 500);
+  f.Order(kNoPriceRecord, 5);
+  const std::string net = CsvListBytes(f.state);
+  EXPECT_EQ(net, AnsiLines({"Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto",
+                            "5;St;120.4711;Absperrventil 1/2 Zoll Messing, L\u00F6tanschluss;55,55",
+                            "0,05;St;410.0001;Muster ohne Preis ;0,00"}));
+  f.state.settings.netHidden = 1;  // amounts from list prices
+  EXPECT_NE(CsvListBytes(f.state).find(";61,70\r\n"), std::string::npos);
+}
+
+TEST(WriteOutput, WritesIntoTheTempFolderAndRecordsThePath) {
+  OrderFixture f;
+  OrderWorkedExample(f);
+  f.folder.Write("Quendrik.txt", std::string(5000, 'x'));  // an older, longer file
+  ASSERT_TRUE(WriteOrderDocument(f.state, Options(DocumentKind::NetCopy)));
+  EXPECT_EQ(f.state.order.outputPath, f.folder.path() + "Quendrik.txt");
+  EXPECT_EQ(f.folder.Read("Quendrik.txt"),
+            OrderDocumentBytes(f.state, Options(DocumentKind::NetCopy)));
+
+  ASSERT_TRUE(WriteCsvList(f.state));
+  EXPECT_EQ(f.state.order.outputPath, f.folder.path() + "Quendrik.csv");
+  EXPECT_EQ(f.folder.Read("Quendrik.csv"), CsvListBytes(f.state));
+}
+
+TEST(WriteOutput, AFileHeldByAnotherProgramIsLeftAlone) {
+  OrderFixture f;
+  OrderWorkedExample(f);
+  const std::string txt = f.folder.Write("Quendrik.txt", "offen im Editor");
+  const std::string csv = f.folder.Write("Quendrik.csv", "offen in der Tabelle");
+  File editor;
+  File sheet;
+  ASSERT_TRUE(editor.Open(txt, FileAccess::Read, FileSharing::NotShared));
+  ASSERT_TRUE(sheet.Open(csv, FileAccess::Read, FileSharing::NotShared));
+  EXPECT_FALSE(WriteOrderDocument(f.state, Options(DocumentKind::Order)));
+  EXPECT_FALSE(WriteCsvList(f.state));
+  EXPECT_EQ(f.folder.Read("Quendrik.txt"), "offen im Editor");
+  EXPECT_EQ(f.folder.Read("Quendrik.csv"), "offen in der Tabelle");
+  EXPECT_EQ(f.state.order.outputPath, "");
+}
+
+}  // namespace
+}  // namespace quendrik

@@ -1,0 +1,579 @@
+// Order files: the file's bytes, saving (names, overwrite question, locks,
+// failed writes), the question before the order is replaced, opening and
+// loading, the lookup by number, and deleting.
+#include "orders/order_file.h"
+
+#include <gtest/gtest.h>
+
+#include "orders/order_list.h"
+#include "platform/file.h"
+#include "support/order_fixture.h"
+#include "support/scripted_ui.h"
+
+namespace quendrik {
+namespace {
+
+using testing::kBallValveRecord;
+using testing::kPipeRecord;
+using testing::kTiesRecord;
+using testing::kValveRecord;
+using testing::OrderFixture;
+using testing::ScriptedUi;
+
+constexpr const char* kAskSave = "Sollen diese Bestelldaten gespeichert werden?";
+constexpr const char* kOverwrite = "Vorhandene Datei \u00FCberschreiben?";
+constexpr const char* kCannotUse = "Datei kann nicht benutzt werden";
+constexpr const char* kCannotOpen = "Datei kann nicht ge\u00F6ffnet werden";
+constexpr const char* kNoOrderFile = "Keine g\u00FCltige Bestelldatei";
+
+// Also records what the dialogs were given.
+class RecordingUi : public ScriptedUi {
+ public:
+  std::vector<std::string> proposed;
+  std::vector<std::string> typeDescriptions;
+  std::vector<std::string> patterns;
+  std::vector<std::string> folders;
+
+  std::optional<std::string> AskSaveFileName(const std::string& title, const std::string& name,
+                                             const std::string& type,
+                                             const std::string& pattern) override {
+    proposed.push_back(name);
+    typeDescriptions.push_back(type);
+    patterns.push_back(pattern);
+    return ScriptedUi::AskSaveFileName(title, name, type, pattern);
+  }
+  std::optional<std::string> AskOpenFileName(const std::string& title, const std::string& folder,
+                                             const std::string& type,
+                                             const std::string& pattern) override {
+    folders.push_back(folder);
+    typeDescriptions.push_back(type);
+    patterns.push_back(pattern);
+    return ScriptedUi::AskOpenFileName(title, folder, type, pattern);
+  }
+};
+
+// Whether another holder could take `path` unshared now (the order does
+// not hold it).
+bool Unlocked(const std::string& path) {
+  File other;
+  return other.Open(path, FileAccess::ReadWrite, FileSharing::NotShared);
+}
+
+// An order with the two valve lines, saved under `name` in the fixture's
+// folder; the order is then bound to that file.
+void SaveTwoLines(OrderFixture& f, RecordingUi& ui, const std::string& name) {
+  f.Order(kValveRecord, 500);
+  f.Order(kPipeRecord, 250);
+  ui.nextFileNames.push_back(f.folder.path() + name);
+  ASSERT_TRUE(SaveOrder(f.state, ui));
+}
+
+const std::string kTwoLines = "*Quendrik*\r\n31210 120.4711 500\r\n31220 120.5300 250\r\n";
+
+TEST(OrderFileBytes, MarkerThenOneLinePerOrderLine) {
+  EXPECT_EQ(OrderFileBytes({}), "*Quendrik*\r\n");
+  EXPECT_EQ(OrderFileBytes({{"31210", "120.4711", 500, 0},
+                            {"31210", "120.4715", 150, 1},
+                            {"40100", "407.0012", -100, 2}}),
+            "*Quendrik*\r\n31210 120.4711 500\r\n31210 120.4715 150\r\n40100 407.0012 -100\r\n");
+  // Group codes are bytes as stored; article numbers go out in Windows-1252.
+  EXPECT_EQ(OrderFileBytes({{"A\xC4" "001", "\u00C4.1", 1, 0}}),
+            "*Quendrik*\r\nA\xC4" "001 \xC4.1 1\r\n");
+}
+
+TEST(SaveOrder, ProposesTheUserFileAndKeepsTheProposalWhenCancelled) {
+  OrderFixture f;
+  RecordingUi ui;
+  f.Order(kValveRecord, 500);
+  ui.nextFileNames.push_back(std::nullopt);
+  EXPECT_FALSE(SaveOrder(f.state, ui));
+  EXPECT_EQ(ui.dialogTitles, std::vector<std::string>{"Bestellung speichern.."});
+  EXPECT_EQ(ui.proposed, std::vector<std::string>{f.folder.path() + "meier.lst"});
+  EXPECT_EQ(ui.typeDescriptions, std::vector<std::string>{"Bestelldatei"});
+  EXPECT_EQ(ui.patterns, std::vector<std::string>{"*.lst"});
+  // Name proposed only: no file, the order untouched.
+  EXPECT_EQ(f.state.order.fileName, f.folder.path() + "meier.lst");
+  EXPECT_FALSE(f.state.order.file.IsOpen());
+  EXPECT_TRUE(f.state.order.changed);
+  EXPECT_EQ(f.state.order.lines.size(), 1u);
+}
+
+TEST(SaveOrder, AddsTheExtensionUnlessTheNameEndsInLst) {
+  struct Case {
+    const char* typed;
+    const char* saved;
+  };
+  for (const Case& c : {Case{"bestellung", "bestellung.lst"}, Case{"Auftrag.LST", "Auftrag.LST"},
+                        Case{"auftrag.Lst", "auftrag.Lst"}, Case{"liste.txt", "liste.txt.lst"},
+                        Case{"lst", "lst.lst"}}) {
+    OrderFixture f;
+    RecordingUi ui;
+    f.Order(kValveRecord, 500);
+    ui.nextFileNames.push_back(f.folder.path() + c.typed);
+    EXPECT_TRUE(SaveOrder(f.state, ui)) << c.typed;
+    EXPECT_EQ(f.state.order.fileName, f.folder.path() + c.saved);
+    EXPECT_EQ(ui.orderFileLabel, c.saved);
+    EXPECT_EQ(ui.orderFileTooltip, f.folder.path() + c.saved);
+    EXPECT_FALSE(f.state.order.changed);
+    EXPECT_TRUE(f.state.order.file.IsOpen());
+    EXPECT_EQ(f.folder.Read(c.saved), "*Quendrik*\r\n31210 120.4711 500\r\n");
+  }
+}
+
+TEST(SaveOrder, OverwriteQuestionOnlyForAFileWithContent) {
+  {  // empty file: no question
+    OrderFixture f;
+    RecordingUi ui;
+    f.folder.Write("leer.lst", "");
+    f.Order(kValveRecord, 500);
+    ui.nextFileNames.push_back(f.folder.path() + "leer.lst");
+    EXPECT_TRUE(SaveOrder(f.state, ui));
+    EXPECT_TRUE(ui.messages.empty());
+  }
+  {  // No: the name is forgotten, the file and the order stay
+    OrderFixture f;
+    RecordingUi ui;
+    f.folder.Write("alt.lst", "*Quendrik*\r\n");
+    f.Order(kValveRecord, 500);
+    ui.nextFileNames.push_back(f.folder.path() + "alt.lst");
+    ui.nextAnswers.push_back(Answer::No);
+    EXPECT_FALSE(SaveOrder(f.state, ui));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, kOverwrite);
+    EXPECT_EQ(ui.messages[0].kind, MessageKind::Question);
+    EXPECT_EQ(f.state.order.fileName, "");
+    EXPECT_FALSE(f.state.order.file.IsOpen());
+    EXPECT_TRUE(f.state.order.changed);
+    EXPECT_EQ(f.folder.Read("alt.lst"), "*Quendrik*\r\n");
+  }
+  {  // Yes: replaced
+    OrderFixture f;
+    RecordingUi ui;
+    f.folder.Write("alt.lst", "*Quendrik*\r\n40100 310.0042 100\r\n40100 410.0001 100\r\n");
+    f.Order(kValveRecord, 500);
+    ui.nextFileNames.push_back(f.folder.path() + "alt.lst");
+    ui.nextAnswers.push_back(Answer::Yes);
+    EXPECT_TRUE(SaveOrder(f.state, ui));
+    EXPECT_EQ(f.folder.Read("alt.lst"), "*Quendrik*\r\n31210 120.4711 500\r\n");
+  }
+}
+
+TEST(SaveOrder, AFileHeldElsewhereIsRefused) {
+  OrderFixture f;
+  RecordingUi ui;
+  const std::string path = f.folder.Write("fremd.lst", "");
+  File other;
+  ASSERT_TRUE(other.Open(path, FileAccess::ReadWrite, FileSharing::NotShared));
+  f.Order(kValveRecord, 500);
+  ui.nextFileNames.push_back(path);
+  EXPECT_FALSE(SaveOrder(f.state, ui));
+  EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{kCannotUse});
+  EXPECT_EQ(ui.messages[0].kind, MessageKind::Warning);
+  EXPECT_EQ(f.state.order.fileName, "");
+  EXPECT_FALSE(f.state.order.file.IsOpen());
+  EXPECT_TRUE(f.state.order.changed);
+  EXPECT_EQ(f.state.order.lines.size(), 1u);
+  EXPECT_EQ(f.folder.Read("fremd.lst"), "");
+}
+
+TEST(SaveOrder, ABoundOrderIsRewrittenInPlaceAndCutAfterItsLastLine) {
+  OrderFixture f;
+  RecordingUi ui;
+  SaveTwoLines(f, ui, "auftrag.lst");
+  EXPECT_EQ(f.folder.Read("auftrag.lst"), kTwoLines);
+  EXPECT_FALSE(Unlocked(f.folder.path() + "auftrag.lst"));
+
+  f.Order(kValveRecord, 0);
+  EXPECT_TRUE(SaveOrder(f.state, ui));  // no dialog while bound
+  EXPECT_EQ(ui.dialogTitles.size(), 1u);
+  EXPECT_EQ(f.folder.Read("auftrag.lst"), "*Quendrik*\r\n31220 120.5300 250\r\n");
+}
+
+TEST(SaveOrder, AFailedWriteIsReportedAndTheOrderIsKept) {
+  OrderFixture f;
+  RecordingUi ui;
+  f.Order(kValveRecord, 500);
+  f.Order(kTiesRecord, 120000);
+  // A bound file on a full disk: every write fails.
+  if (!f.state.order.file.Open("/dev/full", FileAccess::ReadWrite, FileSharing::SharedRead)) {
+    GTEST_SKIP() << "/dev/full is not available";
+  }
+  f.state.order.fileName = "/dev/full";
+  EXPECT_FALSE(SaveOrder(f.state, ui));
+  EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{kCannotUse});
+  EXPECT_TRUE(f.state.order.changed);
+  EXPECT_EQ(f.state.order.lines.size(), 2u);
+
+  // Quitting: Yes runs the same failing save, and the program keeps running
+  // with the order.
+  ui.nextAnswers.push_back(Answer::Yes);
+  EXPECT_FALSE(AskSaveOrder(f.state, ui));
+  EXPECT_EQ(f.state.order.lines.size(), 2u);
+  EXPECT_TRUE(f.state.order.changed);
+  EXPECT_EQ(f.state.order.fileName, "/dev/full");
+}
+
+TEST(AskSaveOrder, QuestionAndAnswers) {
+  {  // no changes: no question, cleared
+    OrderFixture f;
+    RecordingUi ui;
+    SaveTwoLines(f, ui, "a.lst");
+    EXPECT_TRUE(AskSaveOrder(f.state, ui));
+    EXPECT_EQ(ui.tabsShown, std::vector<int>{kTabOrder});
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(f.state.order.lines.empty());
+    EXPECT_EQ(f.state.order.fileName, "");
+    EXPECT_TRUE(Unlocked(f.folder.path() + "a.lst"));
+  }
+  {  // No: discarded, the file keeps the saved lines
+    OrderFixture f;
+    RecordingUi ui;
+    SaveTwoLines(f, ui, "a.lst");
+    f.Order(kTiesRecord, 100);
+    ui.nextAnswers.push_back(Answer::No);
+    EXPECT_TRUE(AskSaveOrder(f.state, ui));
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{kAskSave});
+    EXPECT_EQ(ui.messages[0].kind, MessageKind::QuestionWithCancel);
+    EXPECT_TRUE(f.state.order.lines.empty());
+    EXPECT_FALSE(f.state.order.changed);
+    EXPECT_EQ(ui.statusFields[4], "");
+    EXPECT_EQ(ui.orderFileLabel, "");
+    EXPECT_EQ(f.folder.Read("a.lst"), kTwoLines);
+    EXPECT_TRUE(Unlocked(f.folder.path() + "a.lst"));
+  }
+  {  // Yes: written into the bound file, then cleared
+    OrderFixture f;
+    RecordingUi ui;
+    SaveTwoLines(f, ui, "a.lst");
+    f.Order(kTiesRecord, 100);
+    ui.nextAnswers.push_back(Answer::Yes);
+    EXPECT_TRUE(AskSaveOrder(f.state, ui));
+    EXPECT_EQ(f.folder.Read("a.lst"), kTwoLines + "40100 310.0042 100\r\n");
+    EXPECT_TRUE(f.state.order.lines.empty());
+    EXPECT_TRUE(Unlocked(f.folder.path() + "a.lst"));
+  }
+  {  // Cancel: nothing changes
+    OrderFixture f;
+    RecordingUi ui;
+    SaveTwoLines(f, ui, "a.lst");
+    f.Order(kTiesRecord, 100);
+    ui.nextAnswers.push_back(Answer::Cancel);
+    EXPECT_FALSE(AskSaveOrder(f.state, ui));
+    EXPECT_EQ(f.state.order.lines.size(), 3u);
+    EXPECT_TRUE(f.state.order.changed);
+    EXPECT_TRUE(f.state.order.file.IsOpen());
+  }
+  {  // Yes without a file: the save dialog; cancelling it keeps everything
+    OrderFixture f;
+    RecordingUi ui;
+    f.Order(kValveRecord, 500);
+    ui.nextAnswers.push_back(Answer::Yes);
+    ui.nextFileNames.push_back(std::nullopt);
+    EXPECT_FALSE(AskSaveOrder(f.state, ui));
+    EXPECT_EQ(ui.dialogTitles, std::vector<std::string>{"Bestellung speichern.."});
+    EXPECT_EQ(f.state.order.lines.size(), 1u);
+    EXPECT_TRUE(f.state.order.changed);
+  }
+}
+
+TEST(AskSaveOrder, AFileWhoseLinesWereAllRemovedIsNotLeftWithThem) {
+  {  // Yes: the file becomes the marker line alone
+    OrderFixture f;
+    RecordingUi ui;
+    SaveTwoLines(f, ui, "a.lst");
+    f.Order(kValveRecord, 0);
+    f.Order(kPipeRecord, 0);
+    ui.nextAnswers.push_back(Answer::Yes);
+    EXPECT_TRUE(AskSaveOrder(f.state, ui));
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{kAskSave});
+    EXPECT_EQ(f.folder.Read("a.lst"), "*Quendrik*\r\n");
+  }
+  {  // No: the user keeps the file's lines on purpose
+    OrderFixture f;
+    RecordingUi ui;
+    SaveTwoLines(f, ui, "a.lst");
+    f.Order(kValveRecord, 0);
+    f.Order(kPipeRecord, 0);
+    ui.nextAnswers.push_back(Answer::No);
+    EXPECT_TRUE(AskSaveOrder(f.state, ui));
+    EXPECT_EQ(f.folder.Read("a.lst"), kTwoLines);
+  }
+  {  // without a file there is nothing to keep: no question
+    OrderFixture f;
+    RecordingUi ui;
+    f.Order(kValveRecord, 500);
+    f.Order(kValveRecord, 0);
+    EXPECT_TRUE(AskSaveOrder(f.state, ui));
+    EXPECT_TRUE(ui.messages.empty());
+  }
+}
+
+TEST(CloseOrder, SavesOnlyUnsavedChangesThenReleases) {
+  OrderFixture f;
+  RecordingUi ui;
+  SaveTwoLines(f, ui, "a.lst");
+  f.folder.Write("a.lst", "");  // a save now would be visible
+  EXPECT_TRUE(CloseOrder(f.state, ui));
+  EXPECT_EQ(f.folder.Read("a.lst"), "");
+  EXPECT_TRUE(f.state.order.lines.empty());
+  EXPECT_EQ(f.state.order.fileName, "");
+  EXPECT_TRUE(Unlocked(f.folder.path() + "a.lst"));
+
+  f.Order(kValveRecord, 500);
+  ui.nextFileNames.push_back(std::nullopt);  // the save is cancelled
+  EXPECT_FALSE(CloseOrder(f.state, ui));
+  EXPECT_EQ(f.state.order.lines.size(), 1u);
+  EXPECT_TRUE(f.state.order.changed);
+}
+
+TEST(SaveOrderAs, ReleasesTheFileAndProposesItsName) {
+  OrderFixture f;
+  RecordingUi ui;
+  SaveTwoLines(f, ui, "a.lst");
+  ui.nextFileNames.push_back(f.folder.path() + "b");
+  SaveOrderAs(f.state, ui);
+  EXPECT_EQ(ui.proposed.back(), f.folder.path() + "a.lst");
+  EXPECT_EQ(f.state.order.fileName, f.folder.path() + "b.lst");
+  EXPECT_EQ(f.folder.Read("b.lst"), kTwoLines);
+  EXPECT_TRUE(Unlocked(f.folder.path() + "a.lst"));
+  EXPECT_FALSE(Unlocked(f.folder.path() + "b.lst"));
+
+  // An empty order: nothing happens.
+  OrderFixture g;
+  RecordingUi ui2;
+  SaveOrderAs(g.state, ui2);
+  EXPECT_TRUE(ui2.dialogTitles.empty());
+}
+
+TEST(OpenOrder, LoadsTheLinesAndBindsTheFile) {
+  OrderFixture f;
+  RecordingUi ui;
+  const std::string path = f.folder.Write(
+      "muster.lst",
+      "*Quendrik*\r\n"
+      "31210 120.4711 500\n"
+      "\r\n"                      // empty line: ignored
+      "31220 120.5300 250 mehr\r" // fields beyond the third: ignored
+      "40100 310.0042\r\n"        // no quantity: 0
+      "31210 999.9999 100\r\n"    // unknown article: dropped
+      "31210 120.4715 -150");     // last line without line end
+  f.state.details.open = true;
+  ui.detailsOpen = true;
+  f.state.order.selectedLine = 3;
+  ui.nextFileNames.push_back(path);
+  OpenOrder(f.state, ui);
+
+  EXPECT_EQ(ui.dialogTitles, std::vector<std::string>{"Bestellung \u00F6ffnen"});
+  EXPECT_EQ(ui.folders, std::vector<std::string>{f.folder.path()});
+  EXPECT_EQ(ui.typeDescriptions, std::vector<std::string>{"Bestelldatei (*.lst)"});
+  EXPECT_FALSE(ui.detailsOpen);
+  const std::vector<OrderLine>& lines = f.state.order.lines;
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].groupCode, "31210");
+  EXPECT_EQ(lines[0].articleNumber, "120.4711");
+  EXPECT_EQ(lines[0].quantity, 500);
+  EXPECT_EQ(lines[0].recordNumber, kValveRecord);
+  EXPECT_EQ(lines[1].recordNumber, kPipeRecord);
+  EXPECT_EQ(lines[1].quantity, 250);
+  EXPECT_EQ(lines[2].recordNumber, kTiesRecord);
+  EXPECT_EQ(lines[2].quantity, 0);
+  EXPECT_EQ(lines[3].recordNumber, kBallValveRecord);
+  EXPECT_EQ(lines[3].quantity, -150);
+  EXPECT_FALSE(f.state.order.changed);
+  EXPECT_EQ(f.state.order.selectedLine, 0);
+  EXPECT_EQ(ui.orderFileLabel, "muster.lst");
+  EXPECT_EQ(ui.orderFileTooltip, path);
+  EXPECT_EQ(ui.orderRows.size(), 8u);
+  EXPECT_FALSE(Unlocked(path));
+}
+
+TEST(OpenOrder, FilesThatCannotBeUsed) {
+  {  // held by another holder, as by another process
+    OrderFixture f;
+    RecordingUi ui;
+    const std::string path = f.folder.Write("muster.lst", kTwoLines);
+    File other;
+    ASSERT_TRUE(other.Open(path, FileAccess::ReadWrite, FileSharing::NotShared));
+    ui.nextFileNames.push_back(path);
+    OpenOrder(f.state, ui);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{kCannotOpen});
+    EXPECT_EQ(f.state.order.fileName, "");
+    EXPECT_TRUE(f.state.order.lines.empty());
+  }
+  {  // the open dialog cancelled: the order stays empty
+    OrderFixture f;
+    RecordingUi ui;
+    f.Order(kValveRecord, 500);
+    f.state.order.changed = false;
+    ui.nextFileNames.push_back(std::nullopt);
+    OpenOrder(f.state, ui);
+    EXPECT_TRUE(f.state.order.lines.empty());
+    EXPECT_FALSE(f.state.order.file.IsOpen());
+  }
+  {  // the question cancelled: no dialog, nothing changes
+    OrderFixture f;
+    RecordingUi ui;
+    f.Order(kValveRecord, 500);
+    ui.nextAnswers.push_back(Answer::Cancel);
+    OpenOrder(f.state, ui);
+    EXPECT_TRUE(ui.dialogTitles.empty());
+    EXPECT_EQ(f.state.order.lines.size(), 1u);
+  }
+}
+
+TEST(OpenOrder, FilesWithoutTheMarkerAreRefused) {
+  struct Case {
+    const char* name;
+    const char* bytes;  // nullptr: the file does not exist yet
+  };
+  for (const Case& c : {Case{"gross.lst", "*QUENDRIK*\r\n31210 120.4711 500\r\n"},
+                        Case{"blank.lst", "*Quendrik* \r\n31210 120.4711 500\r\n"},
+                        Case{"leer.lst", ""}, Case{"neu.lst", nullptr}}) {
+    OrderFixture f;
+    RecordingUi ui;
+    const std::string path = f.folder.path() + c.name;
+    if (c.bytes != nullptr) f.folder.Write(c.name, c.bytes);
+    ui.nextFileNames.push_back(path);
+    OpenOrder(f.state, ui);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{kNoOrderFile}) << c.name;
+    EXPECT_EQ(ui.messages[0].kind, MessageKind::Warning);
+    EXPECT_TRUE(f.state.order.lines.empty());
+    EXPECT_EQ(f.state.order.fileName, "");
+    EXPECT_EQ(ui.orderFileLabel, "");
+    EXPECT_FALSE(f.state.order.changed);
+    EXPECT_TRUE(FileExists(path)) << c.name;  // a new name was created empty
+    EXPECT_TRUE(Unlocked(path)) << c.name;
+  }
+}
+
+TEST(LoadOrder, GroupHints) {
+  // Groups 31210 (from record 0), 31220 (from 2), 40100 (from 3); the
+  // highest group code is 40100.
+  struct Case {
+    const char* line;
+    int64_t record;  // -1: dropped
+  };
+  for (const Case& c : {
+           Case{"31220 120.5300 100", kPipeRecord},
+           Case{"31210 310.0042 100", -1},          // moved to another group
+           Case{"99999 310.0042 100", kTiesRecord}, // above the highest: whole file
+           Case{"40101 310.0042 100", kTiesRecord},
+           Case{"4010 310.0042 100", -1},           // no group of that code: from record 0,
+           Case{"31215 120.4711 100", kValveRecord},// ... found only as the first record
+           Case{"31215 120.4715 100", -1},
+           Case{"31210  120.4711 100", -1},         // two blanks: an empty number
+       }) {
+    OrderFixture f;
+    std::vector<OrderLine> lines;
+    ASSERT_TRUE(ReadOrderLines(f.state, std::string("*Quendrik*\r\n") + c.line + "\r\n", lines));
+    if (c.record < 0) {
+      EXPECT_TRUE(lines.empty()) << c.line;
+    } else {
+      ASSERT_EQ(lines.size(), 1u) << c.line;
+      EXPECT_EQ(lines[0].recordNumber, c.record) << c.line;
+    }
+  }
+}
+
+TEST(LoadOrder, ALineWithABlankInItsFieldsIsDroppedAfterASave) {
+  OrderFixture f;
+  RecordingUi ui;
+  f.state.order.lines = {{"312 0", "120.4711", 100, kValveRecord},
+                         {"31220", "120.5300", 100, kPipeRecord}};
+  f.state.order.changed = true;
+  ui.nextFileNames.push_back(f.folder.path() + "a.lst");
+  ASSERT_TRUE(SaveOrder(f.state, ui));
+  EXPECT_EQ(f.folder.Read("a.lst"), "*Quendrik*\r\n312 0 120.4711 100\r\n31220 120.5300 100\r\n");
+  std::vector<OrderLine> lines;
+  ASSERT_TRUE(ReadOrderLines(f.state, f.folder.Read("a.lst"), lines));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].articleNumber, "120.5300");
+}
+
+TEST(FindArticleByNumber, ExactKeyAndCurrentArticle) {
+  OrderFixture f;
+  f.Select(kBallValveRecord);
+  EXPECT_FALSE(FindArticleByNumber(f.state, "120.471", ""));  // the key is blank-padded
+  EXPECT_FALSE(FindArticleByNumber(f.state, "120.4711", "31220"));  // not in that group
+  EXPECT_EQ(f.state.current.recordNumber, kBallValveRecord);  // unchanged after a miss
+  EXPECT_EQ(f.state.current.articleNumber, "120.4715");
+
+  EXPECT_TRUE(FindArticleByNumber(f.state, "410.0001", ""));
+  EXPECT_EQ(f.state.current.recordNumber, 4);
+  EXPECT_EQ(f.state.current.articleNumber, "410.0001");
+  EXPECT_EQ(f.state.current.descriptionLine1, "Muster ohne Preis");
+  EXPECT_TRUE(FindArticleByNumber(f.state, "120.5300", "31220"));
+  EXPECT_EQ(f.state.current.recordNumber, kPipeRecord);
+  EXPECT_EQ(f.state.current.unit, "m   ");
+}
+
+TEST(FindArticleByNumber, StaysInsideTheFile) {
+  OrderFixture f;
+  std::vector<testing::RecordSpec> specs(2);
+  specs[0].number = "100.0001";
+  specs[1].number = "100.0002";
+  const std::string records = testing::MakeArticleFile(specs);
+
+  // The last record lacks its line end: still found, nothing read beyond.
+  const std::string no_end = records.substr(0, records.size() - 2);
+  ASSERT_TRUE(OpenArticleFile(f.state.articles, f.folder.Write("a.dat", no_end)));
+  EXPECT_TRUE(FindArticleByNumber(f.state, "100.0002", ""));
+  EXPECT_EQ(f.state.current.recordNumber, 1);
+  EXPECT_FALSE(FindArticleByNumber(f.state, "100.0003", ""));
+
+  // A cut-off last record of 5 bytes cannot match a 10-byte key.
+  ASSERT_TRUE(OpenArticleFile(f.state.articles, f.folder.Write("b.dat", records + "100.0")));
+  EXPECT_FALSE(FindArticleByNumber(f.state, "100.0", ""));
+  EXPECT_EQ(f.state.current.recordNumber, 1);
+}
+
+TEST(DeleteOrder, QuestionTextsAndAnswers) {
+  {  // lines, Yes: the file is deleted
+    OrderFixture f;
+    RecordingUi ui;
+    SaveTwoLines(f, ui, "muster.lst");
+    ui.nextAnswers.push_back(Answer::Yes);
+    DeleteOrder(f.state, ui);
+    EXPECT_EQ(ui.MessageTexts(),
+              std::vector<std::string>{"Auch die Datei muster.lst l\u00F6schen?"});
+    EXPECT_EQ(ui.messages[0].kind, MessageKind::QuestionWithCancel);
+    EXPECT_FALSE(FileExists(f.folder.path() + "muster.lst"));
+    EXPECT_TRUE(f.state.order.lines.empty());
+    EXPECT_EQ(f.state.order.fileName, "");
+    EXPECT_FALSE(f.state.order.file.IsOpen());
+  }
+  {  // no lines, No: the file stays, released
+    OrderFixture f;
+    RecordingUi ui;
+    SaveTwoLines(f, ui, "muster.lst");
+    f.state.order.lines.clear();
+    ui.nextAnswers.push_back(Answer::No);
+    DeleteOrder(f.state, ui);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Datei muster.lst l\u00F6schen?"});
+    EXPECT_EQ(f.folder.Read("muster.lst"), kTwoLines);
+    EXPECT_TRUE(Unlocked(f.folder.path() + "muster.lst"));
+    EXPECT_EQ(f.state.order.fileName, "");
+  }
+  {  // Cancel: nothing changes
+    OrderFixture f;
+    RecordingUi ui;
+    SaveTwoLines(f, ui, "muster.lst");
+    ui.nextAnswers.push_back(Answer::Cancel);
+    DeleteOrder(f.state, ui);
+    EXPECT_EQ(f.state.order.lines.size(), 2u);
+    EXPECT_TRUE(f.state.order.file.IsOpen());
+    EXPECT_EQ(f.state.order.fileName, f.folder.path() + "muster.lst");
+  }
+  {  // no file: cleared at once, unsaved lines included
+    OrderFixture f;
+    RecordingUi ui;
+    f.Order(kValveRecord, 500);
+    DeleteOrder(f.state, ui);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(f.state.order.lines.empty());
+    EXPECT_FALSE(f.state.order.changed);
+  }
+}
+
+}  // namespace
+}  // namespace quendrik
