@@ -154,6 +154,11 @@ TEST(InstallDiscountFileTest, QuestionsAndCopy) {
     if (c.copyFails) {
       EXPECT_EQ(ui.messages[1].text, "Bitte Datei von Hand im Quendrik-Ordner speichern\r" + data);
     }
+    if (c.anotherInstance) {
+      EXPECT_EQ(ui.messages[1].text,
+                "Dei neuen Daten werden mit dem nächsten Öffnen\rder Quendrik Preisliste "
+                "berücksichtigt");
+    }
     if (ui.messages.back().kind == MessageKind::Question) {
       EXPECT_EQ(ui.messages.back().text, "Quendrik Preisliste jetzt starten?");
     }

@@ -1,0 +1,388 @@
+#include "tools/cli/cli.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "app/startup.h"
+#include "app/state.h"
+#include "browse/listing.h"
+#include "browse/search.h"
+#include "catalog/article_file.h"
+#include "catalog/company_files.h"
+#include "orders/order_file.h"
+#include "orders/order_list.h"
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "pricing/details.h"
+#include "pricing/price.h"
+
+namespace quendrik::cli {
+
+namespace {
+
+constexpr const char* kNoOrderFile = "Keine gültige Bestelldatei";
+constexpr const char* kCannotOpen = "Datei kann nicht geöffnet werden";
+constexpr const char* kCannotWrite = "Datei kann nicht geschrieben werden";
+constexpr const char* kUnknownGroup = "Unbekannte Warengruppe: ";
+constexpr const char* kArticleNotFound = "Artikel nicht gefunden: ";
+
+// Whether `arg` is written like an option ("-" followed by something).
+bool LooksLikeOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+// `text` as a branch index: decimal digits only, 0 to kBranchSlots - 1.
+bool ParseBranch(const std::string& text, int& branch) {
+  if (text.empty() || text.size() > 2) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value >= static_cast<int>(kBranchSlots)) return false;
+  branch = value;
+  return true;
+}
+
+// The value of an option that takes one: the next argument, if any.
+bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string& value,
+               std::string& error) {
+  if (i + 1 >= args.size()) {
+    error = "Wert fehlt für " + args[i];
+    return false;
+  }
+  value = args[++i];
+  return true;
+}
+
+// One option of a command (the option itself at args[i]); false with a
+// reason when the command has no such option or its value is wrong.
+bool ParseCommandOption(const std::vector<std::string>& args, size_t& i, CliOptions& o,
+                        std::string& error) {
+  const std::string& name = args[i];
+  std::string value;
+  switch (o.command) {
+    case Command::Search:
+      if (name == "--number" || name == "--name") {
+        o.searchByNumber = name == "--number";
+        return true;
+      }
+      if (name == "--group") return TakeValue(args, i, o.group, error);
+      break;
+    case Command::Details:
+      if (name == "--order") return TakeValue(args, i, o.orderFile, error);
+      break;
+    case Command::Document:
+      if (name == "--kind") {
+        if (!TakeValue(args, i, value, error)) return false;
+        if (value == "bestellung") {
+          o.kind = DocumentKind::Order;
+        } else if (value == "anfrage") {
+          o.kind = DocumentKind::Enquiry;
+        } else if (value == "netto") {
+          o.kind = DocumentKind::NetCopy;
+        } else {
+          error = "Unbekannte Belegart: " + value;
+          return false;
+        }
+        return true;
+      }
+      if (name == "--branch") {
+        if (!TakeValue(args, i, value, error)) return false;
+        if (!ParseBranch(value, o.branch)) {
+          error = "Ungültiges Verkaufshaus: " + value;
+          return false;
+        }
+        return true;
+      }
+      if (name == "--attention") return TakeValue(args, i, o.attention, error);
+      if (name == "--date") {
+        if (!TakeValue(args, i, value, error)) return false;
+        o.date = value;
+        return true;
+      }
+      if (name == "--out") return TakeValue(args, i, o.out, error);
+      break;
+    case Command::Csv:
+      if (name == "--out") return TakeValue(args, i, o.out, error);
+      break;
+    case Command::List:
+      break;
+  }
+  error = "Unbekannte Option: " + name;
+  return false;
+}
+
+// Reads a whole file opened for reading, shared with other readers.
+bool ReadSharedFile(const std::string& path, std::string& bytes) {
+  File file;
+  if (!file.Open(path, FileAccess::Read, FileSharing::SharedRead)) return false;
+  const int64_t size = file.Size();
+  if (size < 0) return false;
+  bytes.assign(static_cast<size_t>(size), '\0');
+  const int64_t got = size == 0 ? 0 : file.ReadAt(0, bytes.data(), size);
+  if (got < 0) return false;
+  bytes.resize(static_cast<size_t>(got));
+  return true;
+}
+
+// Reads the order file `path` into state.order.lines as an order is loaded
+// (articles looked up by number); false, with the message on `err`, when it
+// cannot be read or lacks the marker.
+bool LoadOrderLines(AppState& state, const std::string& path, std::ostream& err) {
+  std::string bytes;
+  if (!ReadSharedFile(path, bytes)) {
+    err << kCannotOpen << ": " << path << "\n";
+    return false;
+  }
+  if (!ReadOrderLines(state, bytes, state.order.lines)) {
+    err << kNoOrderFile << "\n";
+    return false;
+  }
+  return true;
+}
+
+// The tree item of the group whose code is `code_utf8` ("" is the root);
+// -1 when no group of the tree has it.
+int FindGroupItem(const AppState& state, const std::string& code_utf8) {
+  const std::string code = Utf8ToAnsi(code_utf8);
+  int items = static_cast<int>(state.groups.size());
+  if (state.browse.endMarker >= 0 && state.browse.endMarker < items) {
+    items = state.browse.endMarker;
+  }
+  for (int i = 0; i < items; ++i) {
+    if (state.groups[static_cast<size_t>(i)].code == code) return i;
+  }
+  return -1;
+}
+
+// Prints the collected article rows, one line each, fields joined by TAB.
+void PrintRows(const CliUi& ui, std::ostream& out) {
+  for (const auto& row : ui.rows) out << row[0] << '\t' << row[1] << '\t' << row[2] << '\n';
+}
+
+// Writes `bytes` to the file `path`, or to `out` when `path` is empty.
+int WriteOutput(const std::string& bytes, const std::string& path, std::ostream& out,
+                std::ostream& err) {
+  if (path.empty()) {
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    return out ? kExitOk : kExitError;
+  }
+  if (!WriteWholeFile(path, bytes)) {
+    err << kCannotWrite << ": " << path << "\n";
+    return kExitError;
+  }
+  return kExitOk;
+}
+
+// "list CODE".
+int RunList(AppState& state, CliUi& ui, const CliOptions& o, std::ostream& out,
+            std::ostream& err) {
+  const int item = FindGroupItem(state, o.argument);
+  if (item < 0) {
+    err << kUnknownGroup << o.argument << "\n";
+    return kExitError;
+  }
+  SelectGroup(state, ui, item);
+  ListArticles(state, ui);
+  PrintRows(ui, out);
+  return kExitOk;
+}
+
+// "search [--number|--name] [--group CODE] TEXT".
+int RunSearch(AppState& state, CliUi& ui, const CliOptions& o, std::ostream& out,
+              std::ostream& err) {
+  const int item = FindGroupItem(state, o.group);
+  if (item < 0) {
+    err << kUnknownGroup << o.group << "\n";
+    return kExitError;
+  }
+  SelectGroup(state, ui, item);
+  state.browse.searchByNumber = o.searchByNumber;
+  ui.SetSearchOption(o.searchByNumber);
+  SearchArticles(state, ui, o.argument);
+  PrintRows(ui, out);
+  return kExitOk;
+}
+
+// "details NUMBER [--order FILE]".
+int RunDetails(AppState& state, const CliOptions& o, std::ostream& out, std::ostream& err) {
+  if (!o.orderFile.empty() && !LoadOrderLines(state, o.orderFile, err)) return kExitError;
+  if (!FindArticleByNumber(state, o.argument, std::string())) {
+    err << kArticleNotFound << o.argument << "\n";
+    return kExitNotFound;
+  }
+  ComputePriceInfo(state.current, state.discount);
+  const int32_t ordered = OrderedQuantity(state.order, state.current.articleNumber);
+  for (const std::string& line : DetailsLines(state.current, state, ordered)) out << line << '\n';
+  return kExitOk;
+}
+
+// "document FILE [options]".
+int RunDocument(AppState& state, const CliOptions& o, std::ostream& out, std::ostream& err) {
+  if (!LoadOrderLines(state, o.argument, err)) return kExitError;
+  DocumentOptions options;
+  options.kind = o.kind;
+  options.branchIndex = o.branch;
+  options.attention = o.attention;
+  options.date = o.date.value_or(state.todayText);
+  return WriteOutput(OrderDocumentBytes(state, options), o.out, out, err);
+}
+
+// "csv FILE [--out FILE]".
+int RunCsv(AppState& state, const CliOptions& o, std::ostream& out, std::ostream& err) {
+  if (!LoadOrderLines(state, o.argument, err)) return kExitError;
+  return WriteOutput(CsvListBytes(state), o.out, out, err);
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "Aufruf: quendrik-cli [--catalog ORDNER] [--discount DATEI | --no-discount]\n"
+         "                    [--gross] [--net-hidden] BEFEHL ...\n"
+         "Befehle:\n"
+         "  list CODE                          Warengruppe auflisten (\"\" für das ganze "
+         "Sortiment)\n"
+         "  search [--number|--name] [--group CODE] [--] TEXT\n"
+         "                                     Artikel suchen\n"
+         "  details NUMMER [--order DATEI.lst] Preisinformation eines Artikels\n"
+         "  document DATEI.lst [--kind bestellung|anfrage|netto] [--branch N]\n"
+         "           [--attention TEXT] [--date TEXT] [--out DATEI]\n"
+         "                                     Bestellung, Anfrage oder Beleg-Kopie\n"
+         "  csv DATEI.lst [--out DATEI]        CSV-Liste\n"
+         "Beleg und CSV-Liste werden als Windows-1252-Text ausgegeben.\n";
+}
+
+// Options before the command, the command, then its options and its one
+// argument in any order; "--" ends the options.
+bool ParseArguments(const std::vector<std::string>& args, CliOptions& o, std::string& error) {
+  o = CliOptions{};
+  size_t i = 0;
+  for (; i < args.size() && LooksLikeOption(args[i]); ++i) {
+    const std::string& name = args[i];
+    if (name == "--catalog") {
+      if (!TakeValue(args, i, o.catalog, error)) return false;
+    } else if (name == "--discount") {
+      if (!TakeValue(args, i, o.discount, error)) return false;
+      if (o.discount.empty()) {
+        error = "Leerer Name der Rabattdatei";
+        return false;
+      }
+    } else if (name == "--no-discount") {
+      o.noDiscount = true;
+    } else if (name == "--gross") {
+      o.gross = true;
+    } else if (name == "--net-hidden") {
+      o.netHidden = true;
+    } else {
+      error = "Unbekannte Option: " + name;
+      return false;
+    }
+  }
+  if (!o.discount.empty() && o.noDiscount) {
+    error = "--discount und --no-discount schließen einander aus";
+    return false;
+  }
+  if (i >= args.size()) {
+    error = "Befehl fehlt";
+    return false;
+  }
+  const std::string& command = args[i++];
+  if (command == "list") {
+    o.command = Command::List;
+  } else if (command == "search") {
+    o.command = Command::Search;
+  } else if (command == "details") {
+    o.command = Command::Details;
+  } else if (command == "document") {
+    o.command = Command::Document;
+  } else if (command == "csv") {
+    o.command = Command::Csv;
+  } else {
+    error = "Unbekannter Befehl: " + command;
+    return false;
+  }
+
+  std::vector<std::string> positional;
+  bool options_ended = false;
+  for (; i < args.size(); ++i) {
+    if (!options_ended && args[i] == "--") {
+      options_ended = true;
+    } else if (!options_ended && LooksLikeOption(args[i])) {
+      if (!ParseCommandOption(args, i, o, error)) return false;
+    } else {
+      positional.push_back(args[i]);
+    }
+  }
+  if (positional.size() != 1) {
+    error = positional.empty() ? "Argument fehlt" : "Zu viele Argumente";
+    return false;
+  }
+  o.argument = positional[0];
+  if (o.command != Command::List && o.command != Command::Search && o.argument.empty()) {
+    error = "Argument fehlt";
+    return false;
+  }
+  return true;
+}
+
+// Prints the message; the answer is the one of a program without a screen.
+Answer CliUi::ShowMessage(const std::string& text, MessageKind kind) {
+  std::string shown = text;
+  for (char& c : shown) {
+    if (c == '\r') c = '\n';
+  }
+  err_ << shown << '\n';
+  return UserInterface::ShowMessage(text, kind);
+}
+
+// Rewrites the price of an existing row; other rows are ignored.
+void CliUi::SetArticlePrice(int row, const std::string& price) {
+  if (row >= 0 && static_cast<size_t>(row) < rows.size()) rows[static_cast<size_t>(row)][2] = price;
+}
+
+// Start-up in the catalogue folder (which is also the data folder), the
+// display switches of the options, then the command.
+int RunCli(const CliOptions& o, std::ostream& out, std::ostream& err) {
+  CliUi ui(err);
+  AppState state;
+  state.programFolder = o.catalog.empty() ? ProgramFolderPath() : WithTrailingSlash(o.catalog);
+  state.dataFolder = state.programFolder;
+  state.tempFolder = TempFolderPath();
+  state.userName = UserNameFrom(SignedInUserName());
+
+  const LoadOutcome outcome = LoadCatalogue(state, DiscountChoice{o.discount, o.noDiscount});
+  if (outcome != LoadOutcome::Ready) {
+    EndStart(state, ui, outcome);
+    return kExitError;
+  }
+  if (o.gross) state.settings.listGross = 1;
+  if (o.netHidden) state.settings.netHidden = 1;
+  FinishStart(state, ui);
+
+  int code = kExitError;
+  switch (o.command) {
+    case Command::List:
+      code = RunList(state, ui, o, out, err);
+      break;
+    case Command::Search:
+      code = RunSearch(state, ui, o, out, err);
+      break;
+    case Command::Details:
+      code = RunDetails(state, o, out, err);
+      break;
+    case Command::Document:
+      code = RunDocument(state, o, out, err);
+      break;
+    case Command::Csv:
+      code = RunCsv(state, o, out, err);
+      break;
+  }
+  CloseArticleFile(state.articles);
+  out.flush();
+  if (!out && code == kExitOk) code = kExitError;  // the results did not reach their reader
+  return code;
+}
+
+}  // namespace quendrik::cli

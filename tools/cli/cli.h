@@ -1,0 +1,87 @@
+// quendrik-cli: the price list on the command line. It loads a catalogue
+// the way the desktop program starts (without windows and without writing
+// the settings file) and runs one command: list a group, search, show an
+// article's price information, or make the order document or the CSV list
+// of an order file.
+//
+// Exit codes: 0 done (a search without hits included), 1 article not found
+// (details), 2 error (usage, incomplete or invalid catalogue, unreadable or
+// invalid order file, output not written).
+#pragma once
+
+#include <array>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/ui.h"
+#include "orders/document.h"
+
+namespace quendrik::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitNotFound = 1;
+inline constexpr int kExitError = 2;
+
+enum class Command { List, Search, Details, Document, Csv };
+
+// The parsed command line.
+struct CliOptions {
+  // Options before the command.
+  std::string catalog;        // the catalogue folder; empty: the program's folder
+  std::string discount;       // the discount file; empty: chosen as start-up does
+  bool noDiscount = false;    // list prices only
+  bool gross = false;         // ListGross on
+  bool netHidden = false;     // NetHidden on
+
+  Command command = Command::List;
+  std::string argument;       // CODE, TEXT, NUMBER or the order file
+
+  // Options of the commands.
+  bool searchByNumber = false;           // search: --number (else --name)
+  std::string group;                     // search: --group CODE (root when empty)
+  std::string orderFile;                 // details: --order FILE
+  DocumentKind kind = DocumentKind::Order;  // document: --kind
+  int branch = 0;                        // document: --branch N
+  std::string attention;                 // document: --attention TEXT
+  std::optional<std::string> date;       // document: --date TEXT (else today)
+  std::string out;                       // document, csv: --out FILE (else stdout)
+};
+
+// The usage text (German, UTF-8, ending with a line break).
+std::string UsageText();
+
+// Parses the arguments after the program name into `options`. False, with
+// a German reason in `error`, for an unknown option or command, a missing
+// or surplus argument, a missing option value, or a value out of range.
+bool ParseArguments(const std::vector<std::string>& args, CliOptions& options,
+                    std::string& error);
+
+// The screen of the command-line program: article rows are collected for
+// printing afterwards, every message goes to `err` at once (a CR of a
+// message starts a new line like a line feed), and every question gets the
+// answer a program without a screen gives.
+class CliUi : public UserInterface {
+ public:
+  explicit CliUi(std::ostream& err) : err_(err) {}
+
+  Answer ShowMessage(const std::string& text, MessageKind kind) override;
+  void ClearArticleRows() override { rows.clear(); }
+  void AppendArticleRow(const std::string& number, const std::string& description,
+                        const std::string& price) override {
+    rows.push_back({number, description, price});
+  }
+  void SetArticlePrice(int row, const std::string& price) override;
+
+  std::vector<std::array<std::string, 3>> rows;  // number, description, price text
+
+ private:
+  std::ostream& err_;
+};
+
+// Loads the catalogue and runs the command; results to `out`, messages to
+// `err`. Returns the exit code.
+int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace quendrik::cli
