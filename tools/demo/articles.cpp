@@ -1,0 +1,364 @@
+// Writes the article file "Artikel.dat" and the product group file
+// "Wgruppen.str" of the demo catalogue.
+//
+// Article record, 119 bytes + CR LF, Windows-1252 (1-based positions):
+//   1-10 article number "ddd.dddd" left-aligned | 11-50 description line 1 |
+//   51-90 description line 2 | 91 price unit code | 92-95 unit |
+//   96-103 list price in cents, right-aligned (leading zeros or blanks) |
+//   104-107 condition group, left-aligned | 108-112 group code |
+//   113 price type | 114-119 pack unit in hundredths, or copper weight in
+//   hundredths of a kilogram for price type "K".
+// The records of a leaf group lie together, in the order of the group file,
+// with ascending article numbers.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/demo/assortment.h"
+#include "tools/demo/demo.h"
+
+namespace quendrik::demo {
+
+namespace {
+
+constexpr size_t kRecordBytes = 121;
+constexpr size_t kDataBytes = 119;
+constexpr size_t kChunkRecords = 16384;  // about 2 MB per write
+constexpr int kFirstPrefix = 100;        // article numbers run from 100.0000
+constexpr int kLastPrefix = 999;
+constexpr size_t kMaxSpecialPrices = 10;
+
+// An article kind with its texts already in Windows-1252.
+struct AnsiKind {
+  std::string stem;
+  std::string unit;
+  std::string priceUnitCodes;
+  int32_t priceMin = 0;
+  int32_t priceMax = 0;
+  std::vector<std::string> sizes;
+};
+
+// A leaf group ready for writing: Windows-1252 texts, its record count and
+// the number of its first record (counted from 0).
+struct LeafPlan {
+  const GroupDefinition* definition = nullptr;
+  std::vector<AnsiKind> kinds;
+  std::vector<std::string> secondLines;
+  int64_t count = 0;
+  int64_t firstRecord = 0;
+};
+
+// Where the article numbering stands: the prefix (3 digits) and the last
+// 4-digit number given out under it.
+struct Numbering {
+  int prefix = kFirstPrefix - 1;
+  int last = 9999;
+  int maxStep = 1;
+};
+
+// Splits `total` records over the leaf groups in proportion to their
+// weights (largest remainder, ties to the earlier group). Leaves may get 0.
+std::vector<int64_t> SplitByWeight(const std::vector<const GroupDefinition*>& leaves,
+                                   int64_t total) {
+  int64_t weight_sum = 0;
+  for (const GroupDefinition* leaf : leaves) weight_sum += leaf->weight;
+  std::vector<int64_t> counts(leaves.size(), 0);
+  std::vector<int64_t> remainders(leaves.size(), 0);
+  int64_t given = 0;
+  for (size_t i = 0; i < leaves.size(); ++i) {
+    counts[i] = total * leaves[i]->weight / weight_sum;
+    remainders[i] = total * leaves[i]->weight % weight_sum;
+    given += counts[i];
+  }
+  std::vector<size_t> order(leaves.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return remainders[a] > remainders[b]; });
+  for (size_t k = 0; given < total; k = (k + 1) % order.size()) {
+    ++counts[order[k]];
+    ++given;
+  }
+  return counts;
+}
+
+// Copies `text` into `field` of `width` bytes, left-aligned; the field is
+// already blank and longer text is cut.
+void PutLeft(char* field, size_t width, std::string_view text) {
+  std::memcpy(field, text.data(), std::min(width, text.size()));
+}
+
+// Writes `value` right-aligned into `width` bytes, filled with `fill` on the
+// left. The value must fit.
+void PutNumber(char* field, size_t width, int64_t value, char fill) {
+  for (size_t i = width; i-- > 0;) {
+    if (value == 0 && i + 1 < width) {
+      field[i] = fill;
+      continue;
+    }
+    field[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+}
+
+// Gives out the next article number ("ddd.dddd") into `field`. Each leaf
+// group starts a fresh prefix (start_group). False when the numbers are used up.
+bool NextArticleNumber(Numbering& numbering, Rng& rng, bool start_group, char* field) {
+  int step = static_cast<int>(rng.Between(1, numbering.maxStep));
+  if (start_group || numbering.last + step > 9999) {
+    ++numbering.prefix;
+    numbering.last = start_group ? static_cast<int>(rng.Between(0, 800)) : 0;
+    if (numbering.prefix > kLastPrefix) return false;
+  } else {
+    numbering.last += step;
+  }
+  PutNumber(field, 3, numbering.prefix, '0');
+  field[3] = '.';
+  PutNumber(field + 4, 4, numbering.last, '0');
+  return true;
+}
+
+// Fills one record (121 bytes at `record`) for an article of `leaf` and
+// returns its list price in cents (0 when the price field is blank).
+int32_t FillRecord(char* record, const LeafPlan& leaf, Rng& rng, char& price_type,
+                   std::string_view& condition_group) {
+  const GroupDefinition& group = *leaf.definition;
+  std::memset(record + 10, ' ', kDataBytes - 10);
+  record[kDataBytes] = '\r';
+  record[kDataBytes + 1] = '\n';
+
+  // Description: stem and size; what does not fit into line 1 runs on in
+  // line 2, otherwise line 2 is one of the group's second lines.
+  const AnsiKind& kind = leaf.kinds[rng.Below(leaf.kinds.size())];
+  const std::string& size = kind.sizes[rng.Below(kind.sizes.size())];
+  char text[128];
+  size_t length = std::min(kind.stem.size(), size_t{80});
+  std::memcpy(text, kind.stem.data(), length);
+  if (!size.empty() && length + 1 + size.size() <= 80) {
+    text[length++] = ' ';
+    std::memcpy(text + length, size.data(), size.size());
+    length += size.size();
+  }
+  if (length > 40) {
+    // Half of the long texts are cut at column 40, the others at the last
+    // blank (when that leaves a sensible first line).
+    size_t cut = 40;
+    if (rng.Chance(50)) {
+      size_t blank = 40;
+      while (blank > 24 && text[blank] != ' ') --blank;
+      if (blank > 24) cut = blank;
+    }
+    std::memcpy(record + 10, text, cut);
+    size_t rest = cut;
+    while (rest < length && text[rest] == ' ') ++rest;
+    std::memcpy(record + 50, text + rest, std::min(length - rest, size_t{40}));
+  } else {
+    std::memcpy(record + 10, text, length);
+    PutLeft(record + 50, 40, leaf.secondLines[rng.Below(leaf.secondLines.size())]);
+  }
+
+  record[90] = kind.priceUnitCodes[rng.Below(kind.priceUnitCodes.size())];
+  PutLeft(record + 91, 4, kind.unit);
+
+  price_type = group.priceTypes[rng.Below(group.priceTypes.size())];
+  int32_t price = static_cast<int32_t>(rng.Between(kind.priceMin, kind.priceMax));
+  if (price >= 1000) price -= price % 10;
+  if (price_type == 'R' && rng.Chance(40)) {
+    price = 0;  // price on request: eight blanks
+  } else {
+    PutNumber(record + 95, 8, price, rng.Chance(30) ? '0' : ' ');
+  }
+
+  size_t group_index = 0;
+  if (group.conditionGroups.size() > 1 && rng.Chance(30)) {
+    group_index = 1 + rng.Below(group.conditionGroups.size() - 1);
+  }
+  condition_group = group.conditionGroups[group_index];
+  PutLeft(record + 103, 4, condition_group);
+  PutLeft(record + 107, 5, group.code);
+  record[112] = price_type;
+
+  if (price_type == 'K') {
+    int64_t copper = rng.Chance(5) ? 0 : rng.Between(group.copperMin, group.copperMax);
+    PutNumber(record + 113, 6, copper, rng.Chance(50) ? '0' : ' ');
+  } else {
+    PutLeft(record + 113, 6, group.packFields[rng.Below(group.packFields.size())]);
+  }
+  return price;
+}
+
+// Picks a special net price for an article: 60 to 80 % of its list price,
+// or of a price between 50 and 500 euros when the list price is blank.
+int32_t SpecialNetPrice(int32_t list_price, Rng& rng) {
+  if (list_price == 0) list_price = static_cast<int32_t>(rng.Between(5000, 50000));
+  int64_t net = int64_t{list_price} * rng.Between(60, 80) / 100;
+  return static_cast<int32_t>(std::max<int64_t>(net, 1));
+}
+
+// Formats one line of the product group file in the chosen layout, ended by
+// CR LF. `first_record` counts from 1; 0 writes an empty number field.
+std::string GroupLine(bool semicolon, int64_t first_record, bool zero_padded,
+                      const std::string& code, const std::string& name) {
+  std::string line;
+  if (semicolon) {
+    if (first_record > 0) line += std::to_string(first_record);
+    line += ';';
+    line += code;
+    line += ';';
+    line += name;
+  } else {
+    std::string number = std::to_string(first_record);
+    line.assign(5 - std::min<size_t>(5, number.size()), zero_padded ? '0' : ' ');
+    line += number;
+    line += code;
+    line.resize(10, ' ');
+    line += name;
+    line.resize(50, ' ');
+  }
+  line += "\r\n";
+  return line;
+}
+
+}  // namespace
+
+// Writes the article and group files; see demo.h.
+bool WriteArticlesAndGroups(const DemoOptions& options, const std::string& folder,
+                            CatalogSummary& summary, std::string& error) {
+  const std::vector<GroupDefinition> assortment = BuildAssortment();
+  std::vector<const GroupDefinition*> leaf_definitions;
+  for (const GroupDefinition& group : assortment) {
+    if (group.IsLeaf()) leaf_definitions.push_back(&group);
+  }
+  // Every leaf group gets an article when there are enough; the rest is
+  // shared out by weight.
+  const int64_t leaf_count = static_cast<int64_t>(leaf_definitions.size());
+  const int64_t base = options.articles >= leaf_count ? 1 : 0;
+  std::vector<int64_t> counts =
+      SplitByWeight(leaf_definitions, options.articles - base * leaf_count);
+  for (int64_t& count : counts) count += base;
+
+  std::vector<LeafPlan> leaves;
+  int64_t next_record = 0;
+  for (size_t i = 0; i < leaf_definitions.size(); ++i) {
+    if (counts[i] == 0) continue;
+    LeafPlan plan;
+    plan.definition = leaf_definitions[i];
+    plan.count = counts[i];
+    plan.firstRecord = next_record;
+    next_record += counts[i];
+    for (const ArticleKind& kind : plan.definition->kinds) {
+      AnsiKind ansi{ToAnsi(kind.stem), kind.unit, kind.priceUnitCodes,
+                    kind.priceMin, kind.priceMax, {}};
+      for (const std::string& size : kind.sizes) ansi.sizes.push_back(ToAnsi(size));
+      plan.kinds.push_back(std::move(ansi));
+    }
+    for (const std::string& line : plan.definition->secondLines) {
+      plan.secondLines.push_back(ToAnsi(line));
+    }
+    leaves.push_back(std::move(plan));
+  }
+
+  summary.articleCount = options.articles;
+  summary.conditionGroups = BuildConditionTerms();
+  summary.semicolonGroups = options.semicolonGroups;
+  if (!summary.semicolonGroups && options.articles + 1 > kFixedLayoutMaxNumber) {
+    summary.semicolonGroups = true;
+    std::cerr << "Hinweis: " << options.articles
+              << " Artikel passen nicht in die fünfstelligen Satznummern der festen "
+                 "Spalten; Wgruppen.str wird im Semikolon-Format geschrieben.\n";
+  }
+
+  // The group file: every upper-level line carries the first record of its
+  // first leaf that has articles; upper levels without any are left out.
+  std::string groups_text;
+  int64_t line_count = 0;
+  for (const GroupDefinition& group : assortment) {
+    const LeafPlan* first_leaf = nullptr;
+    for (const LeafPlan& leaf : leaves) {
+      if (leaf.definition->code.compare(0, group.code.size(), group.code) == 0) {
+        first_leaf = &leaf;
+        break;
+      }
+    }
+    if (first_leaf == nullptr) continue;
+    int64_t number = first_leaf->firstRecord + 1;
+    // A semicolon file begins with ";": its first line has an empty number.
+    if (summary.semicolonGroups && line_count == 0) number = 0;
+    groups_text += GroupLine(summary.semicolonGroups, number, group.IsLeaf(), group.code,
+                             ToAnsi(group.name));
+    ++line_count;
+  }
+  groups_text += GroupLine(summary.semicolonGroups, options.articles + 1, true, "?????", "Ende");
+  summary.groupLines = line_count + 1;
+  if (!WriteBytes(folder + "Wgruppen.str", groups_text)) {
+    error = "Wgruppen.str kann nicht geschrieben werden.";
+    return false;
+  }
+
+  // The article file, written in chunks from one buffer.
+  const std::string path = folder + "Artikel.dat";
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(path.c_str(), "wb"),
+                                                       &std::fclose);
+  if (!out) {
+    error = "Artikel.dat kann nicht angelegt werden.";
+    return false;
+  }
+  std::vector<char> buffer(kChunkRecords * kRecordBytes);
+  Rng rng(options.seed);
+  // Gaps between article numbers (1 to maxStep) shrink for large catalogues,
+  // so that at most about 7 million of the 9 million numbers are spent.
+  Numbering numbering;
+  numbering.maxStep = static_cast<int>(
+      std::clamp<int64_t>(2 * 7000000 / options.articles - 1, 1, 9));
+  bool have_request = false;
+  bool have_net_group = false;
+  bool have_copper = false;
+  size_t in_chunk = 0;
+  for (size_t li = 0; li < leaves.size(); ++li) {
+    const LeafPlan& leaf = leaves[li];
+    for (int64_t k = 0; k < leaf.count; ++k) {
+      char* record = buffer.data() + in_chunk * kRecordBytes;
+      std::memset(record, ' ', 10);
+      if (!NextArticleNumber(numbering, rng, k == 0, record)) {
+        error = "Die Artikelnummern reichen für so viele Artikel nicht aus.";
+        return false;
+      }
+      char price_type = ' ';
+      std::string_view condition_group;
+      int32_t price = FillRecord(record, leaf, rng, price_type, condition_group);
+
+      // A few articles get special prices: the first of every fifth group,
+      // and the first on request, the first net article and the first with
+      // a copper weight.
+      bool pick = (k == 0 && li % 5 == 0);
+      if (!have_request && price_type == 'R') pick = have_request = true;
+      if (!have_net_group && condition_group.substr(0, 3) == "407") pick = have_net_group = true;
+      if (!have_copper && price_type == 'K') pick = have_copper = true;
+      if (pick && summary.specialPrices.size() < kMaxSpecialPrices) {
+        summary.specialPrices.push_back({std::string(record, 8), SpecialNetPrice(price, rng)});
+      }
+
+      if (++in_chunk == kChunkRecords) {
+        if (std::fwrite(buffer.data(), 1, in_chunk * kRecordBytes, out.get()) !=
+            in_chunk * kRecordBytes) {
+          error = "Artikel.dat kann nicht geschrieben werden.";
+          return false;
+        }
+        in_chunk = 0;
+      }
+    }
+  }
+  if (std::fwrite(buffer.data(), 1, in_chunk * kRecordBytes, out.get()) !=
+          in_chunk * kRecordBytes ||
+      std::fclose(out.release()) != 0) {
+    error = "Artikel.dat kann nicht geschrieben werden.";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quendrik::demo

@@ -1,0 +1,253 @@
+// Writes the small files of the demo catalogue: the branch file, the
+// contact and notice files, the logo and the demo customer's discount file.
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/demo/demo.h"
+
+namespace quendrik::demo {
+
+namespace {
+
+// Windows-1252 bytes 0x80-0x9F and the characters they stand for (0 where
+// the code page leaves the byte undefined).
+constexpr char32_t kHighControls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The lines joined, each ended by CR LF.
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+// `text` cut or filled with blanks on the right to `width` bytes.
+std::string FitRight(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+// `value` in decimal, right-aligned in `width` bytes (longer stays whole).
+std::string RightNumber(int64_t value, size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), ' ');
+  return digits;
+}
+
+// The branch file "Quendrik.dat": marker, company lines, then the branches.
+std::string BranchFileText() {
+  return ToAnsi(JoinLines({
+      "D",
+      "Quendrik Großhandel GmbH & Co. KG",
+      "Haustechnik · Kälte · Elektro",
+      "mailto:bestellung@quendrik-grosshandel.example",
+      "https://www.quendrik-grosshandel.example",
+      "Zentrale^Quendrik Großhandel GmbH & Co. KG^Hafenweg 7^21000 Nordstadt^Tel. 040 1000-0",
+      "Bestellannahme^Mo.–Fr. 7:00–17:00 Uhr^Sa. 8:00–12:00 Uhr^Fax 040 1000-99",
+      "[Verkaufshaeuser]",
+      "Verkaufshaus Nordstadt,Hafenweg 7,21000 Nordstadt,040 1111",
+      "Verkaufshaus Südhafen,Kaistraße 3,21400 Südhafen,040 2222",
+      "Verkaufshaus Bergheim,Industriestr. 18,34000 Bergheim,0561 3333",
+      "Verkaufshaus Mühlental,Am Gleisdreieck 2,37000 Mühlental,0551 4444",
+      "Abholmarkt Weststadt,Lagerweg 11,44000 Weststadt,0231 5555",
+  }));
+}
+
+// The contact file "Kontakt.txt"; its first line belongs to no entry.
+std::string ContactFileText() {
+  return ToAnsi(JoinLines({
+      "Ansprechpartner der Quendrik Großhandel",
+      ">Vertrieb",
+      "Innendienst: Frau Schröder",
+      "Tel. 040 1000-20, Fax 040 1000-99",
+      "vertrieb@quendrik-grosshandel.example",
+      "",
+      "> Technische Beratung ",
+      "Heizung und Sanitär: Herr Köhler, Tel. 040 1000-31",
+      "Kälte/Klima: Frau Weiß, Tel. 040 1000-32",
+      "Elektro: Herr Brückner, Tel. 040 1000-33",
+      "https://www.quendrik-grosshandel.example/beratung",
+      "",
+      ">Onlineshop",
+      "Bestellen rund um die Uhr:",
+      "https://shop.quendrik-grosshandel.example",
+      "Zugangsdaten: shop@quendrik-grosshandel.example",
+      "",
+      ">Notdienst Kälte",
+      "24-Stunden-Notdienst für Kühlanlagen: 0170 1234567",
+      "außerhalb der Geschäftszeiten nur in dringenden Fällen",
+  }));
+}
+
+// The notice file "Hinweise.txt": UTF-8 with byte-order mark, one notice
+// per price type.
+std::string NoticeFileText() {
+  return "\xEF\xBB\xBF" + JoinLines({
+                              "R Preis auf Anfrage – bitte Ihr Verkaufshaus fragen",
+                              "W Tagespreis, wird bei Lieferung berechnet",
+                              "K Kupferzuschlag nach Tagesnotierung",
+                              "N Auslaufartikel – nur solange der Vorrat reicht",
+                          });
+}
+
+// The demo customer's discount file in the fixed-column body layout:
+// key 1-4, description 5-44, blank 45, discount 46-49, pack discount 50-53;
+// special prices "*" 1-4, article number 5-14, net price 46-53.
+std::string DiscountFileText(const CatalogSummary& summary) {
+  std::string text = ToAnsi(JoinLines({
+      "Haustechnik Brenner GmbH",
+      "Heizung · Sanitär · Klima",
+      "Kunde seit 1998",
+      "Mühlenstraße 12",
+      "31000 Beispielort",
+      "F 300",
+      "1234567",
+      "Stand 01/2027",
+      ":RABATT",
+  }));
+  for (const ConditionGroupTerms& terms : summary.conditionGroups) {
+    if (!terms.hasEntry) continue;
+    std::string line = FitRight(terms.key, 4) + FitRight(ToAnsi(terms.description), 40) + " " +
+                       RightNumber(terms.discount, 4);
+    if (terms.packDiscount != 0) line += RightNumber(terms.packDiscount, 4);
+    text += line + "\r\n";
+  }
+  for (const SpecialPriceCandidate& special : summary.specialPrices) {
+    text += "*   " + FitRight(special.articleNumber, 10) + std::string(30, ' ') + " " +
+            RightNumber(special.netPrice, 8) + "\r\n";
+  }
+  return text;
+}
+
+// Appends `value` as `bytes` little-endian bytes.
+void PutLittleEndian(std::string& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// The logo "logo60a.bmp": 60 x 60 pixels, 24 bits, bottom-up rows; a blue
+// disc with a white ring and tail (a "Q") and an orange bar.
+std::string LogoBitmap() {
+  constexpr int kSize = 60;
+  constexpr uint32_t kRowBytes = kSize * 3;  // 180, already a multiple of 4
+  constexpr uint32_t kPixelBytes = kRowBytes * kSize;
+  std::string bmp = "BM";
+  PutLittleEndian(bmp, 54 + kPixelBytes, 4);
+  PutLittleEndian(bmp, 0, 4);
+  PutLittleEndian(bmp, 54, 4);
+  PutLittleEndian(bmp, 40, 4);
+  PutLittleEndian(bmp, kSize, 4);
+  PutLittleEndian(bmp, kSize, 4);
+  PutLittleEndian(bmp, 1, 2);
+  PutLittleEndian(bmp, 24, 2);
+  PutLittleEndian(bmp, 0, 4);
+  PutLittleEndian(bmp, kPixelBytes, 4);
+  PutLittleEndian(bmp, 2835, 4);
+  PutLittleEndian(bmp, 2835, 4);
+  PutLittleEndian(bmp, 0, 4);
+  PutLittleEndian(bmp, 0, 4);
+  for (int row = kSize - 1; row >= 0; --row) {  // bottom row first
+    for (int column = 0; column < kSize; ++column) {
+      int dx = 2 * column - (kSize - 1);  // doubled distances from the centre
+      int dy = 2 * row - (kSize - 1);
+      int d2 = dx * dx + dy * dy;
+      uint8_t r = 255, g = 255, b = 255;
+      if (d2 <= 56 * 56) {
+        r = 20, g = 60, b = 140;
+        bool ring = d2 >= 26 * 26 && d2 <= 38 * 38;
+        bool tail = dx > 8 && dy > 8 && dx - dy >= -6 && dx - dy <= 6 && d2 <= 52 * 52;
+        if (ring || tail) r = g = b = 255;
+      }
+      if (row >= 54) r = 240, g = 130, b = 20;
+      bmp += static_cast<char>(b);
+      bmp += static_cast<char>(g);
+      bmp += static_cast<char>(r);
+    }
+  }
+  return bmp;
+}
+
+}  // namespace
+
+// Converts UTF-8 to Windows-1252; see demo.h.
+std::string ToAnsi(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      out += static_cast<char>(lead);
+      ++i;
+      continue;
+    }
+    int extra = (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : 0;
+    if (extra == 0 || i + static_cast<size_t>(extra) >= utf8.size()) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    char32_t code = extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
+    bool valid = true;
+    for (int k = 1; k <= extra; ++k) {
+      unsigned char next = static_cast<unsigned char>(utf8[i + k]);
+      if ((next & 0xC0) != 0x80) valid = false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (!valid) {
+      out += '?';
+      i += 1;
+      continue;
+    }
+    i += static_cast<size_t>(extra) + 1;
+    if (code >= 0xA0 && code <= 0xFF) {
+      out += static_cast<char>(code);
+      continue;
+    }
+    char byte = '?';
+    for (int k = 0; k < 32; ++k) {
+      if (kHighControls[k] != 0 && kHighControls[k] == code) byte = static_cast<char>(0x80 + k);
+    }
+    out += byte;
+  }
+  return out;
+}
+
+// Writes a whole file; see demo.h.
+bool WriteBytes(const std::string& path, std::string_view bytes) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(path.c_str(), "wb"),
+                                                       &std::fclose);
+  if (!out) return false;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size()) return false;
+  return std::fclose(out.release()) == 0;
+}
+
+// Writes the company files and the discount file; see demo.h.
+bool WriteCompanyFiles(const std::string& folder, const CatalogSummary& summary,
+                       std::string& error) {
+  const std::pair<const char*, std::string> files[] = {
+      {"Quendrik.dat", BranchFileText()},
+      {"Kontakt.txt", ContactFileText()},
+      {"Hinweise.txt", NoticeFileText()},
+      {"logo60a.bmp", LogoBitmap()},
+      {"1234567.ESK", DiscountFileText(summary)},
+  };
+  for (const auto& [name, bytes] : files) {
+    if (!WriteBytes(folder + name, bytes)) {
+      error = std::string(name) + " kann nicht geschrieben werden.";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace quendrik::demo

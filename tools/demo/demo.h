@@ -1,0 +1,101 @@
+// The demo catalogue generator: writes a complete catalogue folder of a
+// technical wholesaler (heating, plumbing, refrigeration, electrical) for
+// trying out and measuring the price list.
+//
+// Everything it writes is determined by the article count and the seed: the
+// same arguments give the same bytes on every machine (own random number
+// generator, no floating point in the data).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quendrik::demo {
+
+// What the command line asks for.
+struct DemoOptions {
+  int64_t articles = 5000;
+  uint64_t seed = 1;
+  bool semicolonGroups = false;  // product group file in the semicolon layout
+  std::string folder;
+};
+
+inline constexpr int64_t kMinArticles = 1;
+inline constexpr int64_t kMaxArticles = 8000000;
+// The fixed-column group file has five columns for a record number counted
+// from 1; the end line carries the article count + 1.
+inline constexpr int64_t kFixedLayoutMaxNumber = 99999;
+
+// Random numbers of the generator (splitmix64): fixed output for a seed on
+// every platform and library version.
+class Rng {
+ public:
+  explicit Rng(uint64_t seed) : state_(seed) {}
+  // Next 64 random bits.
+  uint64_t Next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+  // A number in [0, n); 0 when n is 0.
+  uint64_t Below(uint64_t n) { return n == 0 ? 0 : Next() % n; }
+  // A number in [low, high]; low when high < low.
+  int64_t Between(int64_t low, int64_t high) {
+    if (high <= low) return low;
+    return low + static_cast<int64_t>(Below(static_cast<uint64_t>(high - low) + 1));
+  }
+  // True with a chance of percent / 100.
+  bool Chance(int percent) { return Below(100) < static_cast<uint64_t>(percent); }
+
+ private:
+  uint64_t state_;
+};
+
+// One article chosen for a special price in the customer's discount file.
+struct SpecialPriceCandidate {
+  std::string articleNumber;  // as in the record, without padding
+  int32_t netPrice = 0;       // cents per price unit
+};
+
+// One condition group of the catalogue with the discount the demo customer
+// gets for it. A key without an entry in the discount file has hasEntry false.
+struct ConditionGroupTerms {
+  std::string key;
+  std::string description;  // UTF-8
+  int32_t discount = 0;     // hundredths of a percent
+  int32_t packDiscount = 0; // 0 = same as discount
+  bool hasEntry = true;
+};
+
+// What the article generator leaves for the other files.
+struct CatalogSummary {
+  int64_t articleCount = 0;
+  int64_t groupLines = 0;
+  bool semicolonGroups = false;
+  std::vector<SpecialPriceCandidate> specialPrices;
+  std::vector<ConditionGroupTerms> conditionGroups;
+};
+
+// UTF-8 text to Windows-1252 bytes; what 1252 cannot hold becomes '?'.
+std::string ToAnsi(std::string_view utf8);
+
+// Writes `bytes` as the whole content of `path`. False when the file cannot
+// be created or written completely.
+bool WriteBytes(const std::string& path, std::string_view bytes);
+
+// Writes "Artikel.dat" and "Wgruppen.str" into `folder` (ending with "/")
+// and fills `summary`. False, with a German message in `error`, when a file
+// cannot be written or the article numbers run out.
+bool WriteArticlesAndGroups(const DemoOptions& options, const std::string& folder,
+                            CatalogSummary& summary, std::string& error);
+
+// Writes "Quendrik.dat", "Kontakt.txt", "Hinweise.txt", "logo60a.bmp" and the
+// customer's discount file "1234567.ESK" into `folder` (ending with "/").
+// False, with a German message in `error`, when a file cannot be written.
+bool WriteCompanyFiles(const std::string& folder, const CatalogSummary& summary,
+                       std::string& error);
+
+}  // namespace quendrik::demo
