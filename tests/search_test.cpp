@@ -1,0 +1,340 @@
+// The article search: choice of the kind of search, the normal form, the
+// search words, the fast description match and the messages.
+#include "browse/search.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "browse/listing.h"
+#include "browse/search_anchor.h"
+#include "platform/codepage.h"
+#include "platform/text.h"
+#include "support/fixture.h"
+#include "support/scripted_ui.h"
+
+namespace quendrik {
+namespace {
+
+using testing::MakeArticleFile;
+using testing::RecordSpec;
+using testing::ScriptedUi;
+using testing::TempFolder;
+
+// A catalogue with the root and one leaf group over `specs`; the root is
+// selected, so searches cover the whole file.
+struct Catalogue {
+  TempFolder folder;
+  AppState state;
+  ScriptedUi ui;
+
+  explicit Catalogue(const std::vector<RecordSpec>& specs) {
+    EXPECT_TRUE(LoadProductGroups(
+        folder.Write("Wgruppen.str", testing::AnsiLines({"    1AB001Gruppe"})), state.groups));
+    EXPECT_TRUE(OpenArticleFile(state.articles, folder.Write("Artikel.dat", MakeArticleFile(specs))));
+    FillGroupTree(state, ui, ArticleCount(state.articles));
+    SelectGroup(state, ui, 0);
+  }
+
+  std::vector<std::string> Numbers() const {
+    std::vector<std::string> numbers;
+    for (const auto& row : ui.articleRows) numbers.push_back(row[0]);
+    return numbers;
+  }
+};
+
+using Strings = std::vector<std::string>;
+
+// A record of group AB001 with number and description lines.
+RecordSpec Spec(const std::string& number, const std::string& line1,
+                const std::string& line2 = "") {
+  RecordSpec spec;
+  spec.number = number;
+  spec.line1 = line1;
+  spec.line2 = line2;
+  return spec;
+}
+
+TEST(SearchTest, ChoiceOfTheKindOfSearch) {
+  Catalogue cat(std::vector<RecordSpec>{Spec("123.4567", "Ventil 123 45"),
+                 Spec("123.4567", "Doppelte Nummer"),
+                 Spec("123.4512", "Kugelhahn Abzweig"),
+                 Spec("000.1234", "Muffe 000 1234"),
+                 Spec("555.0001", "Rohr 12 345")});
+  struct Case {
+    std::string text;
+    bool userByNumber;   // the option before the search
+    int result;
+    bool byNumber;       // the option after the search
+    std::string info;
+    Strings numbers;
+  };
+  const std::vector<Case> cases = {
+      {"123.4567", false, 1, true, "Nummer:  123.4567", {"123.4567"}},
+      {"123.45", true, 3, true, "Nummer:  123.45", {"123.4567", "123.4567", "123.4512"}},
+      {"123.45", false, 1, false, "Gesucht:  123.45", {"123.4567"}},
+      {"000.1234", true, 1, true, "Nummer:  000.1234", {"000.1234"}},
+      {"000.1234", false, 1, false, "Gesucht:  000.1234", {"000.1234"}},
+      {"12.345", true, 1, false, "Gesucht:  12.345", {"555.0001"}},
+      {"  AB ", true, 1, false, "Gesucht:  AB", {"123.4512"}},
+      {"123.45678901", true, 0, false, "Gesucht:  123.45678901", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + (c.userByNumber ? " by number" : " by name"));
+    cat.state.browse.searchByNumber = c.userByNumber;
+    cat.ui.searchByNumber = c.userByNumber;
+    cat.ui.messages.clear();
+    EXPECT_EQ(SearchArticles(cat.state, cat.ui, c.text), c.result);
+    EXPECT_EQ(cat.state.browse.searchByNumber, c.byNumber);
+    EXPECT_EQ(cat.ui.searchByNumber, c.byNumber);
+    EXPECT_EQ(cat.ui.listInfo, c.info);
+    EXPECT_EQ(cat.Numbers(), c.numbers);
+    EXPECT_EQ(cat.ui.messages.size(), c.numbers.empty() ? 1u : 0u);
+    EXPECT_EQ(cat.state.browse.pendingSearch, "");
+  }
+}
+
+TEST(SearchTest, TooShortTextsDoNothing) {
+  Catalogue cat(std::vector<RecordSpec>{Spec("1", "A")});
+  for (const std::string text : {"", "A", "   A  ", "\u00c4"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(SearchArticles(cat.state, cat.ui, text), -1);
+    EXPECT_TRUE(cat.ui.tabsShown.empty());
+    EXPECT_TRUE(cat.ui.messages.empty());
+    EXPECT_EQ(cat.state.browse.pendingSearch, "");
+  }
+}
+
+TEST(SearchTest, NormaliseText) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"K\u00dcHLUNG", "kuehlung"},
+      {"Stra\u00dfe", "strasse"},
+      {"Caf\u00e9 CAF\u00c9", "cafe cafe"},
+      {"\u00c4\u00d6\u00dc\u00e4\u00f6\u00fc", "aeoeueaeoeue"},
+      {"-kupfer", " kupfer"},
+      {"  a--b.\tc  ", " a b c "},
+      {"\u00d8 22 \u00e0\u00c0 \u20ac", "\u00f8 22 \u00e0\u00e0 \u20ac"},
+      {"R404A/22MM", "r404a 22mm"},
+      {std::string(101, 'A'), std::string(100, 'a')},
+      {std::string(99, 'a') + "\u00e4", std::string(99, 'a') + "a"},
+      {std::string(99, '-') + "bc", " b"},  // only the first 100 characters are read
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(NormaliseText(c.in), c.out);
+  }
+}
+
+TEST(SearchTest, PrepareSearchWords) {
+  struct Case {
+    std::string text;
+    Strings words;
+  };
+  std::string fifteen_and_more;
+  Strings fifteen;
+  for (int i = 0; i < 17; ++i) {
+    fifteen_and_more += "w" + std::string(1, static_cast<char>('a' + i)) + " ";
+    if (i < 15) fifteen.push_back("w" + std::string(1, static_cast<char>('a' + i)));
+  }
+  Strings sixteen(fifteen.begin(), fifteen.begin() + 14);
+  sixteen.insert(sixteen.end(), {"22", "mm"});
+  const std::vector<Case> cases = {
+      {"Rohr 22mm", {"rohr", "22", "mm"}},
+      {"r404a", {"r404", "a"}},
+      {"12a", {"12a"}},
+      {"ab12", {"ab12"}},
+      {"1a23bc", {"1a23", "bc"}},
+      {"22mm33kg", {"22", "mm33kg"}},
+      {"22\u00e4", {"22", "ae"}},
+      {" -kupfer- ", {"kupfer"}},
+      {"--", {}},
+      {fifteen_and_more, fifteen},
+      {"wa wb wc wd we wf wg wh wi wj wk wl wm wn 22mm wp", sixteen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SearchWords words;
+    words.slots[16] = "left over";
+    words.count = 16;
+    PrepareSearchWords(c.text, words);
+    ASSERT_EQ(words.count, static_cast<int>(c.words.size()));
+    EXPECT_EQ(words.slots[0], "");
+    for (size_t i = 0; i < c.words.size(); ++i) EXPECT_EQ(words.slots[i + 1], c.words[i]);
+    for (size_t i = c.words.size() + 1; i < words.slots.size(); ++i) EXPECT_EQ(words.slots[i], "");
+  }
+}
+
+// Whether the fast match of the raw bytes sees exactly the normal form of
+// the decoded text. The bytes are followed by 100 "ä" so that the normal
+// form fills all 100 characters: a match of the whole normal form by a
+// result of at most 100 characters is then equality.
+void ExpectSameNormalForm(const std::string& raw) {
+  const std::string bytes = raw + std::string(100, '\xE4');
+  const std::string normal = NormaliseText(AnsiToUtf8(bytes));
+  ASSERT_EQ(CharCount(normal), kNormalLength);
+  SearchWords whole;
+  whole.slots[1] = normal;
+  whole.count = 1;
+  EXPECT_TRUE(MatchesSearchWords(bytes, whole)) << "bytes " << ::testing::PrintToString(raw);
+  // And without the filler, the shorter normal form is found as well.
+  whole.slots[1] = NormaliseText(AnsiToUtf8(raw));
+  EXPECT_TRUE(MatchesSearchWords(raw, whole)) << "bytes " << ::testing::PrintToString(raw);
+}
+
+TEST(SearchTest, FastMatchEqualsTheNormalFormForEveryByte) {
+  for (int b = 0; b < 256; ++b) {
+    const std::string c(1, static_cast<char>(b));
+    for (const std::string& raw : {c, "A" + c, "-" + c, c + "-", c + c, "-" + c + c + "x"}) {
+      ExpectSameNormalForm(raw);
+    }
+  }
+  std::mt19937 random(20240601);
+  for (int i = 0; i < 2000; ++i) {
+    std::string raw(random() % 40, ' ');
+    for (char& ch : raw) ch = static_cast<char>(random() % 256);
+    ExpectSameNormalForm(raw);
+  }
+  ExpectSameNormalForm("K\xDCHLUNGSREGLER 22MM  STRA\xDF" "E Caf\xC9 \x80 \x8A\x9F\xA0");
+}
+
+SearchWords Words(const Strings& list) {
+  SearchWords words;
+  for (const std::string& w : list) words.slots[static_cast<size_t>(++words.count)] = w;
+  return words;
+}
+
+TEST(SearchTest, AnchorChoice) {
+  struct Case {
+    Strings words;
+    std::string bytes;  // the anchor's bytes, in byte order
+  };
+  const std::vector<Case> cases = {
+      {{"kugelhahn"}, "Kk"},
+      {{"rohr", "22", "mm"}, "Mm"},
+      {{"ae"}, "Aa\xC4\xE4"},
+      {{"ss"}, "Ss\xDF"},
+      {{"ee"}, ""},              // "e" comes from ten bytes
+      {{"\xC3\xB8"}, ""},        // not ranked
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.words));
+    const SearchAnchor anchor = ChooseSearchAnchor(Words(c.words));
+    EXPECT_EQ(std::string(anchor.bytes.data(), static_cast<size_t>(anchor.count)), c.bytes);
+  }
+  const SearchAnchor k = ChooseSearchAnchor(Words({"kugel"}));
+  EXPECT_FALSE(MayMatchSearchWords("Messing Rohr", k));
+  EXPECT_TRUE(MayMatchSearchWords("MESSING KUGEL", k));
+}
+
+// The anchor never turns away a description that matches: every piece of
+// the normal form of random descriptions, and every part of a piece, is
+// let through.
+TEST(SearchTest, AnchorNeverRejectsAMatch) {
+  std::mt19937 random(7);
+  const std::string alphabet = "kKuUgGaA\xE4\xC4sS\xDF\xE9\xC9" "eE 0123-qQxX";
+  for (int i = 0; i < 3000; ++i) {
+    std::string raw(1 + random() % 80, ' ');
+    for (char& ch : raw) ch = alphabet[random() % alphabet.size()];
+    const std::string normal = NormaliseText(AnsiToUtf8(raw));
+    SearchWords pieces;
+    PrepareSearchWords(normal, pieces);
+    for (int w = 1; w <= pieces.count; ++w) {
+      const std::string& piece = pieces.slots[static_cast<size_t>(w)];
+      const size_t from = random() % piece.size();
+      const SearchWords part = Words({piece.substr(from, 1 + random() % (piece.size() - from))});
+      for (const SearchWords& words : {part, Words({piece})}) {
+        ASSERT_TRUE(MatchesSearchWords(raw, words)) << ::testing::PrintToString(raw);
+        ASSERT_TRUE(MayMatchSearchWords(raw, ChooseSearchAnchor(words)))
+            << ::testing::PrintToString(raw) << " " << words.slots[1];
+      }
+    }
+  }
+}
+
+TEST(SearchTest, MatchesSearchWordsOnRecordDescriptions) {
+  SearchWords none;
+  EXPECT_FALSE(MatchesSearchWords("Kupferrohr", none));
+  SearchWords words;
+  PrepareSearchWords("rohr 22mm", words);
+  EXPECT_TRUE(MatchesSearchWords("22 MM KUPFERROHR", words));
+  EXPECT_FALSE(MatchesSearchWords("22 CM KUPFERROHR", words));
+  // Past the 100th character of the normal form nothing is seen.
+  EXPECT_FALSE(MatchesSearchWords(std::string(50, '\xE4') + "rohr 22 mm", words));
+}
+
+TEST(SearchTest, DescriptionSearches) {
+  const std::string full_line1 = std::string(32, 'X') + " ABSPERR";  // all 40 characters
+  Catalogue cat(std::vector<RecordSpec>{Spec("KUEHL", "K\u00fchlungsregler"),
+                 Spec("STR", "STRASSENKAPPE"),
+                 Spec("CAFE", "CAFE MASCHINE"),
+                 Spec("CU22", "Bogen", "22 MM KUPFERROHR"),
+                 Spec("KV1", "KUGELVENTIL DN 20"),
+                 Spec("KV2", "VENTIL MIT KUGEL"),
+                 Spec("LONG", full_line1, "VENTIL"),
+                 Spec("SHORT", "ABSPERR", "VENTIL")});
+  struct Case {
+    std::string text;
+    Strings numbers;
+  };
+  const std::vector<Case> cases = {
+      {"K\u00dcHLUNG", {"KUEHL"}},
+      {"k\u00fchlung", {"KUEHL"}},
+      {"Stra\u00dfe", {"STR"}},
+      {"Caf\u00e9", {"CAFE"}},
+      {"Rohr 22mm", {"CU22"}},
+      {"-kupfer", {"CU22"}},
+      {"ventil kugel", {"KV1", "KV2"}},
+      {"kugel ventil", {"KV1", "KV2"}},
+      {"absperrventil", {"LONG"}},
+      {"absperr ventil", {"LONG", "SHORT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    cat.ui.messages.clear();
+    EXPECT_EQ(SearchArticles(cat.state, cat.ui, c.text), static_cast<int>(c.numbers.size()));
+    EXPECT_EQ(cat.Numbers(), c.numbers);
+    EXPECT_TRUE(cat.ui.messages.empty());
+    EXPECT_EQ(cat.ui.tabsShown.back(), kTabArticleList);
+    EXPECT_EQ(cat.ui.focused.back(), kArticleListView);
+  }
+}
+
+TEST(SearchTest, MessagesForNothingAndTooMuch) {
+  std::vector<RecordSpec> specs;
+  for (int i = 0; i < 1200; ++i) {
+    specs.push_back(Spec("R" + std::to_string(i), "Kupferrohr"));
+  }
+  Catalogue cat(specs);
+  struct Case {
+    std::string text;
+    int rows;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"--", 0, "Kein Artikel gefunden"},
+      {"messing", 0, "Kein Artikel gefunden"},
+      {"rohr", kRowLimit, "Bitte die Suche weiter eingrenzen!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    cat.ui.messages.clear();
+    EXPECT_EQ(SearchArticles(cat.state, cat.ui, c.text), c.rows);
+    ASSERT_EQ(cat.ui.messages.size(), 1u);
+    EXPECT_EQ(cat.ui.messages[0].text, c.message);
+    EXPECT_EQ(cat.ui.messages[0].kind, MessageKind::Note);
+    EXPECT_EQ(cat.ui.tabsShown.back(), kTabSelection);
+    EXPECT_EQ(cat.ui.focused.back(), kSearchText);
+    EXPECT_EQ(cat.ui.articleRows.size(), static_cast<size_t>(c.rows));
+  }
+}
+
+}  // namespace
+}  // namespace quendrik
