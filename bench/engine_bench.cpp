@@ -1,0 +1,142 @@
+// Engine benchmarks on a demo catalogue.
+//
+// The catalogue folder is $QUENDRIK_BENCH_CATALOG; when that is unset, a
+// catalogue of $QUENDRIK_BENCH_ARTICLES articles (default 1,000,000) is
+// written once into the temporary folder by the demo generator.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "app/state.h"
+#include "app/ui.h"
+#include "browse/listing.h"
+#include "browse/search.h"
+#include "orders/document.h"
+#include "orders/order_file.h"
+#include "platform/file.h"
+#include "platform/system.h"
+
+namespace quendrik {
+namespace {
+
+// Quiet screen: collects nothing, answers nothing.
+class NullUi : public UserInterface {};
+
+std::string CatalogFolder() {
+  std::string folder = EnvironmentVariable("QUENDRIK_BENCH_CATALOG");
+  if (!folder.empty()) return WithTrailingSlash(folder);
+  std::string articles = EnvironmentVariable("QUENDRIK_BENCH_ARTICLES");
+  if (articles.empty()) articles = "1000000";
+  folder = SystemTempFolder() + "quendrik-bench-" + articles + "/";
+  if (!FileExists(folder + "Artikel.dat")) {
+    std::string command = std::string(QUENDRIK_DEMO_BIN) + " --articles " + articles + " " + folder;
+    if (std::system(command.c_str()) != 0) std::abort();
+  }
+  return folder;
+}
+
+// One loaded catalogue shared by all benchmarks.
+AppState& State() {
+  static std::unique_ptr<AppState> state = [] {
+    auto s = std::make_unique<AppState>();
+    NullUi ui;
+    s->programFolder = CatalogFolder();
+    s->dataFolder = s->programFolder;
+    s->tempFolder = TempFolderPath();
+    s->userName = "Benutzer";
+    if (LoadCatalogue(*s, DiscountChoice{}) != LoadOutcome::Ready) std::abort();
+    FinishStart(*s, ui);
+    return s;
+  }();
+  return *state;
+}
+
+// The first leaf group with at least 1000 records.
+int LargeLeafGroup(AppState& s) {
+  for (size_t i = 1; i < s.groups.size(); ++i) {
+    if (s.groups[i].code.size() != 5) continue;
+    int leaves = 0;
+    if (GroupSizeEstimate(s.groups, static_cast<int>(i), &leaves) >= 1000) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+void BM_ListThousandRows(benchmark::State& bench) {
+  AppState& s = State();
+  NullUi ui;
+  SelectGroup(s, ui, LargeLeafGroup(s));
+  int rows = 0;
+  for (auto _ : bench) rows = ListArticles(s, ui);
+  bench.counters["rows"] = rows;
+}
+BENCHMARK(BM_ListThousandRows)->Unit(benchmark::kMillisecond);
+
+void BM_SearchWholeCatalogTwoWords(benchmark::State& bench) {
+  AppState& s = State();
+  NullUi ui;
+  SelectGroup(s, ui, 0);
+  int rows = 0;
+  for (auto _ : bench) rows = SearchArticles(s, ui, "kugelhahn messing");
+  bench.counters["rows"] = rows;
+}
+BENCHMARK(BM_SearchWholeCatalogTwoWords)->Unit(benchmark::kMillisecond);
+
+void BM_FindLastArticle(benchmark::State& bench) {
+  AppState& s = State();
+  int64_t last = ArticleCount(s.articles) - 1;
+  ReadArticleRecord(s.articles, last, s.current);
+  ParseArticle(s.current);
+  std::string number = s.current.articleNumber;
+  bool found = false;
+  for (auto _ : bench) found = FindArticleByNumber(s, number, "");
+  if (!found) bench.SkipWithError("last article not found");
+}
+BENCHMARK(BM_FindLastArticle)->Unit(benchmark::kMillisecond);
+
+// An order of 500 lines spread over the catalogue, as order file bytes.
+std::string FiveHundredLineOrder(AppState& s) {
+  std::vector<OrderLine> lines;
+  int64_t count = ArticleCount(s.articles);
+  for (int i = 0; i < 500; ++i) {
+    int64_t n = (count - 1) * i / 499;
+    ReadArticleRecord(s.articles, n, s.current);
+    ParseArticle(s.current);
+    lines.push_back({s.current.groupCode, s.current.articleNumber, 100 + i, n});
+  }
+  return OrderFileBytes(lines);
+}
+
+void BM_LoadOrderFiveHundredLines(benchmark::State& bench) {
+  AppState& s = State();
+  std::string bytes = FiveHundredLineOrder(s);
+  std::vector<OrderLine> lines;
+  for (auto _ : bench) {
+    lines.clear();
+    ReadOrderLines(s, bytes, lines);
+  }
+  bench.counters["lines"] = static_cast<double>(lines.size());
+}
+BENCHMARK(BM_LoadOrderFiveHundredLines)->Unit(benchmark::kMillisecond);
+
+void BM_NetCopyFiveHundredLines(benchmark::State& bench) {
+  AppState& s = State();
+  std::string bytes = FiveHundredLineOrder(s);
+  s.order.lines.clear();
+  ReadOrderLines(s, bytes, s.order.lines);
+  DocumentOptions options;
+  options.kind = DocumentKind::NetCopy;
+  options.date = "15.12.2026";
+  size_t size = 0;
+  for (auto _ : bench) size = OrderDocumentBytes(s, options).size();
+  bench.counters["bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_NetCopyFiveHundredLines)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quendrik
+
+BENCHMARK_MAIN();

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Speed figures on a 1,000,000-article demo catalogue (or $1 articles):
+# whole-catalogue description search with quendrik-cli against grep, and the
+# engine benchmarks (1000-row listing, last-article lookup, order loading and
+# the net-price copy), with peak memory.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+articles=${1:-1000000}
+build=build-bench
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$(nproc)" --target quendrik-demo quendrik-cli quendrik_bench
+catalog=$(mktemp -d)/catalog
+trap 'rm -rf "$(dirname "$catalog")"' EXIT
+"$build/quendrik-demo" --articles "$articles" "$catalog" >/dev/null
+echo "catalogue: $articles articles, $(stat -c %s "$catalog/Artikel.dat") bytes"
+
+best() {  # best wall time in seconds of 5 runs of "$@" (output discarded)
+  local best_t=""
+  for _ in 1 2 3 4 5; do
+    local s e
+    s=$(date +%s.%N); "$@" >/dev/null 2>&1 || true; e=$(date +%s.%N)
+    local t; t=$(awk -v s="$s" -v e="$e" 'BEGIN { printf "%.4f", e - s }')
+    if [ -z "$best_t" ] || awk -v t="$t" -v b="$best_t" 'BEGIN { exit !(t < b) }'; then best_t=$t; fi
+  done
+  echo "$best_t"
+}
+
+cat "$catalog/Artikel.dat" >/dev/null  # warm the page cache
+search_t=$(best "$build/quendrik-cli" --catalog "$catalog" search kugelhahn messing)
+grep_t=$(best grep -c -i -F kugelhahn "$catalog/Artikel.dat")
+printf 'search "kugelhahn messing" (cli): %.3f s\n' "$search_t"
+printf 'grep -c -i -F kugelhahn:          %.3f s\n' "$grep_t"
+printf 'ratio search/grep:                %.2f\n' "$(awk -v a="$search_t" -v b="$grep_t" 'BEGIN { print a / b }')"
+
+peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
+echo "peak memory of the search: $(peak "$build/quendrik-cli" --catalog "$catalog" search kugelhahn messing) KiB"
+
+QUENDRIK_BENCH_CATALOG="$catalog" "$build/quendrik_bench" --benchmark_min_time=0.5
+echo "peak memory of the benchmarks: $(QUENDRIK_BENCH_CATALOG="$catalog" /usr/bin/time -f %M "$build/quendrik_bench" --benchmark_filter=List --benchmark_min_time=0.1 2>&1 >/dev/null | tail -n 1) KiB"
