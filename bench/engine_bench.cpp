@@ -80,7 +80,7 @@ void BM_SearchWholeCatalogTwoWords(benchmark::State& bench) {
   NullUi ui;
   SelectGroup(s, ui, 0);
   int rows = 0;
-  for (auto _ : bench) rows = SearchArticles(s, ui, "kugelhahn messing");
+  for (auto _ : bench) rows = SearchArticles(s, ui, "druckschalter einbau");
   bench.counters["rows"] = rows;
 }
 BENCHMARK(BM_SearchWholeCatalogTwoWords)->Unit(benchmark::kMillisecond);

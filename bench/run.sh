@@ -18,7 +18,7 @@ best() {  # best wall time in seconds of 5 runs of "$@" (output discarded)
   local best_t=""
   for _ in 1 2 3 4 5; do
     local s e
-    s=$(date +%s.%N); "$@" >/dev/null 2>&1 || true; e=$(date +%s.%N)
+    s=$(date +%s.%N); "$@" >/dev/null 2>&1 || [ $? -eq 1 ]; e=$(date +%s.%N)
     local t; t=$(awk -v s="$s" -v e="$e" 'BEGIN { printf "%.4f", e - s }')
     if [ -z "$best_t" ] || awk -v t="$t" -v b="$best_t" 'BEGIN { exit !(t < b) }'; then best_t=$t; fi
   done
@@ -26,14 +26,19 @@ best() {  # best wall time in seconds of 5 runs of "$@" (output discarded)
 }
 
 cat "$catalog/Artikel.dat" >/dev/null  # warm the page cache
-search_t=$(best "$build/quendrik-cli" --catalog "$catalog" search kugelhahn messing)
-grep_t=$(best grep -c -i -F kugelhahn "$catalog/Artikel.dat")
-printf 'search "kugelhahn messing" (cli): %.3f s\n' "$search_t"
-printf 'grep -c -i -F kugelhahn:          %.3f s\n' "$grep_t"
+# Two words that occur together in a few hundred descriptions: the search
+# reads the whole catalogue (it stops early only at 1000 rows).
+query="druckschalter einbau"
+word="druckschalter"
+hits=$("$build/quendrik-cli" --catalog "$catalog" search "$query" | wc -l)
+search_t=$(best "$build/quendrik-cli" --catalog "$catalog" search "$query")
+grep_t=$(best grep -c -i -F "$word" "$catalog/Artikel.dat")
+printf 'search "%s" (cli, %d rows): %.3f s\n' "$query" "$hits" "$search_t"
+printf 'grep -c -i -F %s:           %.3f s\n' "$word" "$grep_t"
 printf 'ratio search/grep:                %.2f\n' "$(awk -v a="$search_t" -v b="$grep_t" 'BEGIN { print a / b }')"
 
 peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
-echo "peak memory of the search: $(peak "$build/quendrik-cli" --catalog "$catalog" search kugelhahn messing) KiB"
+echo "peak memory of the search: $(peak "$build/quendrik-cli" --catalog "$catalog" search "$query") KiB"
 
-QUENDRIK_BENCH_CATALOG="$catalog" "$build/quendrik_bench" --benchmark_min_time=0.5
-echo "peak memory of the benchmarks: $(QUENDRIK_BENCH_CATALOG="$catalog" /usr/bin/time -f %M "$build/quendrik_bench" --benchmark_filter=List --benchmark_min_time=0.1 2>&1 >/dev/null | tail -n 1) KiB"
+QUENDRIK_BENCH_CATALOG="$catalog" "$build/bench/quendrik_bench" --benchmark_min_time=0.5
+echo "peak memory of the benchmarks: $(QUENDRIK_BENCH_CATALOG="$catalog" /usr/bin/time -f %M "$build/bench/quendrik_bench" --benchmark_filter=List --benchmark_min_time=0.1 2>&1 >/dev/null | tail -n 1) KiB"
