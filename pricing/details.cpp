@@ -34,7 +34,10 @@ constexpr const char* kInvalidInput = "Ungültige Eingabe";
 
 // "-" + discount without forced decimals + "%", right-aligned to 7.
 std::string DiscountColumn(int32_t discount) {
-  return PadLeft("-" + FormatDecimal(discount, false) + "%", kDiscountTextWidth);
+  std::string text = "-";
+  text += FormatDecimal(discount, false);
+  text += '%';
+  return PadLeft(text, kDiscountTextWidth);
 }
 
 // Line 4: the notice for the price type; for price type "K" with a copper
