@@ -246,23 +246,29 @@ TEST_F(DemoCatalogTest, DefaultCatalogueExercisesThePriceRules) {
 }
 
 // The files read back through the catalogue readers as the program reads
-// them at start-up.
+// them at start-up, for a small catalogue in both layouts and for one of a
+// million articles.
 TEST_F(DemoCatalogTest, CatalogueReadersAcceptTheFiles) {
-  for (const std::string layout : {"", "--semicolon"}) {
-    SCOPED_TRACE(layout);
-    fs::path folder = root_ / ("layout" + layout);
-    ASSERT_TRUE(RunDemo("--articles 500 " + layout + " \"" + folder.string() + "\""));
+  struct Case {
+    long count;
+    std::string layout;
+  };
+  for (const Case& c : {Case{500, ""}, Case{500, "--semicolon"}, Case{1000000, ""}}) {
+    const std::string options = "--articles " + std::to_string(c.count) + " " + c.layout;
+    SCOPED_TRACE(options);
+    fs::path folder = root_ / ("catalogue" + std::to_string(c.count) + c.layout);
+    ASSERT_TRUE(RunDemo(options + " \"" + folder.string() + "\""));
 
     quendrik::ArticleFile articles;
     ASSERT_TRUE(quendrik::OpenArticleFile(articles, (folder / "Artikel.dat").string()));
     EXPECT_TRUE(quendrik::ValidateArticleFile(articles));
-    ASSERT_EQ(quendrik::ArticleCount(articles), 500);
+    ASSERT_EQ(quendrik::ArticleCount(articles), c.count);
 
     quendrik::GroupTree tree;
     ASSERT_TRUE(quendrik::LoadProductGroups((folder / "Wgruppen.str").string(), tree));
     ASSERT_GE(tree.size(), 3u);
     EXPECT_EQ(tree.back().code, "?????");
-    EXPECT_EQ(tree.back().firstRecord, 500);
+    EXPECT_EQ(tree.back().firstRecord, c.count);
     quendrik::Article article;
     for (size_t i = 0; i + 1 < tree.size(); ++i) {
       const quendrik::ProductGroup& group = tree[i];
@@ -272,6 +278,7 @@ TEST_F(DemoCatalogTest, CatalogueReadersAcceptTheFiles) {
           << group.code << " at " << group.firstRecord;
     }
     quendrik::CloseArticleFile(articles);
+    fs::remove(folder / "Artikel.dat");
 
     quendrik::BranchFile branch;
     ASSERT_TRUE(quendrik::LoadBranchFile((folder / "Quendrik.dat").string(), branch));
