@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "tools/demo/assortment.h"
 #include "tools/demo/demo.h"
 
@@ -251,13 +252,13 @@ bool WriteArticlesAndGroups(const DemoOptions& options, const std::string& folde
     plan.firstRecord = next_record;
     next_record += counts[i];
     for (const ArticleKind& kind : plan.definition->kinds) {
-      AnsiKind ansi{ToAnsi(kind.stem), kind.unit, kind.priceUnitCodes,
+      AnsiKind ansi{Utf8ToAnsi(kind.stem), kind.unit, kind.priceUnitCodes,
                     kind.priceMin, kind.priceMax, {}};
-      for (const std::string& size : kind.sizes) ansi.sizes.push_back(ToAnsi(size));
+      for (const std::string& size : kind.sizes) ansi.sizes.push_back(Utf8ToAnsi(size));
       plan.kinds.push_back(std::move(ansi));
     }
     for (const std::string& line : plan.definition->secondLines) {
-      plan.secondLines.push_back(ToAnsi(line));
+      plan.secondLines.push_back(Utf8ToAnsi(line));
     }
     leaves.push_back(std::move(plan));
   }
@@ -289,7 +290,7 @@ bool WriteArticlesAndGroups(const DemoOptions& options, const std::string& folde
     // A semicolon file begins with ";": its first line has an empty number.
     if (summary.semicolonGroups && line_count == 0) number = 0;
     groups_text += GroupLine(summary.semicolonGroups, number, group.IsLeaf(), group.code,
-                             ToAnsi(group.name));
+                             Utf8ToAnsi(group.name));
     ++line_count;
   }
   groups_text += GroupLine(summary.semicolonGroups, options.articles + 1, true, "?????", "Ende");

@@ -7,19 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "tools/demo/demo.h"
 
 namespace quendrik::demo {
 
 namespace {
-
-// Windows-1252 bytes 0x80-0x9F and the characters they stand for (0 where
-// the code page leaves the byte undefined).
-constexpr char32_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // The lines joined, each ended by CR LF.
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -46,7 +39,7 @@ std::string RightNumber(int64_t value, size_t width) {
 
 // The branch file "Quendrik.dat": marker, company lines, then the branches.
 std::string BranchFileText() {
-  return ToAnsi(JoinLines({
+  return Utf8ToAnsi(JoinLines({
       "D",
       "Quendrik Großhandel GmbH & Co. KG",
       "Haustechnik · Kälte · Elektro",
@@ -65,7 +58,7 @@ std::string BranchFileText() {
 
 // The contact file "Kontakt.txt"; its first line belongs to no entry.
 std::string ContactFileText() {
-  return ToAnsi(JoinLines({
+  return Utf8ToAnsi(JoinLines({
       "Ansprechpartner der Quendrik Großhandel",
       ">Vertrieb",
       "Innendienst: Frau Schröder",
@@ -104,7 +97,7 @@ std::string NoticeFileText() {
 // key 1-4, description 5-44, blank 45, discount 46-49, pack discount 50-53;
 // special prices "*" 1-4, article number 5-14, net price 46-53.
 std::string DiscountFileText(const CatalogSummary& summary) {
-  std::string text = ToAnsi(JoinLines({
+  std::string text = Utf8ToAnsi(JoinLines({
       "Haustechnik Brenner GmbH",
       "Heizung · Sanitär · Klima",
       "Kunde seit 1998",
@@ -117,7 +110,7 @@ std::string DiscountFileText(const CatalogSummary& summary) {
   }));
   for (const ConditionGroupTerms& terms : summary.conditionGroups) {
     if (!terms.hasEntry) continue;
-    std::string line = FitRight(terms.key, 4) + FitRight(ToAnsi(terms.description), 40) + " " +
+    std::string line = FitRight(terms.key, 4) + FitRight(Utf8ToAnsi(terms.description), 40) + " " +
                        RightNumber(terms.discount, 4);
     if (terms.packDiscount != 0) line += RightNumber(terms.packDiscount, 4);
     text += line + "\r\n";
@@ -178,49 +171,6 @@ std::string LogoBitmap() {
 
 }  // namespace
 
-// Converts UTF-8 to Windows-1252; see demo.h.
-std::string ToAnsi(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  size_t i = 0;
-  while (i < utf8.size()) {
-    unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {
-      out += static_cast<char>(lead);
-      ++i;
-      continue;
-    }
-    int extra = (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : 0;
-    if (extra == 0 || i + static_cast<size_t>(extra) >= utf8.size()) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    char32_t code = extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
-    bool valid = true;
-    for (int k = 1; k <= extra; ++k) {
-      unsigned char next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      out += '?';
-      i += 1;
-      continue;
-    }
-    i += static_cast<size_t>(extra) + 1;
-    if (code >= 0xA0 && code <= 0xFF) {
-      out += static_cast<char>(code);
-      continue;
-    }
-    char byte = '?';
-    for (int k = 0; k < 32; ++k) {
-      if (kHighControls[k] != 0 && kHighControls[k] == code) byte = static_cast<char>(0x80 + k);
-    }
-    out += byte;
-  }
-  return out;
-}
 
 // Writes a whole file; see demo.h.
 bool WriteBytes(const std::string& path, std::string_view bytes) {

@@ -79,9 +79,6 @@ struct CatalogSummary {
   std::vector<ConditionGroupTerms> conditionGroups;
 };
 
-// UTF-8 text to Windows-1252 bytes; what 1252 cannot hold becomes '?'.
-std::string ToAnsi(std::string_view utf8);
-
 // Writes `bytes` as the whole content of `path`. False when the file cannot
 // be created or written completely.
 bool WriteBytes(const std::string& path, std::string_view bytes);
