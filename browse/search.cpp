@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "browse/listing.h"
 #include "browse/search_anchor.h"
@@ -104,9 +106,61 @@ const ByteTable& Byte1252Table() {
   return table;
 }
 
-// The characters an anchor is chosen from, rarest first in German
-// descriptions; characters that many bytes produce ("a", "e", "o", "u",
-// "s") come last and are refused by the size of their source set anyway.
+// What a run is built from, taken from the byte table. Run characters are
+// the ASCII digits and small letters. Per byte: `only` is its output when
+// that is one run character, `first` and `last` the first and the last
+// character of its output when that is a run character; 0 otherwise.
+// `joined[c][d]` is set when some byte's output holds the run characters c
+// and d one after the other ("ae" from "ä", "ss" from "ß"): a run is cut
+// between them. `usable` is false, and no run is chosen, when any byte
+// lies outside the table's scheme or gives no output at all.
+struct RunTable {
+  std::array<unsigned char, 256> only{};
+  std::array<unsigned char, 256> first{};
+  std::array<unsigned char, 256> last{};
+  std::array<std::array<bool, 128>, 128> joined{};
+  bool usable = false;
+};
+
+// Whether `c` (a byte of UTF-8 text) is a run character.
+bool IsRunCharacter(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+}
+
+// Builds the run table from the byte table. An ASCII byte in UTF-8 text is
+// always a whole character, so the outputs are read byte by byte.
+RunTable BuildRunTable(const ByteTable& table) {
+  RunTable runs;
+  for (const ByteMapping& m : table) {
+    if (m.general || m.chars == 0) return runs;
+  }
+  for (size_t b = 0; b < table.size(); ++b) {
+    const ByteMapping& m = table[b];
+    const auto* text = reinterpret_cast<const unsigned char*>(m.text);
+    if (IsRunCharacter(text[0])) runs.first[b] = text[0];
+    if (IsRunCharacter(text[m.bytes - 1])) runs.last[b] = text[m.bytes - 1];
+    if (m.bytes == 1) runs.only[b] = runs.first[b];
+    for (size_t i = 0; i + 1 < m.bytes; ++i) {
+      if (IsRunCharacter(text[i]) && IsRunCharacter(text[i + 1])) {
+        runs.joined[text[i]][text[i + 1]] = true;
+      }
+    }
+  }
+  runs.usable = true;
+  return runs;
+}
+
+// The run table, built once on first use and never changed afterwards.
+const RunTable& RunCharacterTable() {
+  static const RunTable runs = BuildRunTable(Byte1252Table());
+  return runs;
+}
+
+// The ASCII letters and digits, rarest first in German descriptions: the
+// single-character anchor takes the rarest it can, and of two runs of one
+// length the one with the lower summed rank is taken. Characters that many
+// bytes produce ("a", "e", "o", "u", "s") come last; the single-character
+// anchor refuses them by the size of their source set anyway.
 constexpr std::string_view kAnchorRanking = "qxyjvpzwkfbgmc9876543210hldtnriaouse";
 
 // Whether every word of slots 1..count occurs in `normal`. No words: false.
@@ -286,44 +340,245 @@ bool MatchesSearchWords(std::string_view description, const SearchWords& words) 
   return ContainsAllWords(std::string_view(buffer, length), words);
 }
 
-// Takes, over the characters of all words, the one ranked rarest whose
-// source bytes (the bytes whose table output contains it) are at most four.
-// A table with bytes outside its scheme gives no anchor, as their output is
-// not known here.
-SearchAnchor ChooseSearchAnchor(const SearchWords& words) {
-  SearchAnchor anchor;
+namespace {
+
+// The single-character anchor: over the characters of all words, the one
+// ranked rarest whose source bytes (the bytes whose table output contains
+// it) are at most four. No such character: count stays 0.
+void ChooseCharacterAnchor(const SearchWords& words, SearchAnchor& anchor) {
   const ByteTable& table = Byte1252Table();
-  for (const ByteMapping& m : table) {
-    if (m.general) return anchor;
-  }
   size_t best_rank = kAnchorRanking.size();
   const int count = words.count < kMaxSearchWords ? words.count : kMaxSearchWords;
   for (int i = 1; i <= count; ++i) {
     for (const char c : words.slots[static_cast<size_t>(i)]) {
       const size_t rank = kAnchorRanking.find(c);
       if (rank == std::string_view::npos || rank >= best_rank) continue;
-      SearchAnchor candidate;
+      std::array<char, 4> bytes{};
+      int found = 0;
       bool fits = true;
       for (int b = 0; b < 256 && fits; ++b) {
         const ByteMapping& m = table[static_cast<size_t>(b)];
         if (std::memchr(m.text, c, m.bytes) == nullptr) continue;
-        if (candidate.count == static_cast<int>(candidate.bytes.size())) {
+        if (found == static_cast<int>(bytes.size())) {
           fits = false;
         } else {
-          candidate.bytes[static_cast<size_t>(candidate.count++)] = static_cast<char>(b);
+          bytes[static_cast<size_t>(found++)] = static_cast<char>(b);
         }
       }
-      if (fits && candidate.count > 0) {
-        anchor = candidate;
+      if (fits && found > 0) {
+        anchor.bytes = bytes;
+        anchor.count = found;
         best_rank = rank;
       }
     }
   }
+}
+
+// Finds the longest run within one word of slots 1..count: a stretch of
+// run characters, cut between two neighbours that some byte's output holds
+// together; among runs of equal length the one whose characters have the
+// lowest summed rank in kAnchorRanking (the rarer letters). Fills
+// anchor.run and anchor.runLength (0 when no word has a run character).
+void ChooseRun(const SearchWords& words, const RunTable& runs, SearchAnchor& anchor) {
+  size_t best_length = 0;
+  size_t best_rank = 0;
+  std::string_view best;
+  const int count = words.count < kMaxSearchWords ? words.count : kMaxSearchWords;
+  for (int i = 1; i <= count; ++i) {
+    const std::string_view word = words.slots[static_cast<size_t>(i)];
+    auto at = [word](size_t k) { return static_cast<unsigned char>(word[k]); };
+    size_t pos = 0;
+    while (pos < word.size()) {
+      if (!IsRunCharacter(at(pos))) {
+        ++pos;
+        continue;
+      }
+      size_t end = pos + 1;
+      size_t rank = kAnchorRanking.find(word[pos]);  // every run character is ranked
+      while (end < word.size() && IsRunCharacter(at(end)) && !runs.joined[at(end - 1)][at(end)]) {
+        rank += kAnchorRanking.find(word[end]);
+        ++end;
+      }
+      const size_t length = end - pos;
+      if (length > best_length || (length == best_length && rank < best_rank)) {
+        best_length = length;
+        best_rank = rank;
+        best = word.substr(pos, length);
+      }
+      pos = end;
+    }
+  }
+  // Words hold at most 100 characters; the cap guards against longer ones.
+  const size_t length = best.size() < anchor.run.size() ? best.size() : anchor.run.size();
+  for (size_t j = 0; j < length; ++j) anchor.run[j] = static_cast<unsigned char>(best[j]);
+  anchor.runLength = static_cast<int>(length);
+}
+
+// Whether raw byte `b` can give the run's character at position j: at
+// the first as the end of its output, at the last as its beginning, inside
+// as its whole output.
+bool CanStandAt(const SearchAnchor& anchor, size_t j, unsigned char b) {
+  const size_t m = static_cast<size_t>(anchor.runLength);
+  const unsigned char c = anchor.run[j];
+  if (j == 0) return anchor.last[b] == c;
+  if (j + 1 == m) return anchor.first[b] == c;
+  return anchor.only[b] == c;
+}
+
+// Whether the possible bytes of run position j are exactly the x with
+// (x | mask) == run[j].
+bool ProbeFits(const SearchAnchor& anchor, size_t j, unsigned char mask) {
+  for (int b = 0; b < 256; ++b) {
+    const unsigned char byte = static_cast<unsigned char>(b);
+    if (CanStandAt(anchor, j, byte) != ((byte | mask) == anchor.run[j])) return false;
+  }
+  return true;
+}
+
+// Picks the probe positions of the run: the first and the last position
+// whose possible bytes are exactly the x with (x | mask) == value, for a
+// mask of 0x20 (a letter in either case) or 0 (a digit). Positions far
+// apart rarely match together by chance (neighbours like "ck" often do).
+// One such position is used twice; none leaves probes at 0.
+void ChooseProbes(SearchAnchor& anchor) {
+  constexpr uint64_t kLanes = 0x0101010101010101u;
+  const size_t m = static_cast<size_t>(anchor.runLength);
+  int found = 0;
+  for (size_t j = 0; j < m; ++j) {
+    for (const unsigned char mask : {0x20, 0x00}) {
+      if (!ProbeFits(anchor, j, mask)) continue;
+      const size_t slot = found == 0 ? 0 : 1;  // the first stays, the second moves on
+      anchor.probeAt[slot] = static_cast<int>(j);
+      anchor.probeMask[slot] = mask * kLanes;
+      anchor.probeValue[slot] = anchor.run[j] * kLanes;
+      if (found < 2) ++found;
+      break;
+    }
+  }
+  if (found == 1) {
+    anchor.probeAt[1] = anchor.probeAt[0];
+    anchor.probeMask[1] = anchor.probeMask[0];
+    anchor.probeValue[1] = anchor.probeValue[0];
+  }
+  anchor.probes = found;
+}
+
+// Whether the m bytes at `p` spell the run (see CanStandAt).
+bool RunAt(const SearchAnchor& anchor, const unsigned char* p) {
+  const size_t m = static_cast<size_t>(anchor.runLength);
+  if (anchor.last[p[0]] != anchor.run[0]) return false;
+  if (anchor.first[p[m - 1]] != anchor.run[m - 1]) return false;
+  for (size_t j = 1; j + 1 < m; ++j) {
+    if (anchor.only[p[j]] != anchor.run[j]) return false;
+  }
+  return true;
+}
+
+// For 8 bytes in a 64-bit word: 0x80 in every byte that is 0, and 0 in
+// every byte that is not, except that a byte above a 0 byte (by
+// significance) may be marked too by the borrow; nonzero exactly when some
+// byte is 0. Only ever marks too much, and every place it lets through is
+// checked by RunAt.
+uint64_t ZeroLanes(uint64_t x) {
+  return (x - 0x0101010101010101u) & ~x & 0x8080808080808080u;
+}
+
+}  // namespace
+
+// Chooses the run when one of 2 or more characters exists, else the
+// single-character anchor (see the header).
+//
+// Why the run test never turns away a match. MatchesSearchWords compares a
+// word W with the normal form N of the description. Outside the general
+// path (no run is chosen while the byte table has bytes outside its
+// scheme), N is the outputs of the first 100 description bytes written in
+// order, a blank output left out when the byte before also gave a blank,
+// the whole cut after 100 characters. Let the run R = r0..r(m-1), m >= 2,
+// lie in W and W in N; then R lies in N. Its characters are not blanks.
+//  * No byte gives two characters of R: they would be neighbours in N, so
+//    its output would hold some r(j) r(j+1) together, where R is never cut.
+//  * Bytes giving neighbouring characters of R are neighbours in the
+//    description: every byte gives at least one character, and the only
+//    output left out is a blank after a blank; the first blank byte after
+//    a non-blank output is kept, so a blank would stand between the two
+//    characters in N. Letters are never joined across a removed blank.
+//  * So m consecutive bytes b0..b(m-1) give R, one character each. An
+//    inner byte's output lies wholly inside R, so it is exactly r(j)
+//    (`only`); b0's output ends with r0 (`last`, e.g. "ß" for a run
+//    beginning with "s", "ä" for one beginning with "e"); b(m-1)'s output
+//    begins with r(m-1) (`first`, e.g. "ä" for a run ending in "a"), or
+//    was cut after it, which only removes characters at the end.
+// MayMatchSearchWords looks for exactly such m bytes over all the bytes it
+// is given, at least the ones MatchesSearchWords reads.
+SearchAnchor ChooseSearchAnchor(const SearchWords& words) {
+  SearchAnchor anchor;
+  const RunTable& runs = RunCharacterTable();
+  if (!runs.usable) return anchor;  // the single character needs the table too
+  ChooseRun(words, runs, anchor);
+  if (anchor.runLength < 2) {
+    anchor.runLength = 0;
+    anchor.run = {};
+    ChooseCharacterAnchor(words, anchor);
+    return anchor;
+  }
+  anchor.only = runs.only;
+  anchor.first = runs.first;
+  anchor.last = runs.last;
+  const size_t m = static_cast<size_t>(anchor.runLength);
+  for (size_t b = 0; b < 256; ++b) {
+    // The last position j < m - 1 that byte b can fill.
+    size_t shift = m;
+    for (size_t j = 0; j + 1 < m; ++j) {
+      if (CanStandAt(anchor, j, static_cast<unsigned char>(b))) shift = m - 1 - j;
+    }
+    anchor.shift[b] = static_cast<unsigned char>(shift);
+  }
+  ChooseProbes(anchor);
   return anchor;
 }
 
-// Looks for each anchor byte in turn with memchr; true at the first found.
+// The run test looks for m consecutive bytes whose `last`, `only`...`only`,
+// `first` characters spell the run. With probes it tests 8 starting places
+// at a time: the bytes under both probe positions, 8 at once in a 64-bit
+// word, and checks the places only when some place has both. Without, a
+// Horspool search, the byte under the run's end choosing the step. The
+// byte test: memchr for each anchor byte in turn, true at the first found.
 bool MayMatchSearchWords(std::string_view description, const SearchAnchor& anchor) {
+  if (anchor.runLength >= 2) {
+    const size_t m = static_cast<size_t>(anchor.runLength);
+    const size_t n = description.size();
+    const auto* text = reinterpret_cast<const unsigned char*>(description.data());
+    if (anchor.probes > 0) {
+      const size_t at0 = static_cast<size_t>(anchor.probeAt[0]);
+      const size_t at1 = static_cast<size_t>(anchor.probeAt[1]);
+      size_t i = 0;
+      // Blocks of 8 starts whose runs end inside the text; the probe loads
+      // end at most at i + m + 7 <= n.
+      for (; i + m + 7 <= n; i += 8) {
+        uint64_t x0, x1;
+        std::memcpy(&x0, text + i + at0, sizeof x0);
+        std::memcpy(&x1, text + i + at1, sizeof x1);
+        const uint64_t lanes = ZeroLanes((x0 | anchor.probeMask[0]) ^ anchor.probeValue[0]) &
+                               ZeroLanes((x1 | anchor.probeMask[1]) ^ anchor.probeValue[1]);
+        if (lanes == 0) continue;
+        for (size_t k = 0; k < 8; ++k) {
+          if (RunAt(anchor, text + i + k)) return true;
+        }
+      }
+      for (; i + m <= n; ++i) {
+        if (RunAt(anchor, text + i)) return true;
+      }
+      return false;
+    }
+    const unsigned char* run = anchor.run.data();
+    for (size_t i = 0; i + m <= n; i += anchor.shift[text[i + m - 1]]) {
+      if (anchor.first[text[i + m - 1]] != run[m - 1]) continue;
+      size_t j = m - 2;
+      while (j > 0 && anchor.only[text[i + j]] == run[j]) --j;
+      if (j == 0 && anchor.last[text[i]] == run[0]) return true;
+    }
+    return false;
+  }
   if (anchor.count == 0) return true;
   for (int i = 0; i < anchor.count; ++i) {
     if (std::memchr(description.data(), anchor.bytes[static_cast<size_t>(i)], description.size())) {
@@ -331,6 +586,13 @@ bool MayMatchSearchWords(std::string_view description, const SearchAnchor& ancho
     }
   }
   return false;
+}
+
+// Reads the byte table.
+std::optional<std::string_view> ByteNormalForm(unsigned char byte) {
+  const ByteMapping& m = Byte1252Table()[byte];
+  if (m.general) return std::nullopt;
+  return std::string_view(m.text, m.bytes);
 }
 
 }  // namespace quendrik

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "browse/listing.h"
@@ -204,6 +207,59 @@ TEST(SearchTest, FastMatchEqualsTheNormalFormForEveryByte) {
   ExpectSameNormalForm("K\xDCHLUNGSREGLER 22MM  STRA\xDF" "E Caf\xC9 \x80 \x8A\x9F\xA0");
 }
 
+// The bytes whose normal-form output contains the ASCII character `c`.
+std::string SourcesOf(char c) {
+  std::string sources;
+  for (int b = 0; b < 256; ++b) {
+    const auto out = ByteNormalForm(static_cast<unsigned char>(b));
+    if (out && out->find(c) != std::string_view::npos) sources.push_back(static_cast<char>(b));
+  }
+  return sources;
+}
+
+// Whether `c` is an ASCII digit or small letter.
+bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); }
+
+// The run test rests on what single bytes give: the letters outside
+// "aeosu" and the digits come from their own byte alone (a letter in
+// either case) and no byte gives them with anything else; "a", "e", "o",
+// "u", "s" have more sources; the only outputs holding two letters are
+// "ae", "oe", "ue" and "ss", where runs are cut.
+TEST(SearchTest, WhichBytesGiveWhichCharacters) {
+  for (const char c : std::string("bcdfghijklmnpqrtvwxyz0123456789")) {
+    SCOPED_TRACE(std::string(1, c));
+    std::string expected(1, c);
+    if (c >= 'a') expected.insert(expected.begin(), static_cast<char>(c - 'a' + 'A'));
+    const std::string sources = SourcesOf(c);
+    EXPECT_EQ(sources, expected);
+    for (const char b : sources) {
+      EXPECT_EQ(ByteNormalForm(static_cast<unsigned char>(b)), std::string(1, c));
+    }
+  }
+  const std::vector<std::pair<char, std::string>> shared = {
+      {'a', "Aa\xC4\xE4"},
+      {'e', "Ee\xC4\xC9\xD6\xDC\xE4\xE9\xF6\xFC"},
+      {'o', "Oo\xD6\xF6"},
+      {'s', "Ss\xDF"},
+      {'u', "Uu\xDC\xFC"},
+  };
+  for (const auto& [c, sources] : shared) EXPECT_EQ(SourcesOf(c), sources) << c;
+
+  Strings joined;
+  for (int b = 0; b < 256; ++b) {
+    const auto out = ByteNormalForm(static_cast<unsigned char>(b));
+    ASSERT_TRUE(out) << b;  // every byte inside the table's scheme
+    ASSERT_FALSE(out->empty()) << b;
+    for (size_t i = 0; i + 1 < out->size(); ++i) {
+      if (IsAsciiAlnum((*out)[i]) && IsAsciiAlnum((*out)[i + 1])) {
+        joined.push_back(std::string(out->substr(i, 2)));
+      }
+    }
+  }
+  std::sort(joined.begin(), joined.end());
+  EXPECT_EQ(joined, (Strings{"ae", "ae", "oe", "oe", "ss", "ue", "ue"}));
+}
+
 SearchWords Words(const Strings& list) {
   SearchWords words;
   for (const std::string& w : list) words.slots[static_cast<size_t>(++words.count)] = w;
@@ -213,50 +269,148 @@ SearchWords Words(const Strings& list) {
 TEST(SearchTest, AnchorChoice) {
   struct Case {
     Strings words;
-    std::string bytes;  // the anchor's bytes, in byte order
+    std::string run;    // the run chosen, if any
+    std::string bytes;  // else the single-character anchor's bytes, in byte order
   };
   const std::vector<Case> cases = {
-      {{"kugelhahn"}, "Kk"},
-      {{"rohr", "22", "mm"}, "Mm"},
-      {{"ae"}, "Aa\xC4\xE4"},
-      {{"ss"}, "Ss\xDF"},
-      {{"ee"}, ""},              // "e" comes from ten bytes
-      {{"\xC3\xB8"}, ""},        // not ranked
-      {{}, ""},
+      {{"kugelhahn"}, "kugelhahn", ""},
+      {{"rohr", "22", "mm"}, "rohr", ""},
+      {{"22", "mm"}, "mm", ""},           // same length: the rarer letters
+      {{"kuehlung"}, "ehlung", ""},       // cut between "u" and "e"
+      {{"strasse", "bar"}, "stras", ""},  // cut between "s" and "s"
+      {{"r404", "a"}, "r404", ""},
+      {{"ee"}, "ee", ""},
+      {{"k\xC3\xB8z"}, "", "Zz"},  // runs of one: the rarest character
+      {{"ae"}, "", "Aa\xC4\xE4"},
+      {{"ss"}, "", "Ss\xDF"},
+      {{"e"}, "", ""},  // "e" comes from ten bytes
+      {{"\xC3\xB8"}, "", ""},
+      {{}, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.words));
     const SearchAnchor anchor = ChooseSearchAnchor(Words(c.words));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(anchor.run.data()),
+                          static_cast<size_t>(anchor.runLength)),
+              c.run);
     EXPECT_EQ(std::string(anchor.bytes.data(), static_cast<size_t>(anchor.count)), c.bytes);
   }
-  const SearchAnchor k = ChooseSearchAnchor(Words({"kugel"}));
-  EXPECT_FALSE(MayMatchSearchWords("Messing Rohr", k));
-  EXPECT_TRUE(MayMatchSearchWords("MESSING KUGEL", k));
 }
 
-// The anchor never turns away a description that matches: every piece of
-// the normal form of random descriptions, and every part of a piece, is
-// let through.
+// Single descriptions against the run test, on both of its paths (probes
+// for runs with a plain letter or digit, the skip table for "eeee" and
+// "es"), with the bytes that may give a run's first or last character.
+TEST(SearchTest, RunTest) {
+  struct Case {
+    std::string word;
+    std::string description;  // raw Windows-1252 bytes
+    bool passes;
+  };
+  const std::vector<Case> cases = {
+      {"druckschalter", "DRUCKSCHALTER 1/4\"", true},
+      {"druckschalter", "Druckschalter", true},
+      {"druckschalter", "Druck-Schalter", false},
+      {"druckschalter", "Druckschalte", false},
+      {"druckschalter", "Dr\xFC" "ckschalter", false},
+      {"ekopf", "B\xE4kopf", true},     // "ä" gives "ae": its "e" begins the run
+      {"stahl", "Ma\xDFtahl", true},    // "ß" gives "ss"
+      {"kopfa", "KOPF\xC4RGER", true},  // "Ä" gives "ae": its "a" ends the run
+      {"cafe", "CAF\xC9", true},
+      {"cafe", "CAF\xC4", false},
+      {"22", "x22mm", true},
+      {"22", "2 2", false},
+      {"eeee", "Kaffeeeeimer", true},
+      {"eeee", "\xC9\xE9" "Ee", true},
+      {"eeee", "eee e", false},
+      {"es", "Gl\xE4s", true},
+      {"es", "ESSIG", true},
+      {"es", "Fa\xDF", false},
+      {"es", "e s", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word + " in " + ::testing::PrintToString(c.description));
+    const SearchWords words = Words({c.word});
+    const SearchAnchor anchor = ChooseSearchAnchor(words);
+    ASSERT_EQ(anchor.runLength, static_cast<int>(c.word.size()));
+    EXPECT_EQ(anchor.probes == 0, c.word == "eeee" || c.word == "es");
+    EXPECT_EQ(MayMatchSearchWords(c.description, anchor), c.passes);
+    EXPECT_EQ(MatchesSearchWords(c.description, words), c.passes);
+  }
+}
+
+// The run is found at every place of a description of every length up to
+// 90 bytes, letters in mixed case, and not when one byte of it differs:
+// the probes read 8 places at a time and the last places one by one.
+TEST(SearchTest, RunTestFindsEveryPlace) {
+  for (const std::string word : {"kupferrohr", "r404", "mm", "eeee"}) {
+    const SearchAnchor anchor = ChooseSearchAnchor(Words({word}));
+    ASSERT_EQ(anchor.runLength, static_cast<int>(word.size()));
+    for (size_t n = word.size(); n <= 90; ++n) {
+      for (size_t at = 0; at + word.size() <= n; ++at) {
+        std::string text(n, 'x');
+        for (size_t j = 0; j < word.size(); ++j) {
+          const char c = word[j];
+          text[at + j] = (at + j) % 2 && c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+        ASSERT_TRUE(MayMatchSearchWords(text, anchor)) << word << " " << text;
+        text[at + (n + at) % word.size()] = '-';
+        ASSERT_FALSE(MayMatchSearchWords(text, anchor)) << word << " " << text;
+      }
+    }
+  }
+}
+
+// The quick first test never turns away a description that matches:
+// random descriptions from letters, umlauts, "ß", "é", digits and
+// punctuation in both cases (now and then any byte), searched for pieces
+// of their normal form, parts of pieces, search texts cut from the raw
+// bytes, and random words. It also turns many descriptions away, and all
+// three kinds of anchor are met.
 TEST(SearchTest, AnchorNeverRejectsAMatch) {
   std::mt19937 random(7);
-  const std::string alphabet = "kKuUgGaA\xE4\xC4sS\xDF\xE9\xC9" "eE 0123-qQxX";
-  for (int i = 0; i < 3000; ++i) {
-    std::string raw(1 + random() % 80, ' ');
-    for (char& ch : raw) ch = alphabet[random() % alphabet.size()];
+  const std::string alphabet =
+      "kKuUgGaAeEoOsSrRtT\xE4\xC4\xF6\xD6\xFC\xDC\xDF\xE9\xC9 0123-./qQxX";
+  auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  int matched = 0, rejected = 0;
+  std::array<int, 3> paths{};  // probes, skip table, single character
+  for (int i = 0; i < 2500; ++i) {
+    std::string raw(1 + pick(100), ' ');
+    for (char& ch : raw) {
+      ch = pick(20) == 0 ? static_cast<char>(1 + pick(255)) : alphabet[pick(alphabet.size())];
+    }
     const std::string normal = NormaliseText(AnsiToUtf8(raw));
+    std::vector<SearchWords> searches;
     SearchWords pieces;
     PrepareSearchWords(normal, pieces);
     for (int w = 1; w <= pieces.count; ++w) {
       const std::string& piece = pieces.slots[static_cast<size_t>(w)];
-      const size_t from = random() % piece.size();
-      const SearchWords part = Words({piece.substr(from, 1 + random() % (piece.size() - from))});
-      for (const SearchWords& words : {part, Words({piece})}) {
-        ASSERT_TRUE(MatchesSearchWords(raw, words)) << ::testing::PrintToString(raw);
-        ASSERT_TRUE(MayMatchSearchWords(raw, ChooseSearchAnchor(words)))
-            << ::testing::PrintToString(raw) << " " << words.slots[1];
+      const size_t from = pick(piece.size());
+      searches.push_back(Words({piece.substr(from, 1 + pick(piece.size() - from))}));
+      searches.push_back(Words({piece}));
+    }
+    searches.emplace_back();
+    PrepareSearchWords(AnsiToUtf8(raw.substr(pick(raw.size()), 2 + pick(30))), searches.back());
+    std::string guess(2 + pick(6), ' ');
+    for (char& ch : guess) ch = alphabet[pick(alphabet.size())];
+    searches.emplace_back();
+    PrepareSearchWords(AnsiToUtf8(guess), searches.back());
+
+    for (const SearchWords& words : searches) {
+      const SearchAnchor anchor = ChooseSearchAnchor(words);
+      const bool passes = MayMatchSearchWords(raw, anchor);
+      if (MatchesSearchWords(raw, words)) {
+        ++matched;
+        ASSERT_TRUE(passes) << ::testing::PrintToString(raw) << " "
+                            << ::testing::PrintToString(Strings(
+                                   words.slots.begin() + 1, words.slots.begin() + 1 + words.count));
       }
+      if (!passes) ++rejected;
+      ++paths[anchor.runLength >= 2 ? (anchor.probes > 0 ? 0 : 1) : 2];
     }
   }
+  EXPECT_GT(matched, 20000);
+  EXPECT_GT(rejected, 1000);
+  for (const int path : paths) EXPECT_GT(path, 1000);
 }
 
 TEST(SearchTest, MatchesSearchWordsOnRecordDescriptions) {
