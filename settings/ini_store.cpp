@@ -58,10 +58,12 @@ bool ParseLine(std::string_view raw, IniLine& line) {
 // Reads the file at `path` into `lines` and sets `format` from its
 // byte-order mark. With keep_open the file is afterwards held open for
 // reading and writing, not shared, and created when missing. On failure
-// (file missing without keep_open, unreadable, locked) lines and format stay
-// as they were and the file is not held.
+// (file missing without keep_open, unreadable, locked) lines stay as they
+// were, `format` is UTF-8 (a file a later Save creates is a new file, UTF-8
+// with its mark) and the file is not held.
 bool IniStore::Load(bool keep_open) {
   file.Close();  // our own earlier hold would block the read below
+  format = TextEncoding::Utf8;
   std::vector<IniLine> loaded;
   TextEncoding encoding = TextEncoding::Utf8;
   TextFileReader reader;

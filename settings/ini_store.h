@@ -36,7 +36,8 @@ struct IniStore {
 
   // Reads the file into lines. With keep_open the file is opened for
   // reading and writing (created when missing) and held for the next Save.
-  // False when it cannot be opened; lines then stay as they were.
+  // False when it cannot be opened; lines then stay as they were and
+  // format is UTF-8.
   bool Load(bool keep_open = false);
 
   // The one access to lines in currentSection (codes above).

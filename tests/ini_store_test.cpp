@@ -224,14 +224,32 @@ TEST(IniStoreTest, FileKeepsItsEncoding) {
 TEST(IniStoreTest, FailedLoadKeepsLinesAndFailedSaveIsReported) {
   TempFolder folder;
   IniStore store = LoadedStore(folder, "[Settings]\r\nEditor=2\r\n");
+  ASSERT_EQ(store.format, TextEncoding::Ansi);
   store.path = folder.path() + "fehlt/user.ini";
   EXPECT_FALSE(store.Load());
   EXPECT_FALSE(store.Load(true));
   store.currentSection = "Settings";
   EXPECT_EQ(store.Access(kIniRead, "Editor", "0"), "2");
-  EXPECT_EQ(store.format, TextEncoding::Ansi);
   EXPECT_FALSE(store.Save());
   EXPECT_FALSE(FileExists(store.path));
+}
+
+TEST(IniStoreTest, FailedLoadStartsOverInUtf8) {
+  // The lines of an 8-bit file stay after a load that fails, but the file a
+  // later save creates is a new one: UTF-8 with its mark.
+  for (bool keep_open : {false, true}) {
+    SCOPED_TRACE(keep_open);
+    TempFolder folder;
+    IniStore store = LoadedStore(folder, "[Settings]\r\nzHd=Frau J\xE4ger\r\n");
+    ASSERT_EQ(store.format, TextEncoding::Ansi);
+    const std::string missing = folder.path() + "fehlt/user.ini";
+    store.path = missing;
+    EXPECT_FALSE(store.Load(keep_open));
+    EXPECT_EQ(store.format, TextEncoding::Utf8);
+    store.path = folder.path() + "neu.ini";
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(folder.Read("neu.ini"), "\xEF\xBB\xBF\r\n[Settings]\r\nzHd=Frau J\xC3\xA4ger\r\n");
+  }
 }
 
 TEST(IniStoreTest, KeptOpenFileIsHeldUntilSaveAndCutToTheNewLength) {
