@@ -73,8 +73,8 @@ std::string DiscountText(const GroupDiscount& entry) {
 }
 
 // Adds the entry of one body line to the lists (and, for a shown group
-// discount, a conditions row). Takes the undecoded line as read (not
-// trimmed as a whole) and the body format.
+// discount, a conditions row). Takes one body line as read, decoded to
+// UTF-8 and not trimmed as a whole; the body format is already set.
 void AddBodyLine(DiscountFile& discount, const std::string& line) {
   const bool semicolon = discount.semicolonFormat;
   const std::string key = semicolon ? std::string(SemicolonField(line, kKeyField))
