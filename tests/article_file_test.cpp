@@ -28,6 +28,7 @@ std::string NumberedRecords(int count) {
   return MakeArticleFile(specs);
 }
 
+// An article whose record text is `record`, with its fields parsed.
 Article ParsedRecord(const std::string& record) {
   Article article;
   article.record = record;

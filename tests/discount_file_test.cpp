@@ -38,6 +38,7 @@ DiscountFile Load(const TempFolder& folder, const std::string& bytes) {
   return discount;
 }
 
+// `lines` followed by `more`.
 std::vector<std::string> With(std::vector<std::string> lines, const std::vector<std::string>& more) {
   lines.insert(lines.end(), more.begin(), more.end());
   return lines;

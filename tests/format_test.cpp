@@ -22,6 +22,7 @@ struct FormatCase {
   const char* expected;
 };
 
+// The text the formatter named by `c.fn` gives for the case.
 std::string Format(const FormatCase& c) {
   switch (c.fn) {
     case Fn::Number: return FormatNumber(c.value, false, c.width);

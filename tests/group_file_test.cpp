@@ -27,6 +27,7 @@ struct Expected {
   std::string name;
 };
 
+// Checks that `tree` holds exactly the entries of `expected`, in order.
 void ExpectTree(const GroupTree& tree, const std::vector<Expected>& expected) {
   ASSERT_EQ(tree.size(), expected.size());
   for (size_t i = 0; i < tree.size(); ++i) {

@@ -23,6 +23,8 @@ Article MakeArticle(const RecordSpec& fields) {
   return a;
 }
 
+// Record fields of article 12.345 (Rohr, Stck) with the given list price,
+// condition group, price type and pack field.
 RecordSpec Fields(const std::string& list_price, const std::string& condition,
                 const std::string& price_type = " ", const std::string& pack = "") {
   RecordSpec s;
