@@ -27,11 +27,24 @@ std::string GroupLine(int number, const std::string& code, const std::string& na
   return head + name;
 }
 
+// Also records every selection of an article row (select and scroll into
+// view), so that a selection made again is seen even when the row was
+// already selected.
+class ListUi : public ScriptedUi {
+ public:
+  std::vector<int> rowSelections;
+
+  void SelectArticleRow(int row) override {
+    rowSelections.push_back(row);
+    ScriptedUi::SelectArticleRow(row);
+  }
+};
+
 // A catalogue on disk loaded into a fresh state, with the tree filled.
 struct Catalogue {
   TempFolder folder;
   AppState state;
-  ScriptedUi ui;
+  ListUi ui;
 
   Catalogue(const std::vector<std::string>& group_lines, const std::string& article_bytes) {
     const std::string groups = folder.Write("Wgruppen.str", testing::AnsiLines(group_lines));
@@ -98,6 +111,7 @@ TEST(GroupTreeTest, EndMarkerFromTheGroupFileOrAppended) {
     int endMarker;
     int32_t endRecord;
     std::string highest;
+    std::string label;   // the whole catalogue's size, "Auflisten" disabled
   };
   const std::vector<Case> cases = {
       {"question marks end the tree",
@@ -105,23 +119,24 @@ TEST(GroupTreeTest, EndMarkerFromTheGroupFileOrAppended) {
         GroupLine(5001, "?????", "Ende"), GroupLine(6001, "ZZ001", "Dahinter")},
        7000,
        {{"Quendrik Sortiment", 0}, {"Armaturen", 1}, {"Ventile", 5}},
-       6, 3, 5000, "AB001"},
+       6, 3, 5000, "AB001", "7.000 Artikel"},
       {"no question marks: marker at the article count",
        {GroupLine(1, "A", "Armaturen"), GroupLine(1, "AB001", "Ventile")},
        7000,
        {{"Quendrik Sortiment", 0}, {"Armaturen", 1}, {"Ventile", 5}},
-       4, 3, 7000, "AB001"},
+       4, 3, 7000, "AB001", "7.000 Artikel"},
       {"root alone: nothing appended",
        {},
        42,
        {{"Quendrik Sortiment", 0}},
-       1, -1, 0, ""},
+       1, -1, 0, "", "42 Artikel"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
     AppState state;
     ScriptedUi ui;
+    ui.listButtonEnabled = true;  // so that disabling it shows
     ASSERT_TRUE(LoadProductGroups(folder.Write("Wgruppen.str", testing::AnsiLines(c.lines)),
                                   state.groups));
     FillGroupTree(state, ui, c.articleCount);
@@ -134,6 +149,7 @@ TEST(GroupTreeTest, EndMarkerFromTheGroupFileOrAppended) {
     }
     EXPECT_EQ(state.browse.highestGroupCode, c.highest);
     EXPECT_FALSE(ui.listButtonEnabled);
+    EXPECT_EQ(ui.selectedGroupLabel, c.label);
     EXPECT_EQ(ui.focused.back(), kGroupTreeView);
   }
 }
@@ -298,19 +314,22 @@ TEST(ListingTest, PriceColumnAndRefreshAfterSwitchingListGross) {
   EXPECT_EQ(prices, (std::vector<std::string>{"", "1.234,56 ", "1.234,56*", "617,28 "}));
 
   cat.ui.SelectArticleRow(3);
+  cat.ui.rowSelections.clear();
   cat.state.settings.listGross = 1;
   RefreshListPrices(cat.state, cat.ui);
   EXPECT_EQ(cat.ui.articleRows[3][2], "1.234,56 ");
   EXPECT_EQ(cat.ui.articleRows[2][2], "1.234,56*");
   EXPECT_EQ(cat.ui.articleRows[3][0], "HALF");
-  EXPECT_EQ(cat.ui.selectedArticleRow, 3);
+  // The noted row is selected again, which scrolls it into view.
+  EXPECT_EQ(cat.ui.rowSelections, std::vector<int>{3});
   EXPECT_EQ(cat.ui.articleRows.size(), 4u);
 
   // Hidden net prices drop the pack mark.
+  cat.ui.rowSelections.clear();
   cat.state.settings.netHidden = 1;
   RefreshListPrices(cat.state, cat.ui);
   EXPECT_EQ(cat.ui.articleRows[2][2], "1.234,56 ");
-  EXPECT_EQ(cat.ui.selectedArticleRow, 3);
+  EXPECT_EQ(cat.ui.rowSelections, std::vector<int>{3});
 }
 
 }  // namespace
