@@ -230,12 +230,16 @@ TEST(AskSaveOrder, QuestionAndAnswers) {
     RecordingUi ui;
     SaveTwoLines(f, ui, "a.lst");
     f.Order(kTiesRecord, 100);
+    RefreshOrderView(f.state, ui);  // rows and summary on screen
+    ASSERT_EQ(ui.orderRows.size(), 6u);
+    ASSERT_NE(ui.statusFields[4], "");
     ui.nextAnswers.push_back(Answer::No);
     EXPECT_TRUE(AskSaveOrder(f.state, ui));
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{kAskSave});
     EXPECT_EQ(ui.messages[0].kind, MessageKind::QuestionWithCancel);
     EXPECT_TRUE(f.state.order.lines.empty());
     EXPECT_FALSE(f.state.order.changed);
+    EXPECT_TRUE(ui.orderRows.empty());
     EXPECT_EQ(ui.statusFields[4], "");
     EXPECT_EQ(ui.orderFileLabel, "");
     EXPECT_EQ(f.folder.Read("a.lst"), kTwoLines);
