@@ -61,6 +61,7 @@ std::string UserNameFrom(const std::string& signed_in) {
   return signed_in;
 }
 
+// The date as "dd.MM.yyyy" (day and month with two digits, four-digit year).
 std::string TodayTextFor(const CalendarDate& date) { return FormatDate(date); }
 
 // The extension is the text after the last "." of the file part.
@@ -168,6 +169,8 @@ LoadOutcome LoadCatalogue(AppState& state, const DiscountChoice& choice) {
   return state.missingFiles.empty() ? LoadOutcome::Ready : LoadOutcome::MissingFiles;
 }
 
+// The end warning about missing files: the fixed text followed by
+// `missing_files`, whose names each bring their own leading blank.
 std::string MissingFilesMessage(const std::string& missing_files) {
   return kIncomplete + missing_files;
 }

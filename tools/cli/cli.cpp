@@ -238,6 +238,8 @@ int RunCsv(AppState& state, const CliOptions& o, std::ostream& out, std::ostream
 
 }  // namespace
 
+// The usage text: every command with its options, German, UTF-8, each line
+// ended by a line feed.
 std::string UsageText() {
   return "Aufruf: quendrik-cli [--catalog ORDNER] [--discount DATEI | --no-discount]\n"
          "                    [--gross] [--net-hidden] BEFEHL ...\n"
