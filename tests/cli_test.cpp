@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/text.h"
 #include "support/fixture.h"
 
@@ -237,9 +238,13 @@ TEST_F(CliTest, OrderFileWithoutMarkerOrUnreadable) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "Keine gültige Bestelldatei\n");
   }
-  const CliRun run = Cli({"details", "120.4711", "--order", work_.path() + "fehlt.lst"});
+  // Order files are opened for reading only: a missing one is not created.
+  const std::string missing = work_.path() + "fehlt.lst";
+  const CliRun run = Cli({"details", "120.4711", "--order", missing});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Datei kann nicht ge\u00F6ffnet werden: " + missing + "\n");
+  EXPECT_FALSE(FileExists(missing));
 }
 
 TEST_F(CliTest, IncompleteOrInvalidCatalogue) {
