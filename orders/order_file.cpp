@@ -183,7 +183,8 @@ void SaveOrderAs(AppState& state, UserInterface& ui) {
 // file, opens it read-write and not shared, and writes. Writing replaces
 // the whole content and cuts the file behind the last line. True when the
 // order is on the disk (OrderChanged then false, the file stays open).
-// A refused overwrite or a file that cannot be opened forgets the name;
+// A refused overwrite or a file that cannot be opened forgets the name
+// (and the label no longer shows one);
 // a failed write warns "Datei kann nicht benutzt werden". Every false
 // result leaves the order and OrderChanged as they were.
 bool SaveOrder(AppState& state, UserInterface& ui) {
@@ -199,11 +200,13 @@ bool SaveOrder(AppState& state, UserInterface& ui) {
     if (FileSizeOf(name) > 0 &&
         ui.ShowMessage(kOverwriteText, MessageKind::Question) != Answer::Yes) {
       order.fileName.clear();
+      ShowOrderFileName(state, ui);
       return false;
     }
     if (!order.file.Open(name, FileAccess::ReadWrite, FileSharing::NotShared)) {
       ui.ShowMessage(kCannotUseText, MessageKind::Warning);
       order.fileName.clear();
+      ShowOrderFileName(state, ui);
       return false;
     }
     ShowOrderFileName(state, ui);

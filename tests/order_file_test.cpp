@@ -158,6 +158,23 @@ TEST(SaveOrder, OverwriteQuestionOnlyForAFileWithContent) {
   }
 }
 
+// "Speichern unter.." that ends without a file must not leave the label
+// naming the file the order no longer belongs to.
+TEST(SaveOrderAs, ARefusedNameClearsTheFileLabel) {
+  OrderFixture f;
+  RecordingUi ui;
+  SaveTwoLines(f, ui, "auftrag.lst");
+  EXPECT_EQ(ui.orderFileLabel, "auftrag.lst");
+  f.folder.Write("alt.lst", "*Quendrik*\r\n");
+  ui.nextFileNames.push_back(f.folder.path() + "alt.lst");
+  ui.nextAnswers.push_back(Answer::No);
+  SaveOrderAs(f.state, ui);
+  EXPECT_EQ(f.state.order.fileName, "");
+  EXPECT_EQ(ui.orderFileLabel, "");
+  EXPECT_EQ(ui.orderFileTooltip, "");
+  EXPECT_EQ(f.folder.Read("auftrag.lst"), kTwoLines);
+}
+
 TEST(SaveOrder, AFileHeldElsewhereIsRefused) {
   OrderFixture f;
   RecordingUi ui;
