@@ -121,6 +121,7 @@ void File::Close() {
   }
 }
 
+// Size in bytes now, from the open descriptor; -1 when not open.
 int64_t File::Size() const {
   struct stat info;
   if (fd_ < 0 || ::fstat(fd_, &info) != 0) return -1;
@@ -133,11 +134,15 @@ bool File::Seek(int64_t offset) {
   return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
 }
 
+// Reads up to `count` bytes at the position, looping over short reads and
+// interruptions; fewer only at the end of the file, -1 on error.
 int64_t File::Read(void* buffer, int64_t count) {
   if (fd_ < 0 || count < 0 || (count > 0 && buffer == nullptr)) return -1;
   return ReadAll(fd_, static_cast<char*>(buffer), count);
 }
 
+// Reads up to `count` bytes at `offset` (pread, the position stays);
+// fewer only at the end of the file, -1 on error.
 int64_t File::ReadAt(int64_t offset, void* buffer, int64_t count) const {
   if (fd_ < 0 || offset < 0 || count < 0 || (count > 0 && buffer == nullptr)) return -1;
   char* out = static_cast<char*>(buffer);
@@ -156,11 +161,14 @@ int64_t File::ReadAt(int64_t offset, void* buffer, int64_t count) const {
   return total;
 }
 
+// Writes every byte at the position; false as soon as one cannot be
+// written (disk full, file cut off, no rights).
 bool File::Write(std::string_view bytes) {
   if (fd_ < 0) return false;
   return WriteAll(fd_, bytes.data(), bytes.size());
 }
 
+// Cuts the file at the current position; false on failure.
 bool File::TruncateHere() {
   if (fd_ < 0) return false;
   const off_t here = ::lseek(fd_, 0, SEEK_CUR);
@@ -168,6 +176,7 @@ bool File::TruncateHere() {
   return ::ftruncate(fd_, here) == 0;
 }
 
+// Pushes written data to the disk; devices without a disk count as done.
 bool File::Flush() {
   if (fd_ < 0) return false;
   if (::fsync(fd_) == 0) return true;
@@ -175,6 +184,7 @@ bool File::Flush() {
   return errno == EINVAL || errno == EROFS;
 }
 
+// Last-write time in seconds since 1970 (UTC); -1 when unknown.
 int64_t File::LastWriteTime() const {
   struct stat info;
   if (fd_ < 0 || ::fstat(fd_, &info) != 0) return -1;

@@ -99,6 +99,7 @@ std::string ExecutableFolder() {
   return FolderPart(target);
 }
 
+// The value of environment variable `name`; empty when unset.
 std::string EnvironmentVariable(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   return value != nullptr ? std::string(value) : std::string();
@@ -147,6 +148,7 @@ bool MakeFolderPath(const std::string& folder) {
   return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Makes `folder` the current folder; false when empty or on failure.
 bool SetCurrentFolder(const std::string& folder) {
   return !folder.empty() && ::chdir(folder.c_str()) == 0;
 }
@@ -199,6 +201,7 @@ CalendarDate LocalToday() {
   return date;
 }
 
+// `date` as "dd.MM.yyyy".
 std::string FormatDate(const CalendarDate& date) {
   return DateText(date.year, date.month, date.day);
 }
@@ -215,6 +218,7 @@ std::string FormatUtcDate(int64_t seconds_since_epoch) {
   return DateText(year, parts.tm_mon + 1, parts.tm_mday);
 }
 
+// Milliseconds of the monotonic clock (only differences mean anything).
 int64_t TickMilliseconds() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
