@@ -53,6 +53,22 @@ void CloseDescriptor(int fd) {
   if (fd >= 0) ::close(fd);
 }
 
+// Opens `path` with `flags` (close-on-exec added, retried when
+// interrupted) and fills `info`. A folder is not a file: it fails. Returns
+// the descriptor, or -1 with nothing left open.
+int OpenDescriptor(const std::string& path, int flags, struct stat& info) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    CloseDescriptor(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 File::~File() { Close(); }
@@ -72,7 +88,7 @@ File& File::operator=(File&& other) noexcept {
 // file and fails. Any failure leaves nothing open.
 bool File::Open(const std::string& path, FileAccess access, FileSharing sharing) {
   Close();
-  int flags = O_CLOEXEC;
+  int flags = 0;
   switch (access) {
     case FileAccess::Read:
       flags |= O_RDONLY;
@@ -84,17 +100,9 @@ bool File::Open(const std::string& path, FileAccess access, FileSharing sharing)
       flags |= O_WRONLY | O_CREAT;  // emptied after the lock is held
       break;
   }
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
-
   struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    CloseDescriptor(fd);
-    return false;
-  }
+  const int fd = OpenDescriptor(path, flags, info);
+  if (fd < 0) return false;
   const int lock = (sharing == FileSharing::SharedRead ? LOCK_SH : LOCK_EX) | LOCK_NB;
   int locked;
   do {
@@ -210,26 +218,17 @@ bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 // Copies the bytes of `from` over `to` (created or emptied first). Copying a
 // file onto itself succeeds and changes nothing.
 bool CopyFileOverwrite(const std::string& from, const std::string& to) {
-  int in;
-  do {
-    in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (in < 0 && errno == EINTR);
-  if (in < 0) return false;
   struct stat from_info;
-  if (::fstat(in, &from_info) != 0 || S_ISDIR(from_info.st_mode)) {
-    CloseDescriptor(in);
-    return false;
-  }
+  const int in = OpenDescriptor(from, O_RDONLY, from_info);
+  if (in < 0) return false;
   struct stat to_info;
   if (::stat(to.c_str(), &to_info) == 0 && to_info.st_dev == from_info.st_dev &&
       to_info.st_ino == from_info.st_ino) {
     CloseDescriptor(in);
     return true;  // same file: emptying the target would destroy the source
   }
-  int out;
-  do {
-    out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (out < 0 && errno == EINTR);
+  struct stat out_info;
+  const int out = OpenDescriptor(to, O_WRONLY | O_CREAT | O_TRUNC, out_info);
   if (out < 0) {
     CloseDescriptor(in);
     return false;
@@ -257,16 +256,9 @@ bool CopyFileOverwrite(const std::string& from, const std::string& to) {
 // Reads all bytes of `path` into `bytes` (cleared first).
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   bytes.clear();
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
   struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    CloseDescriptor(fd);
-    return false;
-  }
+  const int fd = OpenDescriptor(path, O_RDONLY, info);
+  if (fd < 0) return false;
   static constexpr size_t kChunk = 64 * 1024;
   size_t filled = 0;
   bool ok = true;
@@ -288,10 +280,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 // Replaces the content of `path` with `bytes`; false when any byte could
 // not be written or the file could not be closed cleanly.
 bool WriteWholeFile(const std::string& path, std::string_view bytes) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  struct stat info;
+  const int fd = OpenDescriptor(path, O_WRONLY | O_CREAT | O_TRUNC, info);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, bytes.data(), bytes.size());
   if (::close(fd) != 0) ok = false;
