@@ -14,11 +14,13 @@ trap 'rm -rf "$(dirname "$catalog")"' EXIT
 "$build/quendrik-demo" --articles "$articles" "$catalog" >/dev/null
 echo "catalogue: $articles articles, $(stat -c %s "$catalog/Artikel.dat") bytes"
 
-best() {  # best wall time in seconds of 5 runs of "$@" (output discarded)
+# Best wall time in seconds of 5 runs of "$@". The output goes to a file,
+# not /dev/null: GNU grep notices /dev/null and stops at its first match.
+best() {
   local best_t=""
   for _ in 1 2 3 4 5; do
     local s e
-    s=$(date +%s.%N); "$@" >/dev/null 2>&1 || [ $? -eq 1 ]; e=$(date +%s.%N)
+    s=$(date +%s.%N); "$@" >"$(dirname "$catalog")/out" 2>&1 || [ $? -eq 1 ]; e=$(date +%s.%N)
     local t; t=$(awk -v s="$s" -v e="$e" 'BEGIN { printf "%.4f", e - s }')
     if [ -z "$best_t" ] || awk -v t="$t" -v b="$best_t" 'BEGIN { exit !(t < b) }'; then best_t=$t; fi
   done

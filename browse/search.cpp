@@ -463,6 +463,10 @@ void ChooseProbes(SearchAnchor& anchor) {
   anchor.probes = found;
 }
 
+// From this run length on the skip search moves on far enough per step to
+// beat testing 8 places at a time.
+constexpr size_t kSkipSearchFrom = 6;
+
 // Whether the m bytes at `p` spell the run (see CanStandAt).
 bool RunAt(const SearchAnchor& anchor, const unsigned char* p) {
   const size_t m = static_cast<size_t>(anchor.runLength);
@@ -548,7 +552,7 @@ bool MayMatchSearchWords(std::string_view description, const SearchAnchor& ancho
     const size_t m = static_cast<size_t>(anchor.runLength);
     const size_t n = description.size();
     const auto* text = reinterpret_cast<const unsigned char*>(description.data());
-    if (anchor.probes > 0) {
+    if (anchor.probes > 0 && m < kSkipSearchFrom) {
       const size_t at0 = static_cast<size_t>(anchor.probeAt[0]);
       const size_t at1 = static_cast<size_t>(anchor.probeAt[1]);
       size_t i = 0;

@@ -41,6 +41,9 @@ void LoadWindow(ArticleFile& articles, int64_t offset) {
   got = std::min(got, kWindowBytes);
   articles.windowStart = offset;
   articles.windowEnd = std::min(offset + got, std::max(articles.size, offset));
+  articles.windowHasZero =
+      std::memchr(articles.window.data(), '\0',
+                  static_cast<size_t>(articles.windowEnd - articles.windowStart)) != nullptr;
   ++articles.windowLoads;
 }
 
@@ -111,7 +114,8 @@ std::string_view RecordBytes(ArticleFile& articles, int64_t n) {
   if (offset < articles.windowStart || offset >= articles.windowEnd) return {};
   const int64_t available = std::min(kRecordLength, articles.windowEnd - offset);
   const char* begin = articles.window.data() + (offset - articles.windowStart);
-  const void* zero = std::memchr(begin, '\0', static_cast<size_t>(available));
+  const void* zero =
+      articles.windowHasZero ? std::memchr(begin, '\0', static_cast<size_t>(available)) : nullptr;
   const int64_t length = zero ? static_cast<const char*>(zero) - begin : available;
   return std::string_view(begin, static_cast<size_t>(length));
 }

@@ -73,6 +73,7 @@ struct ArticleFile {
   std::vector<char> window;    // kWindowBytes
   int64_t windowStart = 0;
   int64_t windowEnd = 0;
+  bool windowHasZero = false;  // a zero byte somewhere in [windowStart, windowEnd)
   int64_t windowLoads = 0;     // number of window loads, for tests and benchmarks
 };
 
