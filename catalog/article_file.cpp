@@ -61,6 +61,7 @@ bool OpenArticleFile(ArticleFile& articles, const std::string& path) {
     return false;
   }
   articles.size = size;
+  articles.recordsBegun = (size + kRecordLength - 1) / kRecordLength;
   articles.window.assign(static_cast<size_t>(kWindowBytes), '\0');
   articles.windowStart = 0;
   articles.windowEnd = 0;
@@ -98,7 +99,7 @@ int64_t ArticleCount(const ArticleFile& articles) {
 // Whether a record begins at `n` (n >= 0 and n * 121 < size), computed
 // without overflow for any `n`.
 bool RecordExists(const ArticleFile& articles, int64_t n) {
-  return n >= 0 && articles.size > 0 && n <= (articles.size - 1) / kRecordLength;
+  return n >= 0 && n < articles.recordsBegun;
 }
 
 // The bytes of record `n` through the window: loads the window at the
@@ -179,6 +180,7 @@ void CloseArticleFile(ArticleFile& articles) {
   articles.file.Close();
   std::vector<char>().swap(articles.window);
   articles.size = 0;
+  articles.recordsBegun = 0;
   articles.windowStart = 0;
   articles.windowEnd = 0;
 }

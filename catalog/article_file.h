@@ -70,6 +70,7 @@ struct Article {
 struct ArticleFile {
   File file;
   int64_t size = 0;            // taken once when opened
+  int64_t recordsBegun = 0;    // records that begin before the end: ceil(size / 121)
   std::vector<char> window;    // kWindowBytes
   int64_t windowStart = 0;
   int64_t windowEnd = 0;
