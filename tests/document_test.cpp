@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/text.h"
@@ -241,6 +243,20 @@ TEST(WriteOutput, AFileHeldByAnotherProgramIsLeftAlone) {
   EXPECT_FALSE(WriteCsvList(f.state));
   EXPECT_EQ(f.folder.Read("Quendrik.txt"), "offen im Editor");
   EXPECT_EQ(f.folder.Read("Quendrik.csv"), "offen in der Tabelle");
+  EXPECT_EQ(f.state.order.outputPath, "");
+}
+
+// A write that fails part way (here: the output file is the full disk
+// device) leaves no file behind that looks like a finished document.
+TEST(WriteOutput, AFailedWriteLeavesNothingThatLooksComplete) {
+  namespace fs = std::filesystem;
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "/dev/full is not available";
+  OrderFixture f;
+  OrderWorkedExample(f);
+  const fs::path txt = f.folder.path() + "Quendrik.txt";
+  fs::create_symlink("/dev/full", txt);
+  EXPECT_FALSE(WriteOrderDocument(f.state, Options(DocumentKind::NetCopy)));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(txt)));
   EXPECT_EQ(f.state.order.outputPath, "");
 }
 
