@@ -47,7 +47,7 @@ std::string DataFolderFor(const std::string& program_folder, const StartupEnviro
   return folder;
 }
 
-// Steps 1 to 3 of start-up on `state`.
+// Settles the temporary, program and data folders of `state`.
 void SettleFolders(AppState& state, const std::string& program_folder,
                    const StartupEnvironment& env) {
   state.tempFolder = TempFolderPath();
@@ -123,7 +123,7 @@ void LoadSettings(IniStore& ini, Settings& settings) {
   settings.contactEditable = ini.IniInt(kIniRead, "KontaktEdit", 0);
 }
 
-// Steps 9 to 25 of start-up, in their fixed order.
+// Loads settings and catalogue files in their fixed order (see the header).
 LoadOutcome LoadCatalogue(AppState& state, const DiscountChoice& choice) {
   state.missingFiles.clear();
 
@@ -184,7 +184,8 @@ std::vector<std::string> EndMessages(LoadOutcome outcome, const std::string& mis
   return messages;
 }
 
-// Step 27 without ending the process.
+// The end of a start-up that cannot go on: shows its warnings and closes
+// the article file; ending the process is the caller's.
 void EndStart(AppState& state, UserInterface& ui, LoadOutcome outcome) {
   for (const std::string& text : EndMessages(outcome, state.missingFiles)) {
     ui.ShowMessage(text, MessageKind::Warning);
@@ -192,7 +193,7 @@ void EndStart(AppState& state, UserInterface& ui, LoadOutcome outcome) {
   if (state.articles.file.IsOpen()) CloseArticleFile(state.articles);
 }
 
-// The parts of step 26 that need no window of their own.
+// The parts of opening the main window that need no window of their own.
 void FinishStart(AppState& state, UserInterface& ui) {
   LoadDiscountBody(state.discount);
   FillGroupTree(state, ui, ArticleCount(state.articles));
