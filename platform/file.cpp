@@ -33,11 +33,16 @@ bool WriteAll(int fd, const char* data, size_t size) {
 }
 
 // Reads until `count` bytes are in `buffer` or the file ends; -1 on error.
-int64_t ReadAll(int fd, char* buffer, int64_t count) {
+// With `offset` >= 0 the bytes come from there (pread) and the position
+// stays; with -1 they come from the position, which moves on.
+int64_t ReadAll(int fd, char* buffer, int64_t count, int64_t offset = -1) {
   int64_t total = 0;
   while (total < count) {
     const int64_t want = count - total < kMaxChunk ? count - total : kMaxChunk;
-    const ssize_t got = ::read(fd, buffer + total, static_cast<size_t>(want));
+    const ssize_t got =
+        offset < 0 ? ::read(fd, buffer + total, static_cast<size_t>(want))
+                   : ::pread(fd, buffer + total, static_cast<size_t>(want),
+                             static_cast<off_t>(offset + total));
     if (got < 0) {
       if (errno == EINTR) continue;
       return -1;
@@ -153,20 +158,7 @@ int64_t File::Read(void* buffer, int64_t count) {
 // fewer only at the end of the file, -1 on error.
 int64_t File::ReadAt(int64_t offset, void* buffer, int64_t count) const {
   if (fd_ < 0 || offset < 0 || count < 0 || (count > 0 && buffer == nullptr)) return -1;
-  char* out = static_cast<char*>(buffer);
-  int64_t total = 0;
-  while (total < count) {
-    const int64_t want = count - total < kMaxChunk ? count - total : kMaxChunk;
-    const ssize_t got = ::pread(fd_, out + total, static_cast<size_t>(want),
-                                static_cast<off_t>(offset + total));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (got == 0) break;
-    total += got;
-  }
-  return total;
+  return ReadAll(fd_, static_cast<char*>(buffer), count, offset);
 }
 
 // Writes every byte at the position; false as soon as one cannot be
