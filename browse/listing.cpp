@@ -25,8 +25,6 @@ namespace quendrik {
 
 namespace {
 
-constexpr int64_t kDescriptionPos = 11, kDescriptionLen = 80;
-constexpr int64_t kGroupCodePos = 108;
 constexpr const char* kEndOfCatalogueCode = "?????";
 // Number searches of this many characters or more stop at their first hit.
 constexpr size_t kUniqueNumberLength = 8;

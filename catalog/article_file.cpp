@@ -1,6 +1,6 @@
 // The article file: record addressing, the record window and the parsing of
-// a record into the article's fields. The record layout is stated once, in
-// catalog/article_file.h; the field positions below follow it.
+// a record into the article's fields. The record layout and its field
+// positions are stated once, in catalog/article_file.h.
 #include "catalog/article_file.h"
 
 #include <algorithm>
@@ -13,18 +13,6 @@
 namespace quendrik {
 
 namespace {
-
-// Field positions (1-based) and widths of the record layout.
-constexpr int64_t kArticleNumberPos = 1, kArticleNumberLen = 10;
-constexpr int64_t kDescription1Pos = 11, kDescription1Len = 40;
-constexpr int64_t kDescription2Pos = 51, kDescription2Len = 40;
-constexpr int64_t kPriceUnitCodePos = 91;
-constexpr int64_t kUnitPos = 92, kUnitLen = 4;
-constexpr int64_t kListPricePos = 96, kListPriceLen = 8;
-constexpr int64_t kConditionGroupPos = 104, kConditionGroupLen = 4;
-constexpr int64_t kGroupCodePos = 108, kGroupCodeLen = 5;
-constexpr int64_t kPriceTypePos = 113;
-constexpr int64_t kPackUnitPos = 114, kPackUnitLen = 6;
 
 // Fills the window from the record boundary `offset` on. Takes: an offset
 // at which a record begins. Guarantees: afterwards [windowStart, windowEnd)

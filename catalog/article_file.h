@@ -28,6 +28,19 @@
 
 namespace quendrik {
 
+// Field positions (1-based) and widths of the layout above.
+inline constexpr int64_t kArticleNumberPos = 1, kArticleNumberLen = 10;
+inline constexpr int64_t kDescription1Pos = 11, kDescription1Len = 40;
+inline constexpr int64_t kDescription2Pos = 51, kDescription2Len = 40;
+inline constexpr int64_t kDescriptionPos = 11, kDescriptionLen = 80;  // both lines, searched
+inline constexpr int64_t kPriceUnitCodePos = 91;
+inline constexpr int64_t kUnitPos = 92, kUnitLen = 4;
+inline constexpr int64_t kListPricePos = 96, kListPriceLen = 8;
+inline constexpr int64_t kConditionGroupPos = 104, kConditionGroupLen = 4;
+inline constexpr int64_t kGroupCodePos = 108, kGroupCodeLen = 5;
+inline constexpr int64_t kPriceTypePos = 113;
+inline constexpr int64_t kPackUnitPos = 114, kPackUnitLen = 6;
+
 inline constexpr int64_t kRecordLength = 121;
 inline constexpr int64_t kRecordDataLength = 119;
 inline constexpr int64_t kWindowRecords = 200;

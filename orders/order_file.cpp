@@ -25,9 +25,6 @@ namespace {
 constexpr const char* kLineEnd = "\r\n";
 constexpr const char* kExtension = ".lst";
 constexpr size_t kExtensionLength = 4;
-constexpr size_t kArticleKeyLength = 10;    // record bytes 1-10
-constexpr int64_t kGroupCodePosition = 108; // record bytes 108-112
-constexpr int64_t kGroupCodeLength = 5;
 
 constexpr const char* kAskSaveText = "Sollen diese Bestelldaten gespeichert werden?";
 constexpr const char* kOverwriteText = "Vorhandene Datei \u00FCberschreiben?";
@@ -329,17 +326,18 @@ bool FindArticleByNumber(AppState& state, const std::string& article_number,
     }
   }
   std::string key = Utf8ToAnsi(article_number);
-  key.resize(kArticleKeyLength, ' ');
+  constexpr size_t kKeyLength = static_cast<size_t>(kArticleNumberLen);
+  key.resize(kKeyLength, ' ');
 
   for (int64_t n = start; RecordExists(state.articles, n); ++n) {
     const std::string_view record = RecordBytes(state.articles, n);
-    if (record.size() >= kArticleKeyLength && record.substr(0, kArticleKeyLength) == key) {
+    if (record.size() >= kKeyLength && record.substr(0, kKeyLength) == key) {
       if (!ReadArticleRecord(state.articles, n, state.current)) return false;
       ParseArticle(state.current);
       return true;
     }
     if (!group_hint.empty() &&
-        ByteSubstr(record, kGroupCodePosition, kGroupCodeLength) != group_hint) {
+        ByteSubstr(record, kGroupCodePos, kGroupCodeLen) != group_hint) {
       return false;
     }
   }

@@ -24,7 +24,6 @@ constexpr Wide kRoundingHalf = 50'000'000;
 constexpr Wide kDiscountScale = 100'000'000;  // 10000 * 10000
 constexpr std::string_view kNoPackUnit = "999900";
 constexpr std::string_view kSuppressedGroupPrefix = "407";
-constexpr int64_t kConditionPrefixPos = 104, kConditionPrefixLen = 3;
 
 // Whether `value` fits a signed 32-bit field.
 bool FitsInt32(Wide value) {
@@ -34,8 +33,8 @@ bool FitsInt32(Wide value) {
 
 // Whether record positions 104-106 hold "407" (list price suppressed).
 bool HasSuppressedListPrice(const Article& article) {
-  return ByteSubstr(article.record, kConditionPrefixPos, kConditionPrefixLen) ==
-         kSuppressedGroupPrefix;
+  return ByteSubstr(article.record, kConditionGroupPos,
+                    static_cast<int64_t>(kSuppressedGroupPrefix.size())) == kSuppressedGroupPrefix;
 }
 
 }  // namespace
