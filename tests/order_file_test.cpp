@@ -26,31 +26,6 @@ constexpr const char* kCannotUse = "Datei kann nicht benutzt werden";
 constexpr const char* kCannotOpen = "Datei kann nicht ge\u00F6ffnet werden";
 constexpr const char* kNoOrderFile = "Keine g\u00FCltige Bestelldatei";
 
-// Also records what the dialogs were given.
-class RecordingUi : public ScriptedUi {
- public:
-  std::vector<std::string> proposed;
-  std::vector<std::string> typeDescriptions;
-  std::vector<std::string> patterns;
-  std::vector<std::string> folders;
-
-  std::optional<std::string> AskSaveFileName(const std::string& title, const std::string& name,
-                                             const std::string& type,
-                                             const std::string& pattern) override {
-    proposed.push_back(name);
-    typeDescriptions.push_back(type);
-    patterns.push_back(pattern);
-    return ScriptedUi::AskSaveFileName(title, name, type, pattern);
-  }
-  std::optional<std::string> AskOpenFileName(const std::string& title, const std::string& folder,
-                                             const std::string& type,
-                                             const std::string& pattern) override {
-    folders.push_back(folder);
-    typeDescriptions.push_back(type);
-    patterns.push_back(pattern);
-    return ScriptedUi::AskOpenFileName(title, folder, type, pattern);
-  }
-};
 
 // Whether another holder could take `path` unshared now (the order does
 // not hold it).
@@ -61,7 +36,7 @@ bool Unlocked(const std::string& path) {
 
 // An order with the two valve lines, saved under `name` in the fixture's
 // folder; the order is then bound to that file.
-void SaveTwoLines(OrderFixture& f, RecordingUi& ui, const std::string& name) {
+void SaveTwoLines(OrderFixture& f, ScriptedUi& ui, const std::string& name) {
   f.Order(kValveRecord, 500);
   f.Order(kPipeRecord, 250);
   ui.nextFileNames.push_back(f.folder.path() + name);
@@ -83,7 +58,7 @@ TEST(OrderFileBytes, MarkerThenOneLinePerOrderLine) {
 
 TEST(SaveOrder, ProposesTheUserFileAndKeepsTheProposalWhenCancelled) {
   OrderFixture f;
-  RecordingUi ui;
+  ScriptedUi ui;
   f.Order(kValveRecord, 500);
   ui.nextFileNames.push_back(std::nullopt);
   EXPECT_FALSE(SaveOrder(f.state, ui));
@@ -107,7 +82,7 @@ TEST(SaveOrder, AddsTheExtensionUnlessTheNameEndsInLst) {
                         Case{"auftrag.Lst", "auftrag.Lst"}, Case{"liste.txt", "liste.txt.lst"},
                         Case{"lst", "lst.lst"}}) {
     OrderFixture f;
-    RecordingUi ui;
+    ScriptedUi ui;
     f.Order(kValveRecord, 500);
     ui.nextFileNames.push_back(f.folder.path() + c.typed);
     EXPECT_TRUE(SaveOrder(f.state, ui)) << c.typed;
@@ -123,7 +98,7 @@ TEST(SaveOrder, AddsTheExtensionUnlessTheNameEndsInLst) {
 TEST(SaveOrder, OverwriteQuestionOnlyForAFileWithContent) {
   {  // empty file: no question
     OrderFixture f;
-    RecordingUi ui;
+    ScriptedUi ui;
     f.folder.Write("leer.lst", "");
     f.Order(kValveRecord, 500);
     ui.nextFileNames.push_back(f.folder.path() + "leer.lst");
@@ -132,7 +107,7 @@ TEST(SaveOrder, OverwriteQuestionOnlyForAFileWithContent) {
   }
   {  // No: the name is forgotten, the file and the order stay
     OrderFixture f;
-    RecordingUi ui;
+    ScriptedUi ui;
     f.folder.Write("alt.lst", "*Quendrik*\r\n");
     f.Order(kValveRecord, 500);
     ui.nextFileNames.push_back(f.folder.path() + "alt.lst");
@@ -148,7 +123,7 @@ TEST(SaveOrder, OverwriteQuestionOnlyForAFileWithContent) {
   }
   {  // Yes: replaced
     OrderFixture f;
-    RecordingUi ui;
+    ScriptedUi ui;
     f.folder.Write("alt.lst", "*Quendrik*\r\n40100 310.0042 100\r\n40100 410.0001 100\r\n");
     f.Order(kValveRecord, 500);
     ui.nextFileNames.push_back(f.folder.path() + "alt.lst");
@@ -162,7 +137,7 @@ TEST(SaveOrder, OverwriteQuestionOnlyForAFileWithContent) {
 // naming the file the order no longer belongs to.
 TEST(SaveOrderAs, ARefusedNameClearsTheFileLabel) {
   OrderFixture f;
-  RecordingUi ui;
+  ScriptedUi ui;
   SaveTwoLines(f, ui, "auftrag.lst");
   EXPECT_EQ(ui.orderFileLabel, "auftrag.lst");
   f.folder.Write("alt.lst", "*Quendrik*\r\n");
@@ -177,7 +152,7 @@ TEST(SaveOrderAs, ARefusedNameClearsTheFileLabel) {
 
 TEST(SaveOrder, AFileHeldElsewhereIsRefused) {
   OrderFixture f;
-  RecordingUi ui;
+  ScriptedUi ui;
   const std::string path = f.folder.Write("fremd.lst", "");
   File other;
   ASSERT_TRUE(other.Open(path, FileAccess::ReadWrite, FileSharing::NotShared));
@@ -195,7 +170,7 @@ TEST(SaveOrder, AFileHeldElsewhereIsRefused) {
 
 TEST(SaveOrder, ABoundOrderIsRewrittenInPlaceAndCutAfterItsLastLine) {
   OrderFixture f;
-  RecordingUi ui;
+  ScriptedUi ui;
   SaveTwoLines(f, ui, "auftrag.lst");
   EXPECT_EQ(f.folder.Read("auftrag.lst"), kTwoLines);
   EXPECT_FALSE(Unlocked(f.folder.path() + "auftrag.lst"));
@@ -208,7 +183,7 @@ TEST(SaveOrder, ABoundOrderIsRewrittenInPlaceAndCutAfterItsLastLine) {
 
 TEST(SaveOrder, AFailedWriteIsReportedAndTheOrderIsKept) {
   OrderFixture f;
-  RecordingUi ui;
+  ScriptedUi ui;
   f.Order(kValveRecord, 500);
   f.Order(kTiesRecord, 120000);
   // A bound file on a full disk: every write fails.
@@ -233,7 +208,7 @@ TEST(SaveOrder, AFailedWriteIsReportedAndTheOrderIsKept) {
 TEST(AskSaveOrder, QuestionAndAnswers) {
   {  // no changes: no question, cleared
     OrderFixture f;
-    RecordingUi ui;
+    ScriptedUi ui;
     SaveTwoLines(f, ui, "a.lst");
     EXPECT_TRUE(AskSaveOrder(f.state, ui));
     EXPECT_EQ(ui.tabsShown, std::vector<int>{kTabOrder});
@@ -244,7 +219,7 @@ TEST(AskSaveOrder, QuestionAndAnswers) {
   }
   {  // No: discarded, the file keeps the saved lines
     OrderFixture f;
-    RecordingUi ui;
+    ScriptedUi ui;
     SaveTwoLines(f, ui, "a.lst");
     f.Order(kTiesRecord, 100);
     RefreshOrderView(f.state, ui);  // rows and summary on screen
@@ -264,7 +239,7 @@ TEST(AskSaveOrder, QuestionAndAnswers) {
   }
   {  // Yes: written into the bound file, then cleared
     OrderFixture f;
-    RecordingUi ui;
+    ScriptedUi ui;
     SaveTwoLines(f, ui, "a.lst");
     f.Order(kTiesRecord, 100);
     ui.nextAnswers.push_back(Answer::Yes);
@@ -275,7 +250,7 @@ TEST(AskSaveOrder, QuestionAndAnswers) {
   }
   {  // Cancel: nothing changes
     OrderFixture f;
-    RecordingUi ui;
+    ScriptedUi ui;
     SaveTwoLines(f, ui, "a.lst");
     f.Order(kTiesRecord, 100);
     ui.nextAnswers.push_back(Answer::Cancel);
@@ -286,7 +261,7 @@ TEST(AskSaveOrder, QuestionAndAnswers) {
   }
   {  // Yes without a file: the save dialog; cancelling it keeps everything
     OrderFixture f;
-    RecordingUi ui;
+    ScriptedUi ui;
     f.Order(kValveRecord, 500);
     ui.nextAnswers.push_back(Answer::Yes);
     ui.nextFileNames.push_back(std::nullopt);
@@ -300,7 +275,7 @@ TEST(AskSaveOrder, QuestionAndAnswers) {
 TEST(AskSaveOrder, AFileWhoseLinesWereAllRemovedIsNotLeftWithThem) {
   {  // Yes: the file becomes the marker line alone
     OrderFixture f;
-    RecordingUi ui;
+    ScriptedUi ui;
     SaveTwoLines(f, ui, "a.lst");
     f.Order(kValveRecord, 0);
     f.Order(kPipeRecord, 0);
@@ -311,7 +286,7 @@ TEST(AskSaveOrder, AFileWhoseLinesWereAllRemovedIsNotLeftWithThem) {
   }
   {  // No: the user keeps the file's lines on purpose
     OrderFixture f;
-    RecordingUi ui;
+    ScriptedUi ui;
     SaveTwoLines(f, ui, "a.lst");
     f.Order(kValveRecord, 0);
     f.Order(kPipeRecord, 0);
@@ -321,7 +296,7 @@ TEST(AskSaveOrder, AFileWhoseLinesWereAllRemovedIsNotLeftWithThem) {
   }
   {  // without a file there is nothing to keep: no question
     OrderFixture f;
-    RecordingUi ui;
+    ScriptedUi ui;
     f.Order(kValveRecord, 500);
     f.Order(kValveRecord, 0);
     EXPECT_TRUE(AskSaveOrder(f.state, ui));
@@ -331,7 +306,7 @@ TEST(AskSaveOrder, AFileWhoseLinesWereAllRemovedIsNotLeftWithThem) {
 
 TEST(CloseOrder, SavesOnlyUnsavedChangesThenReleases) {
   OrderFixture f;
-  RecordingUi ui;
+  ScriptedUi ui;
   SaveTwoLines(f, ui, "a.lst");
   f.folder.Write("a.lst", "");  // a save now would be visible
   EXPECT_TRUE(CloseOrder(f.state, ui));
@@ -349,7 +324,7 @@ TEST(CloseOrder, SavesOnlyUnsavedChangesThenReleases) {
 
 TEST(SaveOrderAs, ReleasesTheFileAndProposesItsName) {
   OrderFixture f;
-  RecordingUi ui;
+  ScriptedUi ui;
   SaveTwoLines(f, ui, "a.lst");
   ui.nextFileNames.push_back(f.folder.path() + "b");
   SaveOrderAs(f.state, ui);
@@ -361,14 +336,14 @@ TEST(SaveOrderAs, ReleasesTheFileAndProposesItsName) {
 
   // An empty order: nothing happens.
   OrderFixture g;
-  RecordingUi ui2;
+  ScriptedUi ui2;
   SaveOrderAs(g.state, ui2);
   EXPECT_TRUE(ui2.dialogTitles.empty());
 }
 
 TEST(OpenOrder, LoadsTheLinesAndBindsTheFile) {
   OrderFixture f;
-  RecordingUi ui;
+  ScriptedUi ui;
   const std::string path = f.folder.Write(
       "muster.lst",
       "*Quendrik*\r\n"
@@ -411,7 +386,7 @@ TEST(OpenOrder, LoadsTheLinesAndBindsTheFile) {
 TEST(OpenOrder, FilesThatCannotBeUsed) {
   {  // held by another holder, as by another process
     OrderFixture f;
-    RecordingUi ui;
+    ScriptedUi ui;
     const std::string path = f.folder.Write("muster.lst", kTwoLines);
     File other;
     ASSERT_TRUE(other.Open(path, FileAccess::ReadWrite, FileSharing::NotShared));
@@ -423,7 +398,7 @@ TEST(OpenOrder, FilesThatCannotBeUsed) {
   }
   {  // the open dialog cancelled: the order stays empty
     OrderFixture f;
-    RecordingUi ui;
+    ScriptedUi ui;
     f.Order(kValveRecord, 500);
     f.state.order.changed = false;
     ui.nextFileNames.push_back(std::nullopt);
@@ -433,7 +408,7 @@ TEST(OpenOrder, FilesThatCannotBeUsed) {
   }
   {  // the question cancelled: no dialog, nothing changes
     OrderFixture f;
-    RecordingUi ui;
+    ScriptedUi ui;
     f.Order(kValveRecord, 500);
     ui.nextAnswers.push_back(Answer::Cancel);
     OpenOrder(f.state, ui);
@@ -451,7 +426,7 @@ TEST(OpenOrder, FilesWithoutTheMarkerAreRefused) {
                         Case{"blank.lst", "*Quendrik* \r\n31210 120.4711 500\r\n"},
                         Case{"leer.lst", ""}, Case{"neu.lst", nullptr}}) {
     OrderFixture f;
-    RecordingUi ui;
+    ScriptedUi ui;
     const std::string path = f.folder.path() + c.name;
     if (c.bytes != nullptr) f.folder.Write(c.name, c.bytes);
     ui.nextFileNames.push_back(path);
@@ -498,7 +473,7 @@ TEST(LoadOrder, GroupHints) {
 
 TEST(LoadOrder, ALineWithABlankInItsFieldsIsDroppedAfterASave) {
   OrderFixture f;
-  RecordingUi ui;
+  ScriptedUi ui;
   f.state.order.lines = {{"312 0", "120.4711", 100, kValveRecord},
                          {"31220", "120.5300", 100, kPipeRecord}};
   f.state.order.changed = true;
@@ -551,7 +526,7 @@ TEST(FindArticleByNumber, StaysInsideTheFile) {
 TEST(DeleteOrder, QuestionTextsAndAnswers) {
   {  // lines, Yes: the file is deleted
     OrderFixture f;
-    RecordingUi ui;
+    ScriptedUi ui;
     SaveTwoLines(f, ui, "muster.lst");
     ui.nextAnswers.push_back(Answer::Yes);
     DeleteOrder(f.state, ui);
@@ -565,7 +540,7 @@ TEST(DeleteOrder, QuestionTextsAndAnswers) {
   }
   {  // no lines, No: the file stays, released
     OrderFixture f;
-    RecordingUi ui;
+    ScriptedUi ui;
     SaveTwoLines(f, ui, "muster.lst");
     f.state.order.lines.clear();
     ui.nextAnswers.push_back(Answer::No);
@@ -577,7 +552,7 @@ TEST(DeleteOrder, QuestionTextsAndAnswers) {
   }
   {  // Cancel: nothing changes
     OrderFixture f;
-    RecordingUi ui;
+    ScriptedUi ui;
     SaveTwoLines(f, ui, "muster.lst");
     ui.nextAnswers.push_back(Answer::Cancel);
     DeleteOrder(f.state, ui);
@@ -587,7 +562,7 @@ TEST(DeleteOrder, QuestionTextsAndAnswers) {
   }
   {  // no file: cleared at once, unsaved lines included
     OrderFixture f;
-    RecordingUi ui;
+    ScriptedUi ui;
     f.Order(kValveRecord, 500);
     DeleteOrder(f.state, ui);
     EXPECT_TRUE(ui.messages.empty());

@@ -20,11 +20,16 @@ Answer ScriptedUi::ShowMessage(const std::string& text, MessageKind kind) {
   return answer;
 }
 
-// Takes the next queued file name (a missing one fails the test).
+// Records what the dialog was given and takes the next queued file name (a
+// missing one fails the test).
 std::optional<std::string> ScriptedUi::AskSaveFileName(const std::string& title,
-                                                       const std::string&, const std::string&,
-                                                       const std::string&) {
+                                                       const std::string& proposed_name,
+                                                       const std::string& type_description,
+                                                       const std::string& pattern) {
   dialogTitles.push_back(title);
+  proposed.push_back(proposed_name);
+  typeDescriptions.push_back(type_description);
+  patterns.push_back(pattern);
   if (nextFileNames.empty()) {
     ADD_FAILURE() << "unexpected save dialog: " << title;
     return std::nullopt;
@@ -34,11 +39,16 @@ std::optional<std::string> ScriptedUi::AskSaveFileName(const std::string& title,
   return name;
 }
 
-// Takes the next queued file name (a missing one fails the test).
+// Records what the dialog was given and takes the next queued file name (a
+// missing one fails the test).
 std::optional<std::string> ScriptedUi::AskOpenFileName(const std::string& title,
-                                                       const std::string&, const std::string&,
-                                                       const std::string&) {
+                                                       const std::string& folder,
+                                                       const std::string& type_description,
+                                                       const std::string& pattern) {
   dialogTitles.push_back(title);
+  folders.push_back(folder);
+  typeDescriptions.push_back(type_description);
+  patterns.push_back(pattern);
   if (nextFileNames.empty()) {
     ADD_FAILURE() << "unexpected open dialog: " << title;
     return std::nullopt;

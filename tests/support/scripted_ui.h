@@ -29,6 +29,10 @@ class ScriptedUi : public UserInterface {
   // What was shown.
   std::vector<ShownMessage> messages;
   std::vector<std::string> dialogTitles;
+  std::vector<std::string> proposed;          // save dialogs: the proposed file
+  std::vector<std::string> folders;           // open dialogs: the start folder
+  std::vector<std::string> typeDescriptions;  // both dialogs, in order
+  std::vector<std::string> patterns;
   int beeps = 0;
   std::vector<int> tabsShown;
   std::vector<int> focused;
