@@ -124,7 +124,8 @@ void LoadSettings(IniStore& ini, Settings& settings) {
 }
 
 // Loads settings and catalogue files in their fixed order (see the header).
-LoadOutcome LoadCatalogue(AppState& state, const DiscountChoice& choice) {
+LoadOutcome LoadCatalogue(AppState& state, const DiscountChoice& choice,
+                          const std::function<void()>& screen_step) {
   state.missingFiles.clear();
 
   state.ini.path = state.dataFolder + state.userName + ".ini";
@@ -150,6 +151,7 @@ LoadOutcome LoadCatalogue(AppState& state, const DiscountChoice& choice) {
   ReadDiscountHeader(state.discount, discount_path);
 
   state.browse.searchWords = SearchWords{};
+  if (screen_step) screen_step();
   state.tabFocus = {};
 
   if (!LoadProductGroups(state.programFolder + kGroupFileName, state.groups)) {

@@ -14,6 +14,7 @@
 //   window with FinishStart or the end step with EndStart.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,7 +147,11 @@ void LoadSettings(IniStore& ini, Settings& settings);
 // article file's first line end the loading at once with their outcome;
 // missing files give MissingFiles after all steps ran. On Ready the
 // article file is open and the discount file waits for its body.
-LoadOutcome LoadCatalogue(AppState& state, const DiscountChoice& choice);
+// `screen_step`, when given, runs after the discount header and before the
+// product groups: the desktop program loads its fonts, cursor, icon and
+// work area there.
+LoadOutcome LoadCatalogue(AppState& state, const DiscountChoice& choice,
+                          const std::function<void()>& screen_step = {});
 
 // "Quendrik-Preisliste nicht vollständig!\nEs fehlt: " + missing_files.
 std::string MissingFilesMessage(const std::string& missing_files);

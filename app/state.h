@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "browse/window_events.h"
 #include "catalog/article_file.h"
 #include "catalog/company_files.h"
 #include "catalog/group_file.h"
@@ -71,6 +72,27 @@ struct OrderState {
   std::string outputPath;     // OutputPath: the output file written last
 };
 
+// The desktop's work area and density, read once at start-up.
+struct ScreenMetrics {
+  int dpiX = 96;
+  int workAreaLeft = 0;
+  int workAreaTop = 0;
+  int workAreaWidth = 0;
+  int workAreaHeight = 0;
+  int captionHeight = 0;
+  // WorkAreaHeight minus the caption height minus 10.
+  int MaxWindowHeight() const { return workAreaHeight - captionHeight - 10; }
+};
+
+// The main window's own values.
+struct MainWindowState {
+  ScreenMetrics screen;
+  int scale = 100;             // 100 or 115
+  int currentHeight = 0;       // CurrentHeight: inner height, menu bar included
+  FullHeightToggle fullHeight;
+  std::string copiedNumber;    // CopiedNumber, waiting for the main loop
+};
+
 struct AppState {
   // Folders end with "/".
   std::string tempFolder;
@@ -85,6 +107,7 @@ struct AppState {
 
   BranchFile branch;
   std::vector<std::string> contacts;
+  int currentContact = -1;    // the entry shown in the contact editor
   std::vector<std::string> notices;
   GroupTree groups;
   DiscountFile discount;
@@ -97,6 +120,7 @@ struct AppState {
   OrderState order;
 
   std::array<int, 9> tabFocus{};
+  MainWindowState window;
 };
 
 }  // namespace quendrik

@@ -37,6 +37,42 @@ inline constexpr int kQuantityText = 38;
 inline constexpr int kOrderButton = 40;
 inline constexpr int kDetailsCloseButton = 41;
 
+inline constexpr int kMainTabs = 1;
+inline constexpr int kSearchByName = 6;
+inline constexpr int kSearchByNumber = 7;
+inline constexpr int kSearchButton = 9;
+inline constexpr int kListButton = 11;
+inline constexpr int kOrderFileButton = 17;
+inline constexpr int kCreateButton = 27;
+inline constexpr int kConditionsListView = 29;
+inline constexpr int kContactCombo = 32;
+inline constexpr int kContactEditor = 33;
+inline constexpr int kMailLink = 35;
+inline constexpr int kDetailsText = 36;
+
+// Menu items and keyboard codes.
+inline constexpr int kMenuOrderOpen = 56;
+inline constexpr int kMenuOrderSaveAs = 57;
+inline constexpr int kMenuOrderDelete = 58;
+inline constexpr int kMenuOrderClose = 59;
+inline constexpr int kMenuSettings = 60;
+inline constexpr int kMenuDataFolder = 61;
+inline constexpr int kMenuQuit = 62;
+inline constexpr int kMenuHelp = 63;
+inline constexpr int kMenuAbout = 64;
+inline constexpr int kMenuLineEdit = 65;
+inline constexpr int kMenuLineRemove = 66;
+inline constexpr int kKeyReturn = 67;
+inline constexpr int kKeyEscape = 68;
+
+// Windows.
+inline constexpr int kMainWindow = 0;
+inline constexpr int kDetailsWindow = 1;
+
+// Popup menus: 1 the order file ("Datei"), 2 the order line.
+inline constexpr int kOrderFileMenu = 1;
+inline constexpr int kOrderLineMenu = 2;
+
 inline constexpr int kTabSelection = 0;   // "Auswahl/Suche"
 inline constexpr int kTabArticleList = 1; // "Artikel-Liste "
 inline constexpr int kTabOrder = 2;       // "Bestellung  "
@@ -49,6 +85,18 @@ struct DetailsView {
   std::string unit;                // UnitLabel
   std::string statusCondition;     // status bar field 2: "Kond: " + group
 };
+
+// The main window's outer position and inner height (menu bar included).
+struct WindowGeometry {
+  int left = 0;
+  int top = 0;
+  int innerHeight = 0;
+  bool minimised = false;
+  bool maximised = false;
+};
+
+// The kind of output "Erstellen" makes, from the option buttons 23 to 26.
+enum class OutputKind { Order, Enquiry, NetCopy, Csv };
 
 class UserInterface {
  public:
@@ -67,6 +115,8 @@ class UserInterface {
                                                      const std::string& folder,
                                                      const std::string& type_description,
                                                      const std::string& pattern);
+  // The system's error box: no owner, warning icon, its own title.
+  virtual void ShowErrorBox(const std::string& /*title*/, const std::string& /*text*/) {}
   virtual void Beep() {}
   virtual void SetWaitCursor() {}
 
@@ -104,6 +154,49 @@ class UserInterface {
   virtual void SelectOrderRow(int /*row*/) {}  // selects and scrolls into view
   virtual void FitOrderColumn() {}
   virtual void SetOrderFileName(const std::string& /*label*/, const std::string& /*tooltip*/) {}
+
+  // What the user has set on screen, read when an action needs it.
+  virtual int FocusedControl(int /*window*/) { return 0; }
+  virtual int CurrentTab() { return 0; }
+  virtual int SelectedTreeItem() { return 0; }
+  virtual std::string SearchText() { return std::string(); }
+  virtual bool SearchByNumberChosen() { return false; }
+  virtual std::string QuantityText() { return std::string(); }
+  virtual int SelectedBranch() { return 0; }
+  virtual std::string AttentionText() { return std::string(); }
+  virtual OutputKind ChosenOutput() { return OutputKind::Order; }
+  virtual WindowGeometry MainWindowGeometry() { return WindowGeometry{}; }
+
+  // Small changes the main loop makes.
+  virtual void SelectAllSearchText() {}
+  virtual void SetOrderButtonEnabled(bool /*enabled*/) {}
+  virtual void SetPopupItemEnabled(int /*item*/, bool /*enabled*/) {}
+  // Shows a popup menu at a screen position, or at the mouse when
+  // `at_mouse` is set; returns at once (the chosen item arrives as a menu
+  // event).
+  virtual void ShowPopupMenu(int /*menu*/, int /*x*/, int /*y*/, bool /*at_mouse*/) {}
+  // Keeps the details window above every other window without activating it.
+  virtual void KeepDetailsOnTop() {}
+  // Moves the main window to `top` with the inner height `inner_height`.
+  virtual void MoveMainWindow(int /*top*/, int /*inner_height*/) {}
+
+  // Contact tab.
+  virtual void SetContactTitles(const std::vector<std::string>& /*titles*/) {}
+  virtual void SelectContactItem(int /*index*/) {}
+  virtual int SelectedContactItem() { return -1; }
+  virtual void SetContactText(const std::string& /*text*/) {}
+  virtual std::string ContactText() { return std::string(); }
+  virtual bool ContactModified() { return false; }
+  virtual void ClearContactModified() {}
+
+  // Opens a link, a mail address or a folder with the desktop's program
+  // for it. Failures are not reported.
+  virtual void OpenExternal(const std::string& /*target*/) {}
+
+  // The modal windows and help.
+  virtual void ShowSettingsWindow() {}
+  virtual void ShowAboutBox() {}
+  virtual void ShowHelpFile() {}
 };
 
 }  // namespace quendrik

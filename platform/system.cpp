@@ -253,3 +253,33 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
 }
 
 }  // namespace quendrik
+
+#include <sys/socket.h>
+
+namespace quendrik {
+
+// The peer's credentials as the kernel recorded them at connection time.
+bool SocketPeerIsSameUser(int fd) {
+  struct ucred credentials {};
+  socklen_t size = sizeof credentials;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return false;
+  return size == sizeof credentials && credentials.uid == getuid();
+}
+
+}  // namespace quendrik
+
+#include <cstring>
+
+namespace quendrik {
+
+int LastSystemError() { return errno; }
+
+// strerror_r in its GNU form, which may return a static text instead of
+// filling the buffer.
+std::string SystemErrorText(int code) {
+  char buffer[1024] = {};
+  const char* text = strerror_r(code, buffer, sizeof buffer);
+  return text ? std::string(text) : std::string();
+}
+
+}  // namespace quendrik

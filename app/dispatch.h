@@ -1,0 +1,52 @@
+// The main loop's rules: how an event of a window becomes an ActionCode,
+// and the one table that runs the operation of each code. The desktop
+// program feeds every event through HandleEvent; nothing else decides
+// what an event does.
+#pragma once
+
+#include "app/state.h"
+#include "app/ui.h"
+
+namespace quendrik {
+
+enum class EventKind {
+  CloseRequest,      // the close box of a window
+  ClipboardArticle,  // an article number was copied (CopiedNumber is set)
+  Menu,              // a menu item or a keyboard code (67 Return, 68 Escape, 63 F1)
+  Control,           // an event of a control
+};
+
+enum class ControlEventType { Activation, RightClick, DoubleClick, ContentChange, FocusGained };
+
+struct UiEvent {
+  EventKind kind = EventKind::Menu;
+  int window = kMainWindow;  // 0 main window, 1 details window
+  int code = 0;              // menu item, keyboard code or control number
+  ControlEventType type = ControlEventType::Activation;
+};
+
+// The ActionCode of one event (0: nothing to do), together with what the
+// event does on its own: the close request closes the details window, the
+// clipboard message shows the copied article, Escape switches to the
+// first tab or closes the details window, a tree event selects the group,
+// a right click on the order list opens the line menu, a change of the
+// quantity enables "Bestellen", the search text is selected on focus.
+int ActionCodeFor(AppState& state, UserInterface& ui, const UiEvent& event);
+
+// Runs the operation of `action` (the dispatch table). 62 asks to save
+// the order; it returns 0 when the user cancelled quitting, else `action`.
+// Codes without an operation do nothing.
+int RunAction(AppState& state, UserInterface& ui, int action);
+
+// One pass of the main loop for `event`. False when the program is to end.
+bool HandleEvent(AppState& state, UserInterface& ui, const UiEvent& event);
+
+// Looks up CopiedNumber over the whole article file and shows the article
+// in the details window, kept on top of every other window; empties
+// CopiedNumber. A number that is not found shows nothing.
+void LookupCopiedArticle(AppState& state, UserInterface& ui);
+
+// The maximise command: toggles between the normal and the full height.
+void ToggleMainWindowHeight(AppState& state, UserInterface& ui);
+
+}  // namespace quendrik
