@@ -1,0 +1,512 @@
+#include "ui/desktop.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCursor>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "app/contacts.h"
+#include "browse/listing.h"
+#include "browse/window_events.h"
+#include "platform/system.h"
+#include "ui/details_window.h"
+#include "ui/link_text.h"
+#include "ui/main_window.h"
+#include "ui/message_box.h"
+#include "ui/qt_text.h"
+
+void QuendrikInitResources();
+
+namespace quendrik::ui {
+
+Desktop::Desktop(AppState& state) : state_(state) {
+  QuendrikInitResources();
+  onQuit = [] { QCoreApplication::exit(0); };
+  qApp->installEventFilter(this);
+}
+
+Desktop::~Desktop() {
+  qApp->removeEventFilter(this);
+  if (waitCursor_) QApplication::restoreOverrideCursor();
+}
+
+// DefaultFont, FixedFont, the program icon; the work area, the caption
+// height and the density of the primary screen.
+void Desktop::LoadScreenResources() {
+  defaultFont_ = QFont("Tahoma", 10);
+  fixedFont_ = QFont("Courier New", 10);
+  fixedFont_.setStyleHint(QFont::TypeWriter);
+  fixedFont_.setFixedPitch(true);
+  icon_ = QIcon(":/quendrik/quendrik.png");
+  ScreenMetrics& screen = state_.window.screen;
+  if (QScreen* primary = QGuiApplication::primaryScreen()) {
+    const QRect area = primary->availableGeometry();
+    screen.workAreaLeft = area.left();
+    screen.workAreaTop = area.top();
+    screen.workAreaWidth = area.width();
+    screen.workAreaHeight = area.height();
+    screen.dpiX = static_cast<int>(primary->logicalDotsPerInchX());
+  }
+  screen.captionHeight = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  state_.window.scale = ScalePercent(screen.dpiX, screen.workAreaWidth);
+}
+
+bool Desktop::BuildMainWindow() {
+  handling_ = true;  // what building sets off is no user event
+  main_ = std::make_unique<MainWindow>(state_, defaultFont_, icon_,
+                                       [this](const UiEvent& e) { Post(e); });
+  details_ = new DetailsWindow(main_.get(), state_.window.scale, defaultFont_, fixedFont_,
+                               [this](const UiEvent& e) { Post(e); });
+  connect(details_, &DetailsWindow::linkClicked, this, &Desktop::OpenLink);
+  connect(main_->contactEditor, &LinkTextEdit::linkClicked, this, &Desktop::OpenLink);
+  connect(main_.get(), &MainWindow::maximiseRequested, this,
+          [this] { ToggleMainWindowHeight(state_, *this); });
+  FillContactCombo(state_, *this, state_.settings.contactIndex);
+  handling_ = false;
+  return true;
+}
+
+void Desktop::ShowMainWindow() {
+  handling_ = true;
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+          [this] { ClipboardChanged(S(QGuiApplication::clipboard()->text())); });
+  FillGroupTree(state_, *this, ArticleCount(state_.articles));
+  ShowTab(kTabSelection);
+  SelectGroup(state_, *this, 0);
+  main_->show();
+  main_->LayoutMainWindow();
+  FocusControl(kGroupTreeView);
+  handling_ = false;
+}
+
+void Desktop::Post(const UiEvent& event) {
+  if (handling_) {
+    if (event.kind == EventKind::ClipboardArticle) clipboardWaiting_ = true;
+    return;
+  }
+  handling_ = true;
+  const bool goes_on = HandleEvent(state_, *this, event);
+  handling_ = false;
+  if (waitCursor_) {
+    QApplication::restoreOverrideCursor();
+    waitCursor_ = false;
+  }
+  if (!goes_on) {
+    onQuit();
+    return;
+  }
+  if (clipboardWaiting_) {
+    clipboardWaiting_ = false;
+    QTimer::singleShot(0, this, [this] {
+      UiEvent copied;
+      copied.kind = EventKind::ClipboardArticle;
+      Post(copied);
+    });
+  }
+}
+
+// Stores the number and lets the main loop look it up after the events
+// that are already waiting.
+void Desktop::ClipboardChanged(const std::string& text) {
+  const std::optional<std::string> number = CopiedArticleNumber(text);
+  if (!number) return;
+  state_.window.copiedNumber = *number;
+  QTimer::singleShot(0, this, [this] {
+    UiEvent copied;
+    copied.kind = EventKind::ClipboardArticle;
+    Post(copied);
+  });
+}
+
+bool Desktop::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !main_) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget) return false;
+  QWidget* window = widget->window();
+  const int number = window == main_.get() ? kMainWindow : window == details_ ? kDetailsWindow : -1;
+  if (number < 0) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  int code = 0;
+  switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // The editable contact text takes Return as a line break.
+      if (widget == main_->contactEditor && !main_->contactEditor->isReadOnly()) return false;
+      code = kKeyReturn;
+      break;
+    case Qt::Key_Escape:
+      code = kKeyEscape;
+      break;
+    case Qt::Key_F1:
+      code = number == kMainWindow ? kMenuHelp : 0;
+      break;
+    default:
+      return false;
+  }
+  if (code == 0) return false;
+  UiEvent menu;
+  menu.kind = EventKind::Menu;
+  menu.window = number;
+  menu.code = code;
+  Post(menu);
+  return true;
+}
+
+void Desktop::OpenLink(const QString& link) { OpenExternal(LinkTarget(S(link))); }
+
+// ------------------------------------------------------------ messages
+
+Answer Desktop::ShowMessage(const std::string& text, MessageKind kind) {
+  shownMessages.emplace_back(text, kind);
+  if (!nextAnswers.empty()) {
+    const Answer answer = nextAnswers.front();
+    nextAnswers.pop_front();
+    return answer;
+  }
+  if (scripted) {
+    const bool ok_only = kind == MessageKind::Warning || kind == MessageKind::Note;
+    if (!ok_only) unansweredDialogs.push_back(text);
+    return ok_only ? Answer::Ok : Answer::Cancel;
+  }
+  return RunMessageBox(text, kind);
+}
+
+std::optional<std::string> Desktop::AskSaveFileName(const std::string& title,
+                                                    const std::string& proposed,
+                                                    const std::string& type_description,
+                                                    const std::string& pattern) {
+  if (!nextFileNames.empty()) {
+    std::optional<std::string> name = nextFileNames.front();
+    nextFileNames.pop_front();
+    return name;
+  }
+  if (scripted) {
+    unansweredDialogs.push_back(title);
+    return std::nullopt;
+  }
+  const QString filter = Q(type_description) + " (" + Q(pattern) + ")";
+  QFileDialog dialog(QApplication::activeWindow(), Q(title), Q(proposed), filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setLabelText(QFileDialog::Accept, "Speichern");
+  dialog.setLabelText(QFileDialog::Reject, "Abbrechen");
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return S(dialog.selectedFiles().front());
+}
+
+std::optional<std::string> Desktop::AskOpenFileName(const std::string& title,
+                                                    const std::string& folder,
+                                                    const std::string& type_description,
+                                                    const std::string& pattern) {
+  if (!nextFileNames.empty()) {
+    std::optional<std::string> name = nextFileNames.front();
+    nextFileNames.pop_front();
+    return name;
+  }
+  if (scripted) {
+    unansweredDialogs.push_back(title);
+    return std::nullopt;
+  }
+  const QString filter = Q(type_description) + " (" + Q(pattern) + ")";
+  QFileDialog dialog(QApplication::activeWindow(), Q(title), Q(folder), filter);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);  // names of files that do not exist yet
+  dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8("Öffnen"));
+  dialog.setLabelText(QFileDialog::Reject, "Abbrechen");
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return S(dialog.selectedFiles().front());
+}
+
+void Desktop::ShowErrorBox(const std::string& title, const std::string& text) {
+  shownMessages.emplace_back(text, MessageKind::Warning);
+  if (scripted) return;
+  QMessageBox box(QMessageBox::Warning, Q(title), Q(text), QMessageBox::Ok);
+  box.exec();
+}
+
+void Desktop::Beep() { QApplication::beep(); }
+
+void Desktop::SetWaitCursor() {
+  if (waitCursor_) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  waitCursor_ = true;
+}
+
+// ------------------------------------------------------------ main window
+
+void Desktop::ShowTab(int tab) {
+  const QSignalBlocker block(main_->tabs);
+  main_->tabs->setCurrentIndex(tab);
+}
+
+void Desktop::FocusControl(int control) {
+  QWidget* widget = nullptr;
+  switch (control) {
+    case kQuantityText:
+      widget = details_->quantity;
+      break;
+    case kDetailsCloseButton:
+      widget = details_->closeButton;
+      break;
+    case kOrderButton:
+      widget = details_->orderButton;
+      break;
+    default:
+      widget = main_->Control(control);
+  }
+  if (!widget) return;
+  if (widget->window() == details_ && details_->isVisible() &&
+      !(details_->windowFlags() & Qt::WindowStaysOnTopHint)) {
+    details_->activateWindow();
+  }
+  widget->setFocus(Qt::OtherFocusReason);
+}
+
+void Desktop::SetStatusField(int index, const std::string& text) {
+  if (index >= 0 && index < 5) main_->statusFields[static_cast<size_t>(index)]->setText(Q(text));
+}
+
+void Desktop::AddTreeItem(const std::string& name, int depth, int entry) {
+  QTreeWidget* tree = main_->tree;
+  std::vector<QTreeWidgetItem*>& items = main_->treeItems;
+  // The parent: the nearest item before with a smaller depth.
+  QTreeWidgetItem* parent = nullptr;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (*it && (*it)->data(0, Qt::UserRole + 1).toInt() < depth) {
+      parent = *it;
+      break;
+    }
+  }
+  auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+  item->setText(0, Q(name));
+  item->setData(0, Qt::UserRole, entry);
+  item->setData(0, Qt::UserRole + 1, depth);
+  if (static_cast<size_t>(entry) >= items.size()) items.resize(static_cast<size_t>(entry) + 1);
+  items[static_cast<size_t>(entry)] = item;
+}
+
+void Desktop::SelectRootTreeItem() {
+  if (main_->tree->topLevelItemCount() == 0) return;
+  const QSignalBlocker block(main_->tree);
+  QTreeWidgetItem* root = main_->tree->topLevelItem(0);
+  root->setExpanded(true);
+  main_->tree->setCurrentItem(root);
+}
+
+void Desktop::SetListButtonEnabled(bool enabled) { main_->listButton->setEnabled(enabled); }
+
+void Desktop::SetSelectedGroupLabel(const std::string& text) {
+  main_->selectedGroupLabel->setText(Q(text));
+}
+
+void Desktop::SetSearchOption(bool by_number) {
+  (by_number ? main_->byNumber : main_->byName)->setChecked(true);
+}
+
+void Desktop::ClearArticleRows() {
+  const QSignalBlocker block(main_->articleList);
+  main_->articleList->setRowCount(0);
+}
+
+void Desktop::AppendArticleRow(const std::string& number, const std::string& description,
+                               const std::string& price) {
+  QTableWidget* list = main_->articleList;
+  const QSignalBlocker block(list);
+  const int row = list->rowCount();
+  list->insertRow(row);
+  list->setItem(row, 0, new QTableWidgetItem(Q(number)));
+  list->setItem(row, 1, new QTableWidgetItem(Q(description)));
+  auto* price_item = new QTableWidgetItem(Q(price));
+  price_item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  list->setItem(row, 2, price_item);
+}
+
+void Desktop::SetArticlePrice(int row, const std::string& price) {
+  if (QTableWidgetItem* item = main_->articleList->item(row, 2)) item->setText(Q(price));
+}
+
+int Desktop::SelectedArticleRow() {
+  const QList<QTableWidgetItem*> selected = main_->articleList->selectedItems();
+  return selected.isEmpty() ? -1 : selected.front()->row();
+}
+
+void Desktop::SelectArticleRow(int row) {
+  QTableWidget* list = main_->articleList;
+  const QSignalBlocker block(list);
+  list->selectRow(row);
+  if (QTableWidgetItem* item = list->item(row, 0)) list->scrollToItem(item);
+}
+
+void Desktop::FitPriceColumn() {
+  main_->articleList->resizeColumnToContents(2);
+}
+
+void Desktop::SetListCaption(const std::string& text) { main_->listCaption->setText(Q(text)); }
+void Desktop::SetListInfo(const std::string& text) { main_->listInfo->setText(Q(text)); }
+
+void Desktop::ShowDetails(const DetailsView& view) {
+  const QSignalBlocker block(details_->quantity);
+  details_->Show(view);
+}
+
+void Desktop::CloseDetails() { details_->Close(); }
+
+void Desktop::ClearOrderRows() {
+  const QSignalBlocker block(main_->orderList);
+  main_->orderList->setRowCount(0);
+}
+
+void Desktop::AppendOrderRow(const std::array<std::string, 4>& columns) {
+  QTableWidget* list = main_->orderList;
+  const QSignalBlocker block(list);
+  const int row = list->rowCount();
+  list->insertRow(row);
+  for (int c = 0; c < 4; ++c) {
+    auto* item = new QTableWidgetItem(Q(columns[static_cast<size_t>(c)]));
+    if (c == 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    list->setItem(row, c, item);
+  }
+}
+
+int Desktop::SelectedOrderRow() {
+  const QList<QTableWidgetItem*> selected = main_->orderList->selectedItems();
+  return selected.isEmpty() ? -1 : selected.front()->row();
+}
+
+void Desktop::SelectOrderRow(int row) {
+  QTableWidget* list = main_->orderList;
+  const QSignalBlocker block(list);
+  if (row < 0 || row >= list->rowCount()) {
+    list->clearSelection();
+    return;
+  }
+  list->selectRow(row);
+  if (QTableWidgetItem* item = list->item(row, 0)) list->scrollToItem(item);
+}
+
+void Desktop::FitOrderColumn() {
+  QTableWidget* list = main_->orderList;
+  const int before = list->columnWidth(3);
+  list->resizeColumnToContents(3);
+  if (list->columnWidth(3) < before) list->setColumnWidth(3, before);
+}
+
+void Desktop::SetOrderFileName(const std::string& label, const std::string& tooltip) {
+  main_->orderFileLabel->setText(Q(label));
+  main_->orderFileLabel->setToolTip(Q(tooltip));
+}
+
+// The window's own focus widget: the one that receives its keys, whether
+// or not the desktop counts the window as active.
+int Desktop::FocusedControl(int window) {
+  QWidget* expected = window == kDetailsWindow ? static_cast<QWidget*>(details_) : main_.get();
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || focus->window() != expected) focus = expected->focusWidget();
+  return focus ? MainWindow::ControlNumber(focus) : 0;
+}
+
+int Desktop::CurrentTab() { return main_->tabs->currentIndex(); }
+
+int Desktop::SelectedTreeItem() {
+  QTreeWidgetItem* item = main_->tree->currentItem();
+  return item ? item->data(0, Qt::UserRole).toInt() : 0;
+}
+
+std::string Desktop::SearchText() { return S(main_->searchText->text()); }
+bool Desktop::SearchByNumberChosen() { return main_->byNumber->isChecked(); }
+std::string Desktop::QuantityText() { return S(details_->quantity->text()); }
+int Desktop::SelectedBranch() { return main_->branchCombo->currentIndex(); }
+std::string Desktop::AttentionText() { return S(main_->attentionText->text()); }
+
+OutputKind Desktop::ChosenOutput() {
+  const OutputKind kinds[4] = {OutputKind::Order, OutputKind::Enquiry, OutputKind::NetCopy,
+                               OutputKind::Csv};
+  for (size_t i = 0; i < 4; ++i) {
+    if (main_->outputOptions[i]->isChecked()) return kinds[i];
+  }
+  return OutputKind::Order;
+}
+
+WindowGeometry Desktop::MainWindowGeometry() {
+  WindowGeometry g;
+  const QRect frame = main_->frameGeometry();
+  g.left = frame.left();
+  g.top = frame.top();
+  g.innerHeight = main_->height();
+  g.minimised = main_->isMinimized();
+  g.maximised = main_->isMaximized();
+  return g;
+}
+
+void Desktop::SelectAllSearchText() {
+  QTimer::singleShot(0, main_->searchText, &QLineEdit::selectAll);
+}
+
+void Desktop::SetOrderButtonEnabled(bool enabled) { details_->orderButton->setEnabled(enabled); }
+
+void Desktop::SetPopupItemEnabled(int item, bool enabled) {
+  if (QAction* action = main_->MenuItem(item)) action->setEnabled(enabled);
+}
+
+void Desktop::ShowPopupMenu(int menu, int x, int y, bool at_mouse) {
+  main_->PopupMenu(menu)->popup(at_mouse ? QCursor::pos() : QPoint(x, y));
+}
+
+void Desktop::KeepDetailsOnTop() { details_->StayOnTop(); }
+
+void Desktop::MoveMainWindow(int top, int inner_height) {
+  const QRect frame = main_->frameGeometry();
+  main_->move(frame.left(), top);
+  main_->resize(main_->width(), inner_height);
+  main_->LayoutMainWindow();
+}
+
+// ------------------------------------------------------------ contact tab
+
+void Desktop::SetContactTitles(const std::vector<std::string>& titles) {
+  const QSignalBlocker block(main_->contactCombo);
+  main_->contactCombo->clear();
+  for (const std::string& title : titles) main_->contactCombo->addItem(Q(title));
+}
+
+void Desktop::SelectContactItem(int index) {
+  const QSignalBlocker block(main_->contactCombo);
+  main_->contactCombo->setCurrentIndex(index);
+}
+
+int Desktop::SelectedContactItem() { return main_->contactCombo->currentIndex(); }
+
+void Desktop::SetContactText(const std::string& text) {
+  main_->contactEditor->setPlainText(Q(text));
+}
+
+std::string Desktop::ContactText() { return S(main_->contactEditor->toPlainText()); }
+bool Desktop::ContactModified() { return main_->contactEditor->document()->isModified(); }
+void Desktop::ClearContactModified() { main_->contactEditor->document()->setModified(false); }
+
+// The desktop's default program for the link or folder, started with the
+// target as its one argument; nothing waits for it.
+void Desktop::OpenExternal(const std::string& target) {
+  openedExternally.push_back(target);
+  if (scripted) return;
+  StartProgram("xdg-open", {target}, state_.tempFolder);
+}
+
+}  // namespace quendrik::ui

@@ -1,0 +1,515 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "app/contacts.h"
+#include "pricing/discount_file.h"
+#include "ui/link_text.h"
+#include "ui/qt_text.h"
+
+namespace quendrik::ui {
+
+namespace {
+
+// A text control at a place, in the window's default font.
+QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int w, int h,
+                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+  auto* label = new QLabel(text, parent);
+  label->setGeometry(x, y, w, h);
+  label->setAlignment(align);
+  return label;
+}
+
+// A container with a thin one-line border.
+QFrame* MakeFrame(QWidget* parent, int x, int y, int w, int h) {
+  auto* frame = new QFrame(parent);
+  frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+  frame->setLineWidth(1);
+  QPalette grey = frame->palette();
+  grey.setColor(QPalette::WindowText, QColor(160, 160, 160));
+  frame->setPalette(grey);
+  frame->setGeometry(x, y, w, h);
+  return frame;
+}
+
+// A list with columns: whole rows, grid lines, titles and widths.
+QTableWidget* MakeList(QWidget* parent, const QStringList& titles, const std::vector<int>& widths) {
+  auto* list = new QTableWidget(0, static_cast<int>(titles.size()), parent);
+  list->setHorizontalHeaderLabels(titles);
+  list->verticalHeader()->hide();
+  list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setShowGrid(true);
+  list->setWordWrap(false);
+  list->horizontalHeader()->setHighlightSections(false);
+  list->horizontalHeader()->setStretchLastSection(false);
+  for (size_t i = 0; i < widths.size(); ++i) list->setColumnWidth(static_cast<int>(i), widths[i]);
+  return list;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(AppState& state, const QFont& default_font, const QIcon& icon,
+                       EventSink sink)
+    : state_(state), sink_(std::move(sink)), widths_(WidthsFor(state.window.scale)) {
+  setObjectName("MainWindow");
+  setProperty(kControlProperty, 0);
+  setWindowTitle(Q(kCaption));
+  setWindowIcon(icon);
+  setFont(default_font);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+
+  const int W = widths_.window;
+  const ScreenMetrics& screen = state_.window.screen;
+  const WindowGeometry g = InitialMainWindowGeometry(state_.ini, screen, W);
+  state_.window.currentHeight = g.innerHeight;
+
+  BuildMenus();
+  BuildStatusBar();
+
+  auto* central = new QWidget(this);
+  central->setObjectName("ClientArea");
+  setCentralWidget(central);
+
+  // Header strip.
+  auto* header = MakeLabel(central, Q(CustomerHeaderText(state_.discount)), 0, 6, W - 52, 25,
+                           Qt::AlignRight | Qt::AlignVCenter);
+  Number(header, 3, "CustomerHeader", QString());
+  header->setAccessibleName(header->text());
+  QPalette red = header->palette();
+  red.setColor(QPalette::WindowText, QColor(0, 80, 149));
+  header->setPalette(red);
+  header->setToolTip(Q(CustomerHeaderTooltip(state_.discount)));
+  auto* picture = new QLabel(central);
+  picture->setGeometry(W - 37, 0, 32, 32);
+  picture->setPixmap(icon.pixmap(32, 32));
+  picture->setAccessibleName("Programmsymbol");
+
+  // Tab panel: P from the inner height, I from P and the tab strip.
+  const int P = TabPanelHeight(g.innerHeight, statusBar()->sizeHint().height(),
+                               menuBar()->sizeHint().height());
+  tabs = new QTabWidget(central);
+  Number(tabs, kMainTabs, "MainTabs", "Registerkarten");
+  tabs->setGeometry(0, 32, W, P);
+  const int T = tabs->tabBar()->sizeHint().height();
+  pageHeight_ = P - T - 33;
+
+  tabs->addTab(BuildSelectionTab(), QString::fromUtf8(kTabTitles[0]));
+  tabs->addTab(BuildListTab(), QString::fromUtf8(kTabTitles[1]));
+  tabs->addTab(BuildOrderTab(), QString::fromUtf8(kTabTitles[2]));
+  tabs->addTab(BuildConditionsTab(), QString::fromUtf8(kTabTitles[3]));
+  tabs->addTab(BuildContactTab(), QString::fromUtf8(kTabTitles[4]));
+  state_.tabFocus[0] = kGroupTreeView;
+  state_.tabFocus[1] = kArticleListView;
+  state_.tabFocus[2] = kOrderListView;
+  state_.tabFocus[3] = kConditionsListView;
+  state_.tabFocus[4] = kContactEditor;
+  connect(tabs, &QTabWidget::currentChanged, this,
+          [this] { Emit(kMainTabs, ControlEventType::Activation); });
+
+  // Size bounds: the width is fixed, the height between 515 and the
+  // highest the work area allows.
+  const int max_height = std::max(screen.MaxWindowHeight(), kMinWindowHeight);
+  setFixedWidth(W);
+  setMinimumHeight(kMinWindowHeight);
+  setMaximumHeight(max_height);
+  resize(W, g.innerHeight);
+  move(g.left, g.top);
+}
+
+QWidget* MainWindow::BuildSelectionTab() {
+  auto* page = new QWidget;
+  page->setObjectName("SelectionPage");
+  const int Rx = widths_.tree + 5;
+  const int Rw = widths_.window - Rx - 8;
+  const int I = pageHeight_;
+
+  MakeLabel(page, "Warengruppen", 5, 8, 300, 20);
+  tree = new QTreeWidget(page);
+  Number(tree, kGroupTreeView, "GroupTreeView", "Warengruppen");
+  tree->setGeometry(0, 33, widths_.tree, I);
+  tree->setHeaderHidden(true);
+  tree->setRootIsDecorated(true);
+  tree->setSelectionMode(QAbstractItemView::SingleSelection);
+  tree->setUniformRowHeights(true);
+  pageHigh_.push_back(tree);
+  connect(tree, &QTreeWidget::currentItemChanged, this,
+          [this] { Emit(kGroupTreeView, ControlEventType::Activation); });
+  connect(tree, &QTreeWidget::itemDoubleClicked, this,
+          [this] { Emit(kGroupTreeView, ControlEventType::DoubleClick); });
+
+  QFrame* search = MakeFrame(page, Rx, 33, Rw, 120);
+  Number(search, 5, "SearchFrame", "Suche");
+  byName = new QRadioButton("Bezeichnung", search);
+  byName->setGeometry(20, 15, 120, 20);
+  byName->setChecked(true);
+  Number(byName, kSearchByName, "SearchByName", "Bezeichnung");
+  byNumber = new QRadioButton("Artikelnummer", search);
+  byNumber->setGeometry(170, 15, 180, 20);
+  Number(byNumber, kSearchByNumber, "SearchByNumber", "Artikelnummer");
+  connect(byName, &QRadioButton::clicked, this,
+          [this] { Emit(kSearchByName, ControlEventType::Activation); });
+  connect(byNumber, &QRadioButton::clicked, this,
+          [this] { Emit(kSearchByNumber, ControlEventType::Activation); });
+  searchText = new QLineEdit(search);
+  searchText->setGeometry(20, 45, Rw - 50, 24);
+  Number(searchText, kSearchText, "SearchText", "Suchtext");
+  searchText->installEventFilter(this);
+  connect(searchText, &QLineEdit::textEdited, this,
+          [this] { Emit(kSearchText, ControlEventType::ContentChange); });
+  auto* search_button = new QPushButton("Suchen", search);
+  search_button->setGeometry(20, 80, 90, 24);
+  search_button->setAutoDefault(false);
+  Number(search_button, kSearchButton, "SearchButton", "Suchen");
+  connect(search_button, &QPushButton::clicked, this,
+          [this] { Emit(kSearchButton, ControlEventType::Activation); });
+  MakeLabel(search, "im ausgewählten Bereich", 120, 85, Rw - 120, 24, Qt::AlignLeft | Qt::AlignTop);
+
+  QFrame* list = MakeFrame(page, Rx, 158, Rw, 55);
+  Number(list, 10, "ListFrame", "Auflisten");
+  listButton = new QPushButton("Auflisten", list);
+  listButton->setGeometry(20, 15, 90, 24);
+  listButton->setAutoDefault(false);
+  Number(listButton, kListButton, "ListButton", "Auflisten");
+  connect(listButton, &QPushButton::clicked, this,
+          [this] { Emit(kListButton, ControlEventType::Activation); });
+  selectedGroupLabel = MakeLabel(list, QString(), 120, 20, Rw - 120, 20);
+  Number(selectedGroupLabel, 12, "SelectedGroupLabel", "Gruppengröße");
+
+  infoFrame_ = MakeFrame(page, Rx, 218, Rw, I - 185);
+  Number(infoFrame_, 13, "InfoFrame", "Information");
+  MakeLabel(infoFrame_, "Stand: ", 40, 35, 80, 20);
+  auto tabbed = [](const std::string& text) { return Q(text).replace('\t', "  "); };
+  MakeLabel(infoFrame_, tabbed(PriceListDateText(state_.articles)), 120, 35, Rw - 120, 20);
+  MakeLabel(infoFrame_, tabbed(ConditionsDateText(state_.discount)), 120, 55, Rw - 120, 20);
+  const QPixmap logo(Q(state_.programFolder + "logo60a.bmp"));
+  if (!logo.isNull()) {
+    auto* picture = new QLabel(infoFrame_);
+    picture->setObjectName("Logo");
+    picture->setGeometry(40, 100, 265, 67);
+    picture->setPixmap(logo);
+    picture->setAccessibleName("Logo");
+  }
+  return page;
+}
+
+QWidget* MainWindow::BuildListTab() {
+  auto* page = new QWidget;
+  page->setObjectName("ArticleListPage");
+  const int W = widths_.window;
+  listCaption = MakeLabel(page, "Noch keine Auswahl", 5, 10, 300, 20);
+  Number(listCaption, 14, "ListCaption", "Auswahl");
+  listInfo = MakeLabel(page, QString(), 320, 10, 240, 20);
+  Number(listInfo, 15, "ListInfo", "Suche");
+  articleList = MakeList(page, {"Artikel Nr.", "Bezeichnung", Q(PriceColumnTitle(state_.settings))},
+                         {85, W - 206, 90});
+  articleList->setGeometry(0, 33, W - 6, pageHeight_);
+  articleList->horizontalHeaderItem(2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  articleList->setToolTip("Doppelklick: Details, Bestellung");
+  Number(articleList, kArticleListView, "ArticleListView", "Artikel-Liste");
+  pageHigh_.push_back(articleList);
+  connect(articleList, &QTableWidget::cellDoubleClicked, this,
+          [this] { Emit(kArticleListView, ControlEventType::DoubleClick); });
+  connect(articleList, &QTableWidget::itemSelectionChanged, this,
+          [this] { Emit(kArticleListView, ControlEventType::Activation); });
+  return page;
+}
+
+QWidget* MainWindow::BuildOrderTab() {
+  auto* page = new QWidget;
+  page->setObjectName("OrderPage");
+  const int Ow = widths_.orderList;
+  const int Ox = Ow + 5;
+  const int Cw = widths_.window - Ox - 8;
+  const int I = pageHeight_;
+
+  auto* file_button = new QPushButton(" Datei", page);
+  file_button->setGeometry(2, 6, 97, 22);
+  file_button->setAutoDefault(false);
+  Number(file_button, kOrderFileButton, "OrderFileButton", "Datei");
+  connect(file_button, &QPushButton::clicked, this,
+          [this] { Emit(kOrderFileButton, ControlEventType::Activation); });
+  orderFileLabel = MakeLabel(page, QString(), 120, 8, 200, 22);
+  Number(orderFileLabel, 18, "OrderFileLabel", "Bestelldatei");
+
+  orderList = MakeList(page, {"Menge", "Einheit", "Artikel Nr.", "Bezeichnung"},
+                       {65, 60, 85, Ow - 230});
+  orderList->setGeometry(0, 33, Ow, I);
+  orderList->horizontalHeaderItem(0)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  orderList->setContextMenuPolicy(Qt::CustomContextMenu);
+  Number(orderList, kOrderListView, "OrderListView", "Bestellung");
+  pageHigh_.push_back(orderList);
+  connect(orderList, &QTableWidget::cellDoubleClicked, this,
+          [this] { Emit(kOrderListView, ControlEventType::DoubleClick); });
+  connect(orderList, &QTableWidget::customContextMenuRequested, this,
+          [this] { Emit(kOrderListView, ControlEventType::RightClick); });
+
+  QFrame* options = MakeFrame(page, Ox, 33, Cw, I);
+  Number(options, 20, "OrderOptionsFrame", "Ausgabe");
+  pageHigh_.push_back(options);
+  MakeLabel(options, QString::fromUtf8("Für Verkaufshaus:"), 15, 20, Cw - 30, 20);
+  branchCombo = new QComboBox(options);
+  branchCombo->setGeometry(15, 43, Cw - 30, 23);
+  Number(branchCombo, 21, "BranchCombo", QString::fromUtf8("Für Verkaufshaus"));
+  for (const std::string& name : BranchNames(state_.branch)) branchCombo->addItem(Q(name));
+  const OrderFormSettings form = ReadOrderFormSettings(state_.ini);
+  branchCombo->setCurrentIndex(form.branch >= 0 && form.branch < branchCombo->count() ? form.branch
+                                                                                      : -1);
+  MakeLabel(options, QString::fromUtf8("zu Händen:"), 15, 75, Cw - 30, 20);
+  attentionText = new QLineEdit(Q(form.attention), options);
+  attentionText->setGeometry(15, 99, Cw - 30, 24);
+  Number(attentionText, 22, "AttentionText", QString::fromUtf8("zu Händen"));
+
+  const char* labels[4] = {"Bestellung", "Anfrage", "Beleg mit Nettopreisen", "CSV-Liste"};
+  const char* names[4] = {"OutputOrder", "OutputEnquiry", "OutputNetCopy", "OutputCsv"};
+  for (int i = 0; i < 4; ++i) {
+    auto* option = new QRadioButton(QString::fromUtf8(labels[i]), options);
+    option->setGeometry(15, 160 + 25 * i, Cw - 30, 20);
+    Number(option, 23 + i, names[i], QString::fromUtf8(labels[i]));
+    outputOptions[static_cast<size_t>(i)] = option;
+  }
+  outputOptions[0]->setChecked(true);
+  auto* create = new QPushButton("Erstellen", options);
+  create->setGeometry(15, 280, Cw - 30, 25);
+  create->setAutoDefault(false);
+  create->setToolTip("Externes Programm zur Bearbeitung s. Einstellungen");
+  Number(create, kCreateButton, "CreateButton", "Erstellen");
+  connect(create, &QPushButton::clicked, this,
+          [this] { Emit(kCreateButton, ControlEventType::Activation); });
+  return page;
+}
+
+QWidget* MainWindow::BuildConditionsTab() {
+  auto* page = new QWidget;
+  page->setObjectName("ConditionsPage");
+  const int Kw = widths_.conditions;
+  const int Kx = Kw + 5;
+  const int Kc = widths_.window - Kx - 8;
+  conditionsList = MakeList(page, {"K", "Gruppe", "Rabatt"}, {40, Kw - 215, 150});
+  conditionsList->setGeometry(0, 33, Kw, pageHeight_);
+  Number(conditionsList, kConditionsListView, "ConditionsListView", "Konditionen");
+  pageHigh_.push_back(conditionsList);
+  // The discount body is read right after the list has its columns.
+  LoadDiscountBody(state_.discount);
+  conditionsList->setRowCount(static_cast<int>(state_.discount.conditionRows.size()));
+  int row = 0;
+  for (const ConditionRow& r : state_.discount.conditionRows) {
+    for (int c = 0; c < 3; ++c) {
+      conditionsList->setItem(row, c, new QTableWidgetItem(Q(r[static_cast<size_t>(c)])));
+    }
+    ++row;
+  }
+
+  QFrame* frame = MakeFrame(page, Kx, 33, Kc, pageHeight_);
+  Number(frame, 30, "ConditionsFrame", "Kunde");
+  pageHigh_.push_back(frame);
+  auto* customer = MakeLabel(frame, Q(CustomerNumberLabel(state_.discount)), 20, 15, Kc - 40, 20);
+  customer->setToolTip(Q(CustomerNumberTooltip(state_.discount)));
+  Number(customer, 31, "CustomerNumberLabel", customer->text());
+  baseDiscountLabel = MakeLabel(frame, Q(BaseDiscountLabel(state_.discount)), 20, 60, Kc - 40, 20);
+  Number(baseDiscountLabel, 28, "BaseDiscountLabel", "Grundrabatt");
+  return page;
+}
+
+QWidget* MainWindow::BuildContactTab() {
+  auto* page = new QWidget;
+  page->setObjectName("ContactPage");
+  const int Ew = widths_.contacts;
+  const int Bx = Ew + 5;
+  const int Bw = widths_.window - Bx - 8;
+
+  contactCombo = new QComboBox(page);
+  contactCombo->setGeometry(Ew - 202, 6, 200, 23);
+  Number(contactCombo, kContactCombo, "ContactCombo", "Kontakt");
+  contactEditor = new LinkTextEdit(page);
+  contactEditor->setGeometry(0, 33, Ew, pageHeight_);
+  contactEditor->SetLeftMargin(6);
+  contactEditor->setReadOnly(state_.settings.contactEditable == 0);
+  Number(contactEditor, kContactEditor, "ContactEditor", "Kontakte");
+  pageHigh_.push_back(contactEditor);
+  connect(contactCombo, &QComboBox::currentIndexChanged, this,
+          [this] { Emit(kContactCombo, ControlEventType::ContentChange); });
+
+  QFrame* frame = MakeFrame(page, Bx, 33, Bw, pageHeight_);
+  Number(frame, 34, "BranchFrame", "Verkaufshaus");
+  pageHigh_.push_back(frame);
+  auto* address1 = MakeLabel(frame, Q(AddressText(state_.branch.companyLines[5])), 20, 30, Bw - 60,
+                             70, Qt::AlignHCenter | Qt::AlignTop);
+  address1->setWordWrap(true);
+  const QString link_text = Q(MailLinkText(state_.branch.companyLines[3]));
+  auto* mail = new QLabel(frame);
+  mail->setTextFormat(Qt::RichText);
+  mail->setText("<a href=\"link\" style=\"color:#0066cc; text-decoration:underline;\">" +
+                link_text.toHtmlEscaped() + "</a>");
+  const int Lw = fontMetrics().horizontalAdvance(link_text) + 20;
+  mail->setGeometry(20 + (Bw - 60 - Lw) / 2 + 10, 75, Lw, 24);
+  mail->setCursor(Qt::PointingHandCursor);
+  Number(mail, kMailLink, "MailLink", link_text);
+  connect(mail, &QLabel::linkActivated, this,
+          [this] { Emit(kMailLink, ControlEventType::Activation); });
+  auto* address2 = MakeLabel(frame, Q(AddressText(state_.branch.companyLines[6])), 20, 150,
+                             Bw - 60, 230, Qt::AlignHCenter | Qt::AlignTop);
+  address2->setWordWrap(true);
+  return page;
+}
+
+void MainWindow::BuildMenus() {
+  auto item = [this](QMenu* menu, int number, const QString& text) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QString("Menu%1").arg(number));
+    action->setProperty(kControlProperty, number);
+    menuItems_[number] = action;
+    connect(action, &QAction::triggered, this, [this, number] { EmitMenu(number); });
+    return action;
+  };
+  QMenu* program = menuBar()->addMenu("Programm");
+  program->setObjectName("ProgramMenu");
+  item(program, kMenuSettings, "Einstellungen");
+  QMenu* data = program->addMenu("Datenordner");
+  item(data, kMenuDataFolder, Q(state_.dataFolder));
+  program->addSeparator();
+  item(program, kMenuQuit, "Beenden");
+  QMenu* help = menuBar()->addMenu("  ?  ");
+  help->setObjectName("HelpMenu");
+  item(help, kMenuHelp, "Hilfe");
+  item(help, kMenuAbout, "Info");
+
+  orderFileMenu_ = new QMenu(this);
+  orderFileMenu_->setObjectName("OrderFileMenu");
+  item(orderFileMenu_, kMenuOrderOpen, QString::fromUtf8("Öffnen"));
+  item(orderFileMenu_, kMenuOrderSaveAs, "Speichern unter..");
+  item(orderFileMenu_, kMenuOrderClose, QString::fromUtf8("Schließen"));
+  item(orderFileMenu_, kMenuOrderDelete, QString::fromUtf8("Löschen"));
+  orderLineMenu_ = new QMenu(this);
+  orderLineMenu_->setObjectName("OrderLineMenu");
+  item(orderLineMenu_, kMenuLineEdit, "Bearbeiten");
+  item(orderLineMenu_, kMenuLineRemove, "Entfernen");
+}
+
+void MainWindow::BuildStatusBar() {
+  const int W = widths_.window;
+  const int widths[5] = {W / 6, W / 6, W / 6, W / 6, W / 3};
+  statusBar()->setSizeGripEnabled(false);
+  const char* names[5] = {"Gruppe", "Artikelanzahl", "Kondition", "Dauer", "Bestellsumme"};
+  for (int i = 0; i < 5; ++i) {
+    auto* field = new QLabel(statusBar());
+    field->setFixedWidth(widths[i]);
+    field->setAlignment((i < 3 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    field->setObjectName(QString("StatusField%1").arg(i));
+    field->setAccessibleName(QString::fromUtf8(names[i]));
+    statusBar()->addWidget(field);
+    statusFields[static_cast<size_t>(i)] = field;
+  }
+}
+
+void MainWindow::Number(QWidget* widget, int number, const char* name, const QString& accessible) {
+  widget->setObjectName(name);
+  widget->setProperty(kControlProperty, number);
+  if (!accessible.isEmpty()) widget->setAccessibleName(accessible);
+  controls_[number] = widget;
+}
+
+QWidget* MainWindow::Control(int number) const {
+  const auto it = controls_.find(number);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+int MainWindow::ControlNumber(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget()) {
+    const QVariant v = w->property(kControlProperty);
+    if (v.isValid()) return v.toInt();
+    if (w->isWindow()) break;
+  }
+  return 0;
+}
+
+QAction* MainWindow::MenuItem(int number) const {
+  const auto it = menuItems_.find(number);
+  return it == menuItems_.end() ? nullptr : it->second;
+}
+
+QMenu* MainWindow::PopupMenu(int menu) const {
+  return menu == kOrderFileMenu ? orderFileMenu_ : orderLineMenu_;
+}
+
+void MainWindow::LayoutMainWindow() {
+  if (!tabs) return;
+  const int H = height();
+  state_.window.currentHeight = H;
+  const int P = TabPanelHeight(H, statusBar()->sizeHint().height(), menuBar()->sizeHint().height());
+  tabs->resize(tabs->width(), P);
+  const int I = P - tabs->tabBar()->sizeHint().height() - 38;
+  for (QWidget* w : pageHigh_) w->resize(w->width(), I);
+  infoFrame_->resize(infoFrame_->width(), I - 185);
+}
+
+void MainWindow::Emit(int control, ControlEventType type) {
+  UiEvent event;
+  event.kind = EventKind::Control;
+  event.window = kMainWindow;
+  event.code = control;
+  event.type = type;
+  sink_(event);
+}
+
+void MainWindow::EmitMenu(int item) {
+  UiEvent event;
+  event.kind = EventKind::Menu;
+  event.window = kMainWindow;
+  event.code = item;
+  sink_(event);
+}
+
+// The close box never closes the window by itself: the main loop decides.
+void MainWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  UiEvent close;
+  close.kind = EventKind::CloseRequest;
+  close.window = kMainWindow;
+  sink_(close);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  LayoutMainWindow();
+}
+
+// The maximise button toggles the full height instead of maximising.
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized)) {
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    QTimer::singleShot(0, this, [this] { Q_EMIT maximiseRequested(); });
+  }
+}
+
+// The search text reports that it gained the focus.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == searchText && event->type() == QEvent::FocusIn) {
+    Emit(kSearchText, ControlEventType::FocusGained);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace quendrik::ui

@@ -1,0 +1,112 @@
+// The main window: header strip, five tabs, menus and status bar, placed
+// as the window's table of controls gives them. It shows what the engine
+// computes and turns every signal of its controls into a UiEvent; it
+// decides nothing itself.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <map>
+
+#include "app/dispatch.h"
+#include "app/main_window.h"
+#include "app/state.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QGroupBox;
+class QFrame;
+
+namespace quendrik::ui {
+
+class LinkTextEdit;
+
+using EventSink = std::function<void(const UiEvent&)>;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Builds every control (hidden window) from the loaded state: the
+  // conditions list from the discount body, the contact list, the branch
+  // list and the settings "Vhaus" and "zHd".
+  MainWindow(AppState& state, const QFont& default_font, const QIcon& icon, EventSink sink);
+
+  // Adjusts the heights of the tab panel and its pages to the window's
+  // current inner height (LayoutMainWindow).
+  void LayoutMainWindow();
+
+  // The control with this number, or nullptr.
+  QWidget* Control(int number) const;
+  // The number of a control (0 for widgets without one).
+  static int ControlNumber(const QWidget* widget);
+  QAction* MenuItem(int number) const;
+  QMenu* PopupMenu(int menu) const;
+
+  // Controls the seam reads and writes.
+  QTabWidget* tabs = nullptr;
+  QTreeWidget* tree = nullptr;
+  QRadioButton* byName = nullptr;
+  QRadioButton* byNumber = nullptr;
+  QLineEdit* searchText = nullptr;
+  QPushButton* listButton = nullptr;
+  QLabel* selectedGroupLabel = nullptr;
+  QLabel* listCaption = nullptr;
+  QLabel* listInfo = nullptr;
+  QTableWidget* articleList = nullptr;
+  QLabel* orderFileLabel = nullptr;
+  QTableWidget* orderList = nullptr;
+  QComboBox* branchCombo = nullptr;
+  QLineEdit* attentionText = nullptr;
+  std::array<QRadioButton*, 4> outputOptions{};
+  QTableWidget* conditionsList = nullptr;
+  QLabel* baseDiscountLabel = nullptr;
+  QComboBox* contactCombo = nullptr;
+  LinkTextEdit* contactEditor = nullptr;
+  std::array<QLabel*, 5> statusFields{};
+  // The tree item of every entry of the group tree (index = entry).
+  std::vector<QTreeWidgetItem*> treeItems;
+
+ Q_SIGNALS:
+  void maximiseRequested();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Emit(int control, ControlEventType type);
+  void EmitMenu(int item);
+  void Number(QWidget* widget, int number, const char* name, const QString& accessible);
+  QWidget* BuildSelectionTab();
+  QWidget* BuildListTab();
+  QWidget* BuildOrderTab();
+  QWidget* BuildConditionsTab();
+  QWidget* BuildContactTab();
+  void BuildMenus();
+  void BuildStatusBar();
+
+  AppState& state_;
+  EventSink sink_;
+  MainWindowWidths widths_;
+  int pageHeight_ = 0;   // I
+  std::map<int, QWidget*> controls_;
+  std::map<int, QAction*> menuItems_;
+  QMenu* orderFileMenu_ = nullptr;
+  QMenu* orderLineMenu_ = nullptr;
+  QFrame* infoFrame_ = nullptr;
+  std::vector<QWidget*> pageHigh_;  // the controls that take the page height I
+};
+
+}  // namespace quendrik::ui
