@@ -157,13 +157,15 @@ bool PickOrderLine(AppState& state, UserInterface& ui) {
   return static_cast<size_t>(state.order.selectedLine) < state.order.lines.size();
 }
 
-// Deletes the line at SelectedLine (nothing when no such line exists),
-// keeps SelectedLine inside the list and refreshes the view. OrderChanged
-// is left as it is.
+// Deletes the line at SelectedLine and sets OrderChanged, so that the
+// removal is saved or asked about like any other edit (nothing changes when
+// no such line exists); keeps SelectedLine inside the list and refreshes
+// the view.
 void RemoveOrderLine(AppState& state, UserInterface& ui) {
   OrderState& order = state.order;
   if (order.selectedLine >= 0 && static_cast<size_t>(order.selectedLine) < order.lines.size()) {
     order.lines.erase(order.lines.begin() + order.selectedLine);
+    order.changed = true;
   }
   KeepSelectionInside(order);
   RefreshOrderView(state, ui);

@@ -28,7 +28,8 @@ void RefreshOrderView(AppState& state, UserInterface& ui);
 // second row, or a row past the lines.
 bool PickOrderLine(AppState& state, UserInterface& ui);
 
-// Removes the line at SelectedLine and refreshes the view.
+// Removes the line at SelectedLine (an edit: OrderChanged becomes true) and
+// refreshes the view.
 void RemoveOrderLine(AppState& state, UserInterface& ui);
 
 }  // namespace quendrik

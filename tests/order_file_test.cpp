@@ -383,6 +383,25 @@ TEST(OpenOrder, LoadsTheLinesAndBindsTheFile) {
   EXPECT_FALSE(Unlocked(path));
 }
 
+// A line removed with "Entfernen" from an opened order is an unsaved
+// change: quitting asks, and Yes keeps it out of the file.
+TEST(OpenOrder, ALineRemovedFromAnOpenedOrderIsAskedAboutAndSaved) {
+  OrderFixture f;
+  ScriptedUi ui;
+  const std::string path = f.folder.Write("muster.lst", kTwoLines);
+  ui.nextFileNames.push_back(path);
+  OpenOrder(f.state, ui);
+  ASSERT_EQ(f.state.order.lines.size(), 2u);
+  ui.selectedOrderRow = 0;
+  ASSERT_TRUE(PickOrderLine(f.state, ui));
+  RemoveOrderLine(f.state, ui);
+
+  ui.nextAnswers.push_back(Answer::Yes);
+  EXPECT_TRUE(AskSaveOrder(f.state, ui));
+  EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{kAskSave});
+  EXPECT_EQ(f.folder.Read("muster.lst"), "*Quendrik*\r\n31220 120.5300 250\r\n");
+}
+
 TEST(OpenOrder, FilesThatCannotBeUsed) {
   {  // held by another holder, as by another process
     OrderFixture f;

@@ -179,7 +179,7 @@ TEST(PickOrderLine, OnlyFirstRowsOfExistingLines) {
   }
 }
 
-TEST(RemoveOrderLine, RemovesKeepsOrderChangedAndLowersTheSelection) {
+TEST(RemoveOrderLine, RemovesMarksTheOrderChangedAndLowersTheSelection) {
   OrderFixture f;
   ScriptedUi ui;
   f.Order(kValveRecord, 100);
@@ -189,18 +189,22 @@ TEST(RemoveOrderLine, RemovesKeepsOrderChangedAndLowersTheSelection) {
   RemoveOrderLine(f.state, ui);
   EXPECT_EQ(Lines(f.state.order), (LineList{{"120.4711", 100}}));
   EXPECT_EQ(f.state.order.selectedLine, 0);
-  EXPECT_FALSE(f.state.order.changed);
+  EXPECT_TRUE(f.state.order.changed);
   EXPECT_EQ(ui.orderRows.size(), 2u);
   EXPECT_EQ(ui.statusFields[4], "+++  1 Bestellung - \u20AC 12,34  +++");
 
+  f.state.order.changed = false;
   RemoveOrderLine(f.state, ui);
   EXPECT_TRUE(f.state.order.lines.empty());
+  EXPECT_TRUE(f.state.order.changed);
   EXPECT_EQ(f.state.order.selectedLine, 0);
   EXPECT_TRUE(ui.orderRows.empty());
   EXPECT_EQ(ui.statusFields[4], "");
 
-  RemoveOrderLine(f.state, ui);  // nothing left to remove: harmless
+  f.state.order.changed = false;
+  RemoveOrderLine(f.state, ui);  // nothing left to remove: harmless, no change
   EXPECT_TRUE(f.state.order.lines.empty());
+  EXPECT_FALSE(f.state.order.changed);
 }
 
 }  // namespace
