@@ -31,6 +31,7 @@ constexpr const char* kOverwriteText = "Vorhandene Datei \u00FCberschreiben?";
 constexpr const char* kCannotUseText = "Datei kann nicht benutzt werden";
 constexpr const char* kCannotOpenText = "Datei kann nicht ge\u00F6ffnet werden";
 constexpr const char* kNoOrderFileText = "Keine g\u00FCltige Bestelldatei";
+constexpr const char* kCannotDeleteText = "Datei kann nicht gel\u00F6scht werden";
 
 // Splits `bytes` into lines ended by CR LF, LF or CR; a last line without
 // a line end is still a line, and nothing after the last line end makes no
@@ -220,27 +221,33 @@ bool SaveOrder(AppState& state, UserInterface& ui) {
 // it read-write and not shared, loads it and refreshes the view. A
 // cancelled question or dialog stops; a file that cannot be opened warns
 // "Datei kann nicht geöffnet werden" and leaves an empty order without a
-// file.
+// file. A name that named no file is refused by LoadOrder like an empty
+// file, and the file that opening it created is removed again, so that a
+// mistyped name leaves nothing behind.
 void OpenOrder(AppState& state, UserInterface& ui) {
   if (!AskSaveOrder(state, ui)) return;
   std::optional<std::string> chosen = ui.AskOpenFileName(
       "Bestellung \u00F6ffnen", state.dataFolder, "Bestelldatei (*.lst)", "*.lst");
   if (!chosen) return;
-  state.order.fileName = std::move(*chosen);
-  if (!state.order.file.Open(state.order.fileName, FileAccess::ReadWrite,
-                             FileSharing::NotShared)) {
+  const std::string path = std::move(*chosen);
+  const bool existed = FileExists(path);
+  state.order.fileName = path;
+  if (!state.order.file.Open(path, FileAccess::ReadWrite, FileSharing::NotShared)) {
     ui.ShowMessage(kCannotOpenText, MessageKind::Warning);
     state.order.fileName.clear();
     return;
   }
-  LoadOrder(state, ui);
+  if (!LoadOrder(state, ui) && !existed) RemoveFile(path);
   RefreshOrderView(state, ui);
 }
 
 // Asks "[Auch die ]Datei <name> löschen?" (Yes, No, Cancel) when a file is
-// bound; "Auch die " only for an order with lines. Yes releases and
-// deletes the file, No releases it; both clear the order. Cancel changes
-// nothing. Without a bound file the order is cleared at once.
+// bound; "Auch die " only for an order with lines. Yes deletes the file,
+// then releases it and clears the order; a file that cannot be deleted is
+// reported ("Datei kann nicht gelöscht werden", a line break, the path)
+// and the order stays as it was, bound to its file. No releases the file
+// and clears the order. Cancel changes nothing. Without a bound file the
+// order is cleared at once.
 void DeleteOrder(AppState& state, UserInterface& ui) {
   OrderState& order = state.order;
   if (!order.file.IsOpen()) {
@@ -251,9 +258,13 @@ void DeleteOrder(AppState& state, UserInterface& ui) {
   text += "Datei " + FilePart(order.fileName) + " l\u00F6schen?";
   const Answer answer = ui.ShowMessage(text, MessageKind::QuestionWithCancel);
   if (answer != Answer::Yes && answer != Answer::No) return;
-  order.file.Close();
-  if (answer == Answer::Yes) RemoveFile(order.fileName);
-  ClearOrder(state, ui);
+  // Deleted while still held, so that a refused deletion leaves the
+  // binding (and its lock) exactly as it was.
+  if (answer == Answer::Yes && !RemoveFile(order.fileName)) {
+    ui.ShowMessage(std::string(kCannotDeleteText) + "\n" + order.fileName, MessageKind::Warning);
+    return;
+  }
+  ReleaseAndClear(state, ui);
 }
 
 // Closes the details window, empties the order, sets SelectedLine 0 and

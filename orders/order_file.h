@@ -43,9 +43,11 @@ void SaveOrderAs(AppState& state, UserInterface& ui);
 bool CloseOrder(AppState& state, UserInterface& ui);
 
 // "Öffnen": asks to save, lets the user choose a file, opens and loads it.
+// A chosen name that named no file leaves no file behind.
 void OpenOrder(AppState& state, UserInterface& ui);
 
-// "Löschen": releases (and on Yes deletes) the file, clears the order.
+// "Löschen": releases (and on Yes deletes) the file, clears the order. A
+// file that cannot be deleted is reported and the order keeps it.
 void DeleteOrder(AppState& state, UserInterface& ui);
 
 // Reads the just-opened order file into the order; false (file released,

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "orders/order_list.h"
 #include "platform/file.h"
 #include "support/order_fixture.h"
@@ -456,8 +458,12 @@ TEST(OpenOrder, FilesWithoutTheMarkerAreRefused) {
     EXPECT_EQ(f.state.order.fileName, "");
     EXPECT_EQ(ui.orderFileLabel, "");
     EXPECT_FALSE(f.state.order.changed);
-    EXPECT_TRUE(FileExists(path)) << c.name;  // a new name was created empty
-    EXPECT_TRUE(Unlocked(path)) << c.name;
+    // An existing file stays as it was; a new name leaves no file behind.
+    EXPECT_EQ(FileExists(path), c.bytes != nullptr) << c.name;
+    if (c.bytes != nullptr) {
+      EXPECT_EQ(f.folder.Read(c.name), c.bytes) << c.name;
+      EXPECT_TRUE(Unlocked(path)) << c.name;
+    }
   }
 }
 
@@ -578,6 +584,27 @@ TEST(DeleteOrder, QuestionTextsAndAnswers) {
     EXPECT_EQ(f.state.order.lines.size(), 2u);
     EXPECT_TRUE(f.state.order.file.IsOpen());
     EXPECT_EQ(f.state.order.fileName, f.folder.path() + "muster.lst");
+  }
+  {  // Yes, but the file cannot be deleted: reported, the order keeps its
+     // lines, its changes and its file. (A folder has taken the file's name
+     // here; no file deletion removes it, whatever the user's rights.)
+    OrderFixture f;
+    ScriptedUi ui;
+    SaveTwoLines(f, ui, "muster.lst");
+    f.Order(kTiesRecord, 100);
+    const std::string path = f.folder.path() + "muster.lst";
+    ASSERT_TRUE(std::filesystem::remove(path));
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+    ui.nextAnswers.push_back(Answer::Yes);
+    DeleteOrder(f.state, ui);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].text, "Datei kann nicht gel\u00F6scht werden\n" + path);
+    EXPECT_EQ(ui.messages[1].kind, MessageKind::Warning);
+    EXPECT_EQ(f.state.order.lines.size(), 3u);
+    EXPECT_TRUE(f.state.order.changed);
+    EXPECT_EQ(f.state.order.fileName, path);
+    EXPECT_TRUE(f.state.order.file.IsOpen());
+    EXPECT_EQ(ui.orderFileLabel, "muster.lst");
   }
   {  // no file: cleared at once, unsaved lines included
     OrderFixture f;
