@@ -383,6 +383,9 @@ TEST(OpenOrder, LoadsTheLinesAndBindsTheFile) {
   EXPECT_EQ(ui.orderFileTooltip, path);
   EXPECT_EQ(ui.orderRows.size(), 8u);
   EXPECT_FALSE(Unlocked(path));
+  EXPECT_EQ(ui.MessageTexts(),
+            std::vector<std::string>{"Nicht mehr im Katalog gefunden:\n999.9999\n\n"
+                                     "Diese Positionen fehlen in der ge\u00F6ffneten Bestellung."});
 }
 
 // A line removed with "Entfernen" from an opened order is an unsaved
@@ -472,27 +475,77 @@ TEST(LoadOrder, GroupHints) {
   // highest group code is 40100.
   struct Case {
     const char* line;
-    int64_t record;  // -1: dropped
+    int64_t record;         // -1: dropped
+    const char* groupCode;  // of the loaded line; for a dropped one: what is named as missing
   };
   for (const Case& c : {
-           Case{"31220 120.5300 100", kPipeRecord},
-           Case{"31210 310.0042 100", -1},          // moved to another group
-           Case{"99999 310.0042 100", kTiesRecord}, // above the highest: whole file
-           Case{"40101 310.0042 100", kTiesRecord},
-           Case{"4010 310.0042 100", -1},           // no group of that code: from record 0,
-           Case{"31215 120.4711 100", kValveRecord},// ... found only as the first record
-           Case{"31215 120.4715 100", -1},
-           Case{"31210  120.4711 100", -1},         // two blanks: an empty number
+           Case{"31220 120.5300 100", kPipeRecord, "31220"},
+           // Moved to another group: found over the whole file, with the
+           // group code it has now.
+           Case{"31210 310.0042 100", kTiesRecord, "40100"},
+           Case{"99999 310.0042 100", kTiesRecord, "99999"},  // above the highest: whole file
+           Case{"40101 310.0042 100", kTiesRecord, "40101"},
+           // No group of that code: from record 0, then the whole file.
+           Case{"4010 310.0042 100", kTiesRecord, "40100"},
+           Case{"31215 120.4711 100", kValveRecord, "31215"},  // the first record: found at once
+           Case{"31215 120.4715 100", kBallValveRecord, "31210"},
+           // Not in the article file at all.
+           Case{"31210 999.9999 100", -1, "999.9999"},
+           Case{"99999 999.9999 100", -1, "999.9999"},
+           Case{"31210  120.4711 100", -1, "31210  120.4711 100"},  // two blanks: no number
        }) {
     OrderFixture f;
     std::vector<OrderLine> lines;
-    ASSERT_TRUE(ReadOrderLines(f.state, std::string("*Quendrik*\r\n") + c.line + "\r\n", lines));
+    std::vector<std::string> missing;
+    ASSERT_TRUE(ReadOrderLines(f.state, std::string("*Quendrik*\r\n") + c.line + "\r\n", lines,
+                               &missing));
     if (c.record < 0) {
       EXPECT_TRUE(lines.empty()) << c.line;
+      EXPECT_EQ(missing, std::vector<std::string>{c.groupCode}) << c.line;
     } else {
       ASSERT_EQ(lines.size(), 1u) << c.line;
       EXPECT_EQ(lines[0].recordNumber, c.record) << c.line;
+      EXPECT_EQ(lines[0].groupCode, c.groupCode) << c.line;
+      EXPECT_TRUE(missing.empty()) << c.line;
     }
+  }
+}
+
+// Lines whose article the catalogue no longer has are named once, in a
+// note, after the order is loaded; the loaded order counts as unchanged
+// until the user edits it.
+TEST(OpenOrder, LinesNotFoundAreNamedInOneNote) {
+  const std::string end = "\n\nDiese Positionen fehlen in der ge\u00F6ffneten Bestellung.";
+  struct Case {
+    int unknown;  // lines with numbers 900.0001, 900.0002, ...
+    std::string note;
+  };
+  for (const Case& c : {
+           Case{0, ""},
+           Case{1, "Nicht mehr im Katalog gefunden:\n900.0001" + end},
+           Case{5, "Nicht mehr im Katalog gefunden:\n900.0001\n900.0002\n900.0003\n900.0004\n"
+                   "900.0005" + end},
+           Case{7, "Nicht mehr im Katalog gefunden:\n900.0001\n900.0002\n900.0003\n900.0004\n"
+                   "900.0005\nund 2 weitere" + end},
+       }) {
+    OrderFixture f;
+    ScriptedUi ui;
+    std::string bytes = "*Quendrik*\r\n31210 120.4711 500\r\n";
+    for (int i = 1; i <= c.unknown; ++i) bytes += "31210 900.000" + std::to_string(i) + " 100\r\n";
+    ui.nextFileNames.push_back(f.folder.Write("alt.lst", bytes));
+    OpenOrder(f.state, ui);
+    ASSERT_EQ(f.state.order.lines.size(), 1u) << c.unknown;
+    EXPECT_EQ(ui.orderRows.size(), 2u);
+    if (c.note.empty()) {
+      EXPECT_TRUE(ui.messages.empty());
+    } else {
+      ASSERT_EQ(ui.messages.size(), 1u) << c.unknown;
+      EXPECT_EQ(ui.messages[0].text, c.note);
+      EXPECT_EQ(ui.messages[0].kind, MessageKind::Note);
+    }
+    EXPECT_FALSE(f.state.order.changed) << c.unknown;
+    f.Order(kValveRecord, 300);
+    EXPECT_TRUE(f.state.order.changed) << c.unknown;
   }
 }
 
