@@ -178,13 +178,13 @@ bool WriteOutputFile(AppState& state, const char* name, MakeBytes make_bytes) {
 // The document of the current order: header, two lines per order line
 // (each article read, parsed and priced into state.current, which is left
 // at the last line's article), then the total or "***". Amounts and the
-// total (32-bit sum of LineTotal) are printed for the net-price copy only.
+// total (64-bit sum of LineTotal) are printed for the net-price copy only.
 std::string OrderDocumentBytes(AppState& state, const DocumentOptions& options) {
   const bool with_amounts = options.kind == DocumentKind::NetCopy;
   DocumentWriter doc(with_amounts ? kNetCopyWidth : kOrderWidth);
   WriteDocumentHeader(doc, state, options);
 
-  int32_t total = 0;
+  int64_t total = 0;
   size_t position = 0;
   for (const OrderLine& line : state.order.lines) {
     ++position;
@@ -196,7 +196,7 @@ std::string OrderDocumentBytes(AppState& state, const DocumentOptions& options) 
     doc.Place(kNumberColumn, article.articleNumber);
     doc.Place(kDescriptionColumn, article.descriptionLine1);
     if (with_amounts) {
-      const int32_t amount = LineAmount(state, line.quantity, loaded);
+      const int64_t amount = LineAmount(state, line.quantity, loaded);
       doc.Place(kAmountColumn, FormatNumber(amount, true, kAmountWidth));
       total = AddAmount(total, amount);
     }
@@ -224,7 +224,7 @@ std::string CsvListBytes(AppState& state) {
   for (const OrderLine& line : state.order.lines) {
     const bool loaded = LoadLineArticle(state, line);
     const Article& article = state.current;
-    const int32_t amount = LineAmount(state, line.quantity, loaded);
+    const int64_t amount = LineAmount(state, line.quantity, loaded);
     std::string row = FormatDecimal(line.quantity, false);
     row += ';';
     row += TrimBlanks(article.unit);

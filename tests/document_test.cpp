@@ -14,6 +14,7 @@ namespace quendrik {
 namespace {
 
 using testing::AnsiLines;
+using testing::kBallValveRecord;
 using testing::kNoPriceRecord;
 using testing::kPipeRecord;
 using testing::kTiesRecord;
@@ -201,6 +202,25 @@ TEST(CsvList, TheWorkedOrder) {
                        "5;St;120.4711;Absperrventil 1/2 Zoll Messing, L\u00F6tanschluss;61,70",
                        "2,50;m;120.5300;Kupferrohr 12 x 1,0 mm ;22,25",
                        "1200;St;310.0042;Kabelbinder 200 mm schwarz;1260,00"}));
+}
+
+// Line amounts and totals beyond the 32-bit range are written whole.
+TEST(CsvList, AmountsBeyondTheThirtyTwoBitRange) {
+  OrderFixture f;
+  f.Order(kBallValveRecord, 125000000);  // 1.250.000 x 20,00 = 25.000.000,00
+  EXPECT_EQ(CsvListBytes(f.state),
+            AnsiLines({"Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto",
+                       "1250000;St;120.4715;Kugelhahn 3/4 Zoll verchromt;25000000,00"}));
+}
+
+TEST(OrderDocument, TotalBeyondTheThirtyTwoBitRange) {
+  OrderFixture f;
+  f.Order(kBallValveRecord, 75000000);  // 15.000.000,00
+  f.Order(kValveRecord, 121555916);     // 15.000.000,03
+  const std::vector<std::string> lines =
+      DocumentLines(OrderDocumentBytes(f.state, Options(DocumentKind::NetCopy)));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "Gesamt" + std::string(58, ' ') + "30.000.000,03");  // ends in column 77
 }
 
 TEST(CsvList, SmallQuantitiesZeroAmountsAndHiddenNetPrices) {

@@ -102,6 +102,20 @@ TEST(OrderSummary, SingularPluralAndEmpty) {
   EXPECT_EQ(OrderSummary(1, 0), "+++  1 Bestellung - \u20AC 0,00  +++");
   EXPECT_EQ(OrderSummary(1000, 5), "+++  1000 Bestellungen - \u20AC 0,05  +++");
   EXPECT_EQ(OrderSummary(0, 0), "");
+  // Totals beyond the 32-bit range read whole.
+  EXPECT_EQ(OrderSummary(2, 3000000003), "+++  2 Bestellungen - \u20AC 30.000.000,03  +++");
+  EXPECT_EQ(OrderSummary(1, -2500000000), "+++  1 Bestellung - \u20AC -25.000.000,00  +++");
+}
+
+// Two lines of 15 million euro each: the total is their sum, not a 32-bit
+// sum that has turned negative.
+TEST(RefreshOrderView, TotalsBeyondTheThirtyTwoBitRange) {
+  OrderFixture f;
+  ScriptedUi ui;
+  f.Order(kBallValveRecord, 75000000);  // 750.000 x 20,00 = 15.000.000,00
+  f.Order(kValveRecord, 121555916);     // 1.215.559,16 x 12,34 = 15.000.000,03
+  RefreshOrderView(f.state, ui);
+  EXPECT_EQ(ui.statusFields[4], "+++  2 Bestellungen - \u20AC 30.000.000,03  +++");
 }
 
 TEST(RefreshOrderView, TwoRowsPerLineAndTheSummary) {
