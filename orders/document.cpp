@@ -25,7 +25,9 @@
 // CSV layout: "Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto", then per line
 // quantity (no grouping, decimals only when needed), unit (trimmed),
 // number, description line 1 + " " + line 2, amount (two decimals, no
-// grouping); Windows-1252, CR LF, no quoting.
+// grouping); Windows-1252, CR LF. A field holding ";", a double quote or a
+// line break is enclosed in double quotes, its double quotes doubled;
+// other fields are written as they are.
 #include "orders/document.h"
 
 #include <algorithm>
@@ -185,6 +187,20 @@ void WriteDocumentHeader(DocumentWriter& doc, const AppState& state,
   doc.RuleLine("");
 }
 
+// `text` as one CSV field: unchanged unless it holds ";", a double quote,
+// CR or LF, which would split or end the line for a reader; then enclosed in
+// double quotes with every double quote doubled.
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(";\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string field = "\"";
+  for (const char c : text) {
+    if (c == '"') field += '"';
+    field += c;
+  }
+  field += '"';
+  return field;
+}
+
 // Position number of line `position` (from 1): its last two digits.
 std::string PositionText(size_t position) {
   const size_t last_two = position % 100;
@@ -270,11 +286,11 @@ std::string CsvListBytes(AppState& state) {
     const int64_t amount = LineAmount(state, line.quantity, loaded);
     std::string row = FormatDecimal(line.quantity, false);
     row += ';';
-    row += TrimBlanks(article.unit);
+    row += CsvField(TrimBlanks(article.unit));
     row += ';';
-    row += article.articleNumber;
+    row += CsvField(article.articleNumber);
     row += ';';
-    row += article.descriptionLine1 + " " + article.descriptionLine2;
+    row += CsvField(article.descriptionLine1 + " " + article.descriptionLine2);
     row += ';';
     row += FormatDecimal(amount, true);
     bytes += Utf8ToAnsi(row);

@@ -3,7 +3,8 @@
 // Both are Windows-1252 text with CR LF line ends. The document is a
 // fixed-column text of 77 columns (an order line grows past them rather than
 // cut a text that is too long), trailing blanks removed; the
-// CSV list has the heading "Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto".
+// CSV list has the heading "Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto"
+// and quotes a field only when it holds ";", a double quote or a line break.
 #pragma once
 
 #include <string>

@@ -261,6 +261,34 @@ TEST(OrderDocument, TotalBeyondTheThirtyTwoBitRange) {
   EXPECT_EQ(lines.back(), "Gesamt" + std::string(58, ' ') + "30.000.000,03");  // ends in column 77
 }
 
+// A field with ";" or a double quote is quoted the usual way, so that a
+// spreadsheet reads five fields on every line; other fields stay bare.
+TEST(CsvList, FieldsWithSemicolonsOrQuotesAreQuoted) {
+  OrderFixture f;
+  std::vector<testing::RecordSpec> specs(4);
+  specs[0].number = "200.0001";
+  specs[0].line1 = "Rohrschelle 1/2\"";
+  specs[0].line2 = "verzinkt";
+  specs[1].number = "200.0002";
+  specs[1].line1 = "Schraube M8; verzinkt";
+  specs[1].line2 = "\"DIN 933\"";
+  specs[2].number = "200;0003";
+  specs[2].line1 = "Mutter";
+  specs[2].unit = "\"Pk\"";
+  specs[3].number = "200.0004";
+  specs[3].line1 = "Unterlegscheibe";
+  specs[3].line2 = "blank, 100 St\u00FCck";
+  ASSERT_TRUE(OpenArticleFile(f.state.articles,
+                              f.folder.Write("Csv.dat", testing::MakeArticleFile(specs))));
+  for (int64_t record = 0; record < 4; ++record) f.Order(record, 100);
+  EXPECT_EQ(CsvListBytes(f.state),
+            AnsiLines({"Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto",
+                       "1;St;200.0001;\"Rohrschelle 1/2\"\" verzinkt\";0,00",
+                       "1;St;200.0002;\"Schraube M8; verzinkt \"\"DIN 933\"\"\";0,00",
+                       "1;\"\"\"Pk\"\"\";\"200;0003\";Mutter ;0,00",
+                       "1;St;200.0004;Unterlegscheibe blank, 100 St\u00FCck;0,00"}));
+}
+
 TEST(CsvList, SmallQuantitiesZeroAmountsAndHiddenNetPrices) {
   OrderFixture f;
   f.state.discount.baseDiscount = 1000;  // net 12,34 less 10 % = 11,11
