@@ -1,6 +1,7 @@
 // The order document (order, enquiry, net-price copy) and the CSV list.
 //
-// Document layout (columns are characters, 1-based; at most 77 columns):
+// Document layout (columns are characters, 1-based; 77 columns unless a
+// text is too long for them, see below):
 //   title rule     DocumentWidth dashes (67; 77 for the net-price copy),
 //                  the title placed at (DocumentWidth - its length) div 2
 //   address block  nine rows, pieces at columns 1, 36 and 62
@@ -14,12 +15,22 @@
 // Each line is built in a 77-column buffer, written without its trailing
 // blanks, in Windows-1252, ended by CR LF.
 //
+// The texts of an order line and of the total line are never cut or
+// overwritten. Texts that fit their columns stand exactly as above. A text
+// that outgrows its columns pushes the texts after it to the right, so that
+// one blank stays between them, and the line may then grow past column 77.
+// An amount longer than its field stays right-aligned to column 77 as long
+// as the free columns before it allow, so that amounts line up.
+//
 // CSV layout: "Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto", then per line
 // quantity (no grouping, decimals only when needed), unit (trimmed),
 // number, description line 1 + " " + line 2, amount (two decimals, no
-// grouping); Windows-1252, CR LF, no quoting.
+// grouping); Windows-1252, CR LF. A field holding ";", a double quote or a
+// line break is enclosed in double quotes, its double quotes doubled;
+// other fields are written as they are.
 #include "orders/document.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "catalog/company_files.h"
@@ -63,12 +74,44 @@ class DocumentWriter {
   // Overwrites the line being built from `column` on (never grows it).
   void Place(int column, std::string_view text) { PlaceText(buffer_, column, text); }
 
+  // Places `text` whole at `column`, or further right where fewer than
+  // `gap` blanks would separate it from the text placed before it on this
+  // line by PlaceAfter; the line grows to hold it. Callers place a line's
+  // texts left to right, so nothing already placed is overwritten.
+  void PlaceAfter(int column, std::string_view text, int gap) {
+    const int start = std::max(column, flow_end_ + 1 + gap);
+    const int length = static_cast<int>(CharCount(text));
+    const int line_length = static_cast<int>(CharCount(buffer_));
+    if (start + length - 1 > line_length) {
+      buffer_.append(static_cast<size_t>(start + length - 1 - line_length), ' ');
+    }
+    PlaceText(buffer_, start, text);
+    const int visible = static_cast<int>(CharCount(TrimTrailingBlanks(text)));
+    if (visible > 0) flow_end_ = start + visible - 1;
+  }
+
+  // Places an amount text right-aligned in its field of `width` columns from
+  // `column` on. Within the field it is padded and follows the text before
+  // it directly, as the fixed layout has it; a longer text reaches further
+  // left over free columns but keeps one blank after the text before it,
+  // and moves right only where that text leaves no room.
+  void PlaceAmount(int column, int width, std::string_view text) {
+    const int length = static_cast<int>(CharCount(text));
+    if (length <= width) {
+      PlaceAfter(column, std::string(static_cast<size_t>(width - length), ' ') + std::string(text),
+                 0);
+    } else {
+      PlaceAfter(column + width - length, text, 1);
+    }
+  }
+
   // Writes the buffer without trailing blanks as one line and starts a new
   // line of 77 blanks.
   void WriteLine() {
     bytes_ += Utf8ToAnsi(TrimTrailingBlanks(buffer_));
     bytes_ += kLineEnd;
     buffer_.assign(kLineWidth, ' ');
+    flow_end_ = 0;
   }
 
   // A line of DocumentWidth dashes with `text` placed at
@@ -85,6 +128,7 @@ class DocumentWriter {
   int width_;
   std::string buffer_;
   std::string bytes_;
+  int flow_end_ = 0;  // last non-blank column placed by PlaceAfter on this line
 };
 
 // The title of a document kind.
@@ -143,6 +187,20 @@ void WriteDocumentHeader(DocumentWriter& doc, const AppState& state,
   doc.RuleLine("");
 }
 
+// `text` as one CSV field: unchanged unless it holds ";", a double quote,
+// CR or LF, which would split or end the line for a reader; then enclosed in
+// double quotes with every double quote doubled.
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(";\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string field = "\"";
+  for (const char c : text) {
+    if (c == '"') field += '"';
+    field += c;
+  }
+  field += '"';
+  return field;
+}
+
 // Position number of line `position` (from 1): its last two digits.
 std::string PositionText(size_t position) {
   const size_t last_two = position % 100;
@@ -178,26 +236,27 @@ bool WriteOutputFile(AppState& state, const char* name, MakeBytes make_bytes) {
 // The document of the current order: header, two lines per order line
 // (each article read, parsed and priced into state.current, which is left
 // at the last line's article), then the total or "***". Amounts and the
-// total (32-bit sum of LineTotal) are printed for the net-price copy only.
+// total (64-bit sum of LineTotal) are printed for the net-price copy only.
 std::string OrderDocumentBytes(AppState& state, const DocumentOptions& options) {
   const bool with_amounts = options.kind == DocumentKind::NetCopy;
   DocumentWriter doc(with_amounts ? kNetCopyWidth : kOrderWidth);
   WriteDocumentHeader(doc, state, options);
 
-  int32_t total = 0;
+  int64_t total = 0;
   size_t position = 0;
   for (const OrderLine& line : state.order.lines) {
     ++position;
     const bool loaded = LoadLineArticle(state, line);
     const Article& article = state.current;
-    doc.Place(kLeftColumn,
-              PositionText(position) + ":" + FormatQuantity(line.quantity, kQuantityWidth));
-    doc.Place(kUnitColumn, article.unit);
-    doc.Place(kNumberColumn, article.articleNumber);
-    doc.Place(kDescriptionColumn, article.descriptionLine1);
+    doc.PlaceAfter(kLeftColumn,
+                   PositionText(position) + ":" + FormatQuantity(line.quantity, kQuantityWidth),
+                   0);
+    doc.PlaceAfter(kUnitColumn, article.unit, 1);
+    doc.PlaceAfter(kNumberColumn, article.articleNumber, 1);
+    doc.PlaceAfter(kDescriptionColumn, article.descriptionLine1, 1);
     if (with_amounts) {
-      const int32_t amount = LineAmount(state, line.quantity, loaded);
-      doc.Place(kAmountColumn, FormatNumber(amount, true, kAmountWidth));
+      const int64_t amount = LineAmount(state, line.quantity, loaded);
+      doc.PlaceAmount(kAmountColumn, kAmountWidth, FormatNumber(amount, true, 0));
       total = AddAmount(total, amount);
     }
     doc.WriteLine();
@@ -207,8 +266,8 @@ std::string OrderDocumentBytes(AppState& state, const DocumentOptions& options) 
 
   if (total != 0) {
     doc.RuleLine("");
-    doc.Place(kLeftColumn, "Gesamt");
-    doc.Place(kTotalColumn, FormatNumber(total, true, kTotalWidth));
+    doc.PlaceAfter(kLeftColumn, "Gesamt", 0);
+    doc.PlaceAmount(kTotalColumn, kTotalWidth, FormatNumber(total, true, 0));
   } else {
     doc.Place(kLeftColumn, "***");
   }
@@ -224,14 +283,14 @@ std::string CsvListBytes(AppState& state) {
   for (const OrderLine& line : state.order.lines) {
     const bool loaded = LoadLineArticle(state, line);
     const Article& article = state.current;
-    const int32_t amount = LineAmount(state, line.quantity, loaded);
+    const int64_t amount = LineAmount(state, line.quantity, loaded);
     std::string row = FormatDecimal(line.quantity, false);
     row += ';';
-    row += TrimBlanks(article.unit);
+    row += CsvField(TrimBlanks(article.unit));
     row += ';';
-    row += article.articleNumber;
+    row += CsvField(article.articleNumber);
     row += ';';
-    row += article.descriptionLine1 + " " + article.descriptionLine2;
+    row += CsvField(article.descriptionLine1 + " " + article.descriptionLine2);
     row += ';';
     row += FormatDecimal(amount, true);
     bytes += Utf8ToAnsi(row);

@@ -1,8 +1,10 @@
 // The order document (Quendrik.txt) and the CSV list (Quendrik.csv).
 //
 // Both are Windows-1252 text with CR LF line ends. The document is a
-// fixed-column text of at most 77 columns, trailing blanks removed; the
-// CSV list has the heading "Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto".
+// fixed-column text of 77 columns (an order line grows past them rather than
+// cut a text that is too long), trailing blanks removed; the
+// CSV list has the heading "Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto"
+// and quotes a field only when it holds ";", a double quote or a line break.
 #pragma once
 
 #include <string>

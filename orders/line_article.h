@@ -17,12 +17,13 @@ namespace quendrik {
 bool LoadLineArticle(AppState& state, const OrderLine& line);
 
 // The amount of `quantity` of state.current as the order view, the
-// document and the CSV list total it: LineTotal with the run's NetHidden
-// switch, 0 when `loaded` is false.
-int32_t LineAmount(const AppState& state, int32_t quantity, bool loaded);
+// document and the CSV list total it: LineTotal (64-bit) with the run's
+// NetHidden switch, 0 when `loaded` is false.
+int64_t LineAmount(const AppState& state, int32_t quantity, bool loaded);
 
-// Adds `amount` to `total` as 32-bit arithmetic does: a sum beyond the
-// 32-bit range wraps around instead of overflowing.
-int32_t AddAmount(int32_t total, int32_t amount);
+// `total` + `amount` in 64 bits. A sum beyond the 64-bit range (which only
+// hundreds of lines at the extremes of price and quantity could reach)
+// stays at the nearest end of the range instead of wrapping around.
+int64_t AddAmount(int64_t total, int64_t amount);
 
 }  // namespace quendrik

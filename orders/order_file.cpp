@@ -31,6 +31,11 @@ constexpr const char* kOverwriteText = "Vorhandene Datei \u00FCberschreiben?";
 constexpr const char* kCannotUseText = "Datei kann nicht benutzt werden";
 constexpr const char* kCannotOpenText = "Datei kann nicht ge\u00F6ffnet werden";
 constexpr const char* kNoOrderFileText = "Keine g\u00FCltige Bestelldatei";
+constexpr const char* kCannotDeleteText = "Datei kann nicht gel\u00F6scht werden";
+constexpr const char* kMissingLinesText = "Nicht mehr im Katalog gefunden:";
+constexpr const char* kMissingLinesEnd = "Diese Positionen fehlen in der ge\u00F6ffneten Bestellung.";
+// How many missing lines the note names before it only counts the rest.
+constexpr size_t kMissingLinesNamed = 5;
 
 // Splits `bytes` into lines ended by CR LF, LF or CR; a last line without
 // a line end is still a line, and nothing after the last line end makes no
@@ -95,6 +100,20 @@ bool ReadBoundFile(const File& file, std::string& bytes) {
   if (got < 0) return false;
   bytes.resize(static_cast<size_t>(got));
   return true;
+}
+
+// The note about order lines whose article was not found: the first five
+// names one per line, then "und N weitere" for the rest, then what it means
+// for the order.
+std::string MissingLinesNote(const std::vector<std::string>& missing) {
+  std::string text = kMissingLinesText;
+  for (size_t i = 0; i < missing.size() && i < kMissingLinesNamed; ++i) text += "\n" + missing[i];
+  if (missing.size() > kMissingLinesNamed) {
+    text += "\nund " + std::to_string(missing.size() - kMissingLinesNamed) + " weitere";
+  }
+  text += "\n\n";
+  text += kMissingLinesEnd;
+  return text;
 }
 
 // Releases the OrderFile (if open) and empties the order.
@@ -220,27 +239,37 @@ bool SaveOrder(AppState& state, UserInterface& ui) {
 // it read-write and not shared, loads it and refreshes the view. A
 // cancelled question or dialog stops; a file that cannot be opened warns
 // "Datei kann nicht geöffnet werden" and leaves an empty order without a
-// file.
+// file. A name that named no file is refused by LoadOrder like an empty
+// file, and the file that opening it created is removed again, so that a
+// mistyped name leaves nothing behind. Lines whose article was not found
+// are named in one note ("Nicht mehr im Katalog gefunden:") once the
+// loaded order is on screen; the order is not marked as changed for them.
 void OpenOrder(AppState& state, UserInterface& ui) {
   if (!AskSaveOrder(state, ui)) return;
   std::optional<std::string> chosen = ui.AskOpenFileName(
       "Bestellung \u00F6ffnen", state.dataFolder, "Bestelldatei (*.lst)", "*.lst");
   if (!chosen) return;
-  state.order.fileName = std::move(*chosen);
-  if (!state.order.file.Open(state.order.fileName, FileAccess::ReadWrite,
-                             FileSharing::NotShared)) {
+  const std::string path = std::move(*chosen);
+  const bool existed = FileExists(path);
+  state.order.fileName = path;
+  if (!state.order.file.Open(path, FileAccess::ReadWrite, FileSharing::NotShared)) {
     ui.ShowMessage(kCannotOpenText, MessageKind::Warning);
     state.order.fileName.clear();
     return;
   }
-  LoadOrder(state, ui);
+  std::vector<std::string> missing;
+  if (!LoadOrder(state, ui, missing) && !existed) RemoveFile(path);
   RefreshOrderView(state, ui);
+  if (!missing.empty()) ui.ShowMessage(MissingLinesNote(missing), MessageKind::Note);
 }
 
 // Asks "[Auch die ]Datei <name> löschen?" (Yes, No, Cancel) when a file is
-// bound; "Auch die " only for an order with lines. Yes releases and
-// deletes the file, No releases it; both clear the order. Cancel changes
-// nothing. Without a bound file the order is cleared at once.
+// bound; "Auch die " only for an order with lines. Yes deletes the file,
+// then releases it and clears the order; a file that cannot be deleted is
+// reported ("Datei kann nicht gelöscht werden", a line break, the path)
+// and the order stays as it was, bound to its file. No releases the file
+// and clears the order. Cancel changes nothing. Without a bound file the
+// order is cleared at once.
 void DeleteOrder(AppState& state, UserInterface& ui) {
   OrderState& order = state.order;
   if (!order.file.IsOpen()) {
@@ -251,16 +280,22 @@ void DeleteOrder(AppState& state, UserInterface& ui) {
   text += "Datei " + FilePart(order.fileName) + " l\u00F6schen?";
   const Answer answer = ui.ShowMessage(text, MessageKind::QuestionWithCancel);
   if (answer != Answer::Yes && answer != Answer::No) return;
-  order.file.Close();
-  if (answer == Answer::Yes) RemoveFile(order.fileName);
-  ClearOrder(state, ui);
+  // Deleted while still held, so that a refused deletion leaves the
+  // binding (and its lock) exactly as it was.
+  if (answer == Answer::Yes && !RemoveFile(order.fileName)) {
+    ui.ShowMessage(std::string(kCannotDeleteText) + "\n" + order.fileName, MessageKind::Warning);
+    return;
+  }
+  ReleaseAndClear(state, ui);
 }
 
 // Closes the details window, empties the order, sets SelectedLine 0 and
-// reads the open OrderFile. Without the exact marker line (or when the file
-// cannot be read) warns "Keine gültige Bestelldatei", releases the file and
-// forgets its name. Shows the file name; OrderChanged is false afterwards.
-bool LoadOrder(AppState& state, UserInterface& ui) {
+// reads the open OrderFile; `missing` receives the lines whose article was
+// not found (see ReadOrderLines). Without the exact marker line (or when
+// the file cannot be read) warns "Keine gültige Bestelldatei", releases the
+// file and forgets its name. Shows the file name; OrderChanged is false
+// afterwards.
+bool LoadOrder(AppState& state, UserInterface& ui, std::vector<std::string>& missing) {
   CloseArticleDetails(state, ui);
   OrderState& order = state.order;
   order.lines.clear();
@@ -268,7 +303,8 @@ bool LoadOrder(AppState& state, UserInterface& ui) {
 
   std::string bytes;
   std::vector<OrderLine> lines;
-  const bool valid = ReadBoundFile(order.file, bytes) && ReadOrderLines(state, bytes, lines);
+  const bool valid =
+      ReadBoundFile(order.file, bytes) && ReadOrderLines(state, bytes, lines, &missing);
   if (valid) {
     order.lines = std::move(lines);
   } else {
@@ -285,9 +321,15 @@ bool LoadOrder(AppState& state, UserInterface& ui) {
 // at single blanks into group code (bytes as read), article number and
 // quantity (ParseInteger32; missing gives 0); further fields are ignored.
 // The group code is the search hint unless it is greater (bytewise) than
-// HighestGroupCode, which makes the search cover the whole file. Lines
-// whose article is not found are left out. `lines` is emptied first.
-bool ReadOrderLines(AppState& state, const std::string& bytes, std::vector<OrderLine>& lines) {
+// HighestGroupCode, which makes the search cover the whole file. When the
+// hint finds nothing (the article has moved to another group, or no group
+// has that code) the whole file is searched as well, and a line found so
+// takes the article's present group code. Lines whose article is still not
+// found are left out and, when `missing` is given, appended to it: the
+// article number, or the whole line when it has none. `lines` is emptied
+// first.
+bool ReadOrderLines(AppState& state, const std::string& bytes, std::vector<OrderLine>& lines,
+                    std::vector<std::string>* missing) {
   lines.clear();
   const std::vector<std::string_view> text = SplitLines(bytes);
   if (text.empty() || text[0] != kOrderMarker) return false;
@@ -300,7 +342,17 @@ bool ReadOrderLines(AppState& state, const std::string& bytes, std::vector<Order
     line.articleNumber = fields.size() > 1 ? AnsiToUtf8(fields[1]) : std::string();
     line.quantity = fields.size() > 2 ? ParseInteger32(fields[2]) : 0;
     const std::string hint = line.groupCode > highest ? std::string() : line.groupCode;
-    if (!FindArticleByNumber(state, line.articleNumber, hint)) continue;
+    bool found = FindArticleByNumber(state, line.articleNumber, hint);
+    if (!found && !hint.empty()) {
+      found = FindArticleByNumber(state, line.articleNumber, std::string());
+      if (found) line.groupCode = state.current.groupCode;
+    }
+    if (!found) {
+      if (missing != nullptr) {
+        missing->push_back(line.articleNumber.empty() ? AnsiToUtf8(text[i]) : line.articleNumber);
+      }
+      continue;
+    }
     line.recordNumber = state.current.recordNumber;
     lines.push_back(std::move(line));
   }

@@ -43,19 +43,26 @@ void SaveOrderAs(AppState& state, UserInterface& ui);
 bool CloseOrder(AppState& state, UserInterface& ui);
 
 // "Öffnen": asks to save, lets the user choose a file, opens and loads it.
+// A chosen name that named no file leaves no file behind.
 void OpenOrder(AppState& state, UserInterface& ui);
 
-// "Löschen": releases (and on Yes deletes) the file, clears the order.
+// "Löschen": releases (and on Yes deletes) the file, clears the order. A
+// file that cannot be deleted is reported and the order keeps it.
 void DeleteOrder(AppState& state, UserInterface& ui);
 
 // Reads the just-opened order file into the order; false (file released,
-// name forgotten) when it lacks the marker.
-bool LoadOrder(AppState& state, UserInterface& ui);
+// name forgotten) when it lacks the marker. `missing` receives the lines
+// whose article was not found, for the caller to report.
+bool LoadOrder(AppState& state, UserInterface& ui, std::vector<std::string>& missing);
 
 // Reads order lines from an order file's bytes into `lines` (articles
-// looked up as LoadOrder does); false when the marker is missing. Used by
-// LoadOrder and by programs that only read order files.
-bool ReadOrderLines(AppState& state, const std::string& bytes, std::vector<OrderLine>& lines);
+// looked up by number from the group hint, then over the whole article
+// file); false when the marker is missing. Lines whose article is not found
+// are left out and named in `missing` when it is given (article number, or
+// the line as read when it has none). Used by LoadOrder and by programs
+// that only read order files.
+bool ReadOrderLines(AppState& state, const std::string& bytes, std::vector<OrderLine>& lines,
+                    std::vector<std::string>* missing = nullptr);
 
 // Finds the record whose first 10 bytes are `article_number` padded with
 // blanks, from the first record of the group `group_hint` (8-bit code;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <utility>
 
 #include "catalog/article_file.h"
@@ -47,14 +48,16 @@ bool LoadLineArticle(AppState& state, const OrderLine& line) {
 
 // LineTotal of the loaded article with the run's NetHidden switch; 0 for a
 // line whose record could not be read.
-int32_t LineAmount(const AppState& state, int32_t quantity, bool loaded) {
+int64_t LineAmount(const AppState& state, int32_t quantity, bool loaded) {
   if (!loaded) return 0;
   return LineTotal(state.current, quantity, state.settings.netHidden != 0);
 }
 
-// Two's complement sum of two 32-bit amounts (wraps, never overflows).
-int32_t AddAmount(int32_t total, int32_t amount) {
-  return static_cast<int32_t>(static_cast<uint32_t>(total) + static_cast<uint32_t>(amount));
+// The 64-bit sum, held at the end of the range it would leave.
+int64_t AddAmount(int64_t total, int64_t amount) {
+  int64_t sum = 0;
+  if (!__builtin_add_overflow(total, amount, &sum)) return sum;
+  return amount < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
 }
 
 // Applies `quantity` to the article in state.current. The first line with
@@ -114,7 +117,7 @@ int32_t OrderedQuantity(const OrderState& order, const std::string& article_numb
 
 // "+++  n Bestellung" ("en" for more than one line) " - € " + total with
 // two decimals + "  +++"; empty for no lines.
-std::string OrderSummary(size_t lines, int32_t total) {
+std::string OrderSummary(size_t lines, int64_t total) {
   if (lines == 0) return std::string();
   std::string text = "+++  " + std::to_string(lines) + " Bestellung";
   if (lines > 1) text += "en";
@@ -124,14 +127,14 @@ std::string OrderSummary(size_t lines, int32_t total) {
 
 // Rebuilds the view from the order: per line a first row (quantity, unit
 // as stored, number, description line 1) and a second row (description
-// line 2 only), totals the line amounts in 32 bits, restores state.current
+// line 2 only), totals the line amounts in 64 bits, restores state.current
 // completely, fits the description column, selects row 2 * SelectedLine
 // and shows the summary in status field 4.
 void RefreshOrderView(AppState& state, UserInterface& ui) {
   ui.ClearOrderRows();
   const Article remembered = state.current;
 
-  int32_t total = 0;
+  int64_t total = 0;
   for (const OrderLine& line : state.order.lines) {
     const bool loaded = LoadLineArticle(state, line);
     const Article& article = state.current;
@@ -157,13 +160,15 @@ bool PickOrderLine(AppState& state, UserInterface& ui) {
   return static_cast<size_t>(state.order.selectedLine) < state.order.lines.size();
 }
 
-// Deletes the line at SelectedLine (nothing when no such line exists),
-// keeps SelectedLine inside the list and refreshes the view. OrderChanged
-// is left as it is.
+// Deletes the line at SelectedLine and sets OrderChanged, so that the
+// removal is saved or asked about like any other edit (nothing changes when
+// no such line exists); keeps SelectedLine inside the list and refreshes
+// the view.
 void RemoveOrderLine(AppState& state, UserInterface& ui) {
   OrderState& order = state.order;
   if (order.selectedLine >= 0 && static_cast<size_t>(order.selectedLine) < order.lines.size()) {
     order.lines.erase(order.lines.begin() + order.selectedLine);
+    order.changed = true;
   }
   KeepSelectionInside(order);
   RefreshOrderView(state, ui);

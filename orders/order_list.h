@@ -17,8 +17,9 @@ bool SetOrderQuantity(AppState& state, int32_t quantity);
 // Quantity of the first line with this article number, or 0.
 int32_t OrderedQuantity(const OrderState& order, const std::string& article_number);
 
-// "+++  n Bestellung(en) - € total  +++", or empty for no lines.
-std::string OrderSummary(size_t lines, int32_t total);
+// "+++  n Bestellung(en) - € total  +++" (total: 64-bit cents), or empty
+// for no lines.
+std::string OrderSummary(size_t lines, int64_t total);
 
 // Refills the order view (two rows per line), puts the summary into status
 // field 4, and leaves state.current as it was.
@@ -28,7 +29,8 @@ void RefreshOrderView(AppState& state, UserInterface& ui);
 // second row, or a row past the lines.
 bool PickOrderLine(AppState& state, UserInterface& ui);
 
-// Removes the line at SelectedLine and refreshes the view.
+// Removes the line at SelectedLine (an edit: OrderChanged becomes true) and
+// refreshes the view.
 void RemoveOrderLine(AppState& state, UserInterface& ui);
 
 }  // namespace quendrik

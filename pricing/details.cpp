@@ -140,7 +140,7 @@ std::vector<std::string> DetailsLines(const Article& article, const AppState& st
   if (ordered_quantity != 0) {
     std::string order = "Bestellung: " + FormatQuantity(ordered_quantity, 0) + "  " +
                         article.unit + "   ";
-    const int32_t total = LineTotal(article, ordered_quantity, net_hidden);
+    const int64_t total = LineTotal(article, ordered_quantity, net_hidden);
     if (total > 0) order += FormatNumber(total, true, 0) + (net_hidden ? " EUR  " : " netto");
     lines.push_back(std::move(order));
   }

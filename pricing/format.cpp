@@ -1,8 +1,8 @@
 // German number texts and the fixed-column line builder.
 //
-// Every formatter works on the magnitude of the value as a 64-bit number, so
-// the most negative 32-bit value has a magnitude like any other, and puts a
-// "-" in front when the value was negative. A negative value therefore reads
+// Every formatter works on the magnitude of the value as an unsigned 64-bit
+// number, so the most negative value has a magnitude like any other, and
+// puts a "-" in front when the value was negative. A negative value therefore reads
 // exactly like its positive counterpart with a leading minus sign.
 #include "pricing/format.h"
 
@@ -14,10 +14,10 @@
 namespace quendrik {
 namespace {
 
-// Magnitude of a 32-bit value; exact for INT32_MIN.
-uint64_t Magnitude(int32_t value) {
-  int64_t wide = value;
-  return static_cast<uint64_t>(wide < 0 ? -wide : wide);
+// Magnitude of a 64-bit value; exact for INT64_MIN.
+uint64_t Magnitude(int64_t value) {
+  const uint64_t bits = static_cast<uint64_t>(value);
+  return value < 0 ? 0 - bits : bits;
 }
 
 // Decimal digits of `number`, without sign or grouping.
@@ -59,9 +59,9 @@ std::string AlignRight(std::string text, int width) {
 
 }  // namespace
 
-// Takes any 32-bit value; returns the grouped German text ("1.234.567",
+// Takes any 64-bit value; returns the grouped German text ("1.234.567",
 // "12.345,67", "-0,05"), right-aligned to `width` when it is shorter.
-std::string FormatNumber(int32_t value, bool decimals, int width) {
+std::string FormatNumber(int64_t value, bool decimals, int width) {
   uint64_t rest = Magnitude(value);
   std::string fraction;
   if (decimals) {
@@ -74,10 +74,10 @@ std::string FormatNumber(int32_t value, bool decimals, int width) {
   return AlignRight(std::move(text), width);
 }
 
-// Takes any 32-bit value in hundredths; returns the ungrouped text with two
+// Takes any 64-bit value in hundredths; returns the ungrouped text with two
 // decimals when there is a fraction or `force` is set ("35", "35,50",
 // "-0,05").
-std::string FormatDecimal(int32_t value, bool force) {
+std::string FormatDecimal(int64_t value, bool force) {
   uint64_t rest = Magnitude(value);
   std::string text = value < 0 ? "-" : "";
   text += Digits(rest / 100);

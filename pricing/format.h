@@ -13,12 +13,13 @@ namespace quendrik {
 
 // `value` as a whole number, or as hundredths with two decimals when
 // `decimals` is set; thousands grouped with "."; right-aligned to `width`
-// (0: no alignment; a longer text stays whole).
-std::string FormatNumber(int32_t value, bool decimals, int width);
+// (0: no alignment; a longer text stays whole). Takes 64-bit values, so
+// that line amounts and order totals beyond the 32-bit range read right.
+std::string FormatNumber(int64_t value, bool decimals, int width);
 
 // Hundredths without grouping: the whole part, then "," and two digits when
-// the value has a fractional part or `force` is set.
-std::string FormatDecimal(int32_t value, bool force);
+// the value has a fractional part or `force` is set. Takes 64-bit values.
+std::string FormatDecimal(int64_t value, bool force);
 
 // Hundredths of a unit: with two decimals when there is a fractional part,
 // else whole units; grouped; right-aligned to `width`.

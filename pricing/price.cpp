@@ -3,8 +3,9 @@
 //
 // All arithmetic is on integers. Products that can leave the 64-bit range
 // with numbers from a damaged discount file are formed in 128 bits, and a
-// result that does not fit its 32-bit field is reported as 0 (no price, no
-// total) instead of wrapping around into a wrong amount.
+// price that does not fit its 32-bit field is reported as 0 (no price)
+// instead of wrapping around into a wrong amount. Line totals are 64-bit
+// amounts and are never cut.
 #include "pricing/price.h"
 
 #include <cstdint>
@@ -128,11 +129,10 @@ int32_t LookupSpecialPrice(const DiscountFile& discount, const std::string& arti
   return 0;
 }
 
-// price * quantity / PriceUnit / 100, truncating; the price is ListPrice
-// with net prices hidden, else PackPrice from PackUnit * 100 on, else
-// NetPrice. A total that does not fit (2,147,483,647 or more, or below the
-// 32-bit range) gives 0; other negative totals are kept.
-int32_t LineTotal(const Article& article, int32_t quantity, bool net_hidden) {
+// price * quantity / PriceUnit / 100 in 64 bits, truncating; the price is
+// ListPrice with net prices hidden, else PackPrice from PackUnit * 100 on,
+// else NetPrice. Negative totals are kept.
+int64_t LineTotal(const Article& article, int32_t quantity, bool net_hidden) {
   const PriceInfo& p = article.price;
   int64_t price = p.netPrice;
   if (net_hidden) {
@@ -141,9 +141,7 @@ int32_t LineTotal(const Article& article, int32_t quantity, bool net_hidden) {
     price = p.packPrice;
   }
   const int64_t unit = p.priceUnit > 0 ? p.priceUnit : 1;
-  const int64_t total = price * quantity / unit / 100;  // |price * quantity| <= 2^62
-  if (total >= std::numeric_limits<int32_t>::max() || !FitsInt32(total)) return 0;
-  return static_cast<int32_t>(total);
+  return price * quantity / unit / 100;  // |price * quantity| <= 2^62
 }
 
 // PackUnit set, PackDiscount other than Discount, net prices shown.

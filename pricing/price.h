@@ -34,8 +34,9 @@ int32_t LookupGroupDiscount(DiscountFile& discount, const std::string& key, bool
 int32_t LookupSpecialPrice(const DiscountFile& discount, const std::string& article_number);
 
 // Total in cents of `quantity` hundredths of the article, from its current
-// PriceInfo; 0 when the total does not fit (2,147,483,647 or more).
-int32_t LineTotal(const Article& article, int32_t quantity, bool net_hidden);
+// PriceInfo, as a 64-bit amount: every price times every quantity fits, so
+// no total is lost or wrapped.
+int64_t LineTotal(const Article& article, int32_t quantity, bool net_hidden);
 
 // PackUnit not 0, PackDiscount differs from Discount, net prices shown.
 bool HasPackOffer(const PriceInfo& price, bool net_hidden);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "catalog/article_file.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/text.h"
@@ -14,6 +15,7 @@ namespace quendrik {
 namespace {
 
 using testing::AnsiLines;
+using testing::kBallValveRecord;
 using testing::kNoPriceRecord;
 using testing::kPipeRecord;
 using testing::kTiesRecord;
@@ -147,15 +149,52 @@ TEST(OrderDocument, PositionNumbersKeepTheirLastTwoDigits) {
   EXPECT_EQ(position(101), "01:");
 }
 
-TEST(OrderDocument, LongQuantityTextsRunIntoTheUnit) {
+// Quantities longer than their seven columns are printed whole, with one
+// blank before the unit; the texts after them move right only as far as
+// needed.
+TEST(OrderDocument, LongQuantityTextsPushTheUnitToTheRight) {
   OrderFixture f;
-  f.Order(kValveRecord, 100050);      // 1.000,50: 8 characters, up to column 11
-  f.Order(kPipeRecord, 100000000);    // 1.000.000: 9 characters, the unit takes column 12
+  f.Order(kValveRecord, 100050);    // 1.000,50: 8 characters, up to column 11
+  f.Order(kPipeRecord, 100000000);  // 1.000.000: 9 characters, up to column 12
+  f.Order(kTiesRecord, 1234567);    // 12.345,67
   const std::vector<std::string> lines =
       DocumentLines(OrderDocumentBytes(f.state, Options(DocumentKind::Order)));
-  ASSERT_GE(lines.size(), 15u);
-  EXPECT_EQ(lines[12], "01:1.000,50St   120.4711   Absperrventil 1/2 Zoll");
-  EXPECT_EQ(lines[14], "02:1.000.00m    120.5300   Kupferrohr 12 x 1,0 mm");
+  ASSERT_GE(lines.size(), 17u);
+  EXPECT_EQ(lines[12], "01:1.000,50 St  120.4711   Absperrventil 1/2 Zoll");
+  EXPECT_EQ(lines[14], "02:1.000.000 m  120.5300   Kupferrohr 12 x 1,0 mm");
+  EXPECT_EQ(lines[16], "03:12.345,67 St 310.0042   Kabelbinder 200 mm");
+}
+
+// Texts that fill their columns exactly keep the fixed layout (a 40-column
+// description is followed directly by a 10-column amount); longer amounts
+// are printed whole, right-aligned to column 77 where the description
+// leaves room, else after it with the line growing past column 77.
+TEST(OrderDocument, LongAmountsAndFullLinesArePrintedWhole) {
+  OrderFixture f;
+  std::vector<testing::RecordSpec> specs(2);
+  specs[0].number = "123.456789";  // 10 characters
+  specs[0].line1 = "Flanschdichtung DN 50 PN 16 Klingerit 20";  // 40 characters
+  specs[0].unit = "Paar";
+  specs[0].listPrice = "99999999";  // 999.999,99
+  specs[1].number = "123.4";
+  specs[1].line1 = "Dichtung";
+  specs[1].listPrice = "99999999";
+  ASSERT_TRUE(OpenArticleFile(f.state.articles,
+                              f.folder.Write("Lang.dat", testing::MakeArticleFile(specs))));
+  f.Order(0, 100);                                                     // 999.999,99
+  f.state.order.lines.push_back({"AB001", "123.456789", 200, 0});      // 1.999.999,98
+  f.Order(1, 200);                                                     // 1.999.999,98
+  f.state.order.lines.push_back({"AB001", "123.456789", 1234567, 0});  // 12.345.669.876,54
+  const std::vector<std::string> lines =
+      DocumentLines(OrderDocumentBytes(f.state, Options(DocumentKind::NetCopy)));
+  ASSERT_EQ(lines.size(), 22u);
+  const std::string description = "Flanschdichtung DN 50 PN 16 Klingerit 20";
+  EXPECT_EQ(lines[12], "01:      1 Paar 123.456789 " + description + "999.999,99");
+  EXPECT_EQ(lines[14], "02:      2 Paar 123.456789 " + description + " 1.999.999,98");
+  EXPECT_EQ(lines[16],
+            "03:      2 St   123.4      Dichtung" + std::string(30, ' ') + "1.999.999,98");
+  EXPECT_EQ(lines[18], "04:12.345,67 Paar 123.456789 " + description + " 12.345.669.876,54");
+  EXPECT_EQ(lines[21], "Gesamt" + std::string(54, ' ') + "12.350.669.876,49");
 }
 
 TEST(OrderDocument, EmptyAttentionAndMissingBranchAndDiscountFile) {
@@ -201,6 +240,53 @@ TEST(CsvList, TheWorkedOrder) {
                        "5;St;120.4711;Absperrventil 1/2 Zoll Messing, L\u00F6tanschluss;61,70",
                        "2,50;m;120.5300;Kupferrohr 12 x 1,0 mm ;22,25",
                        "1200;St;310.0042;Kabelbinder 200 mm schwarz;1260,00"}));
+}
+
+// Line amounts and totals beyond the 32-bit range are written whole.
+TEST(CsvList, AmountsBeyondTheThirtyTwoBitRange) {
+  OrderFixture f;
+  f.Order(kBallValveRecord, 125000000);  // 1.250.000 x 20,00 = 25.000.000,00
+  EXPECT_EQ(CsvListBytes(f.state),
+            AnsiLines({"Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto",
+                       "1250000;St;120.4715;Kugelhahn 3/4 Zoll verchromt;25000000,00"}));
+}
+
+TEST(OrderDocument, TotalBeyondTheThirtyTwoBitRange) {
+  OrderFixture f;
+  f.Order(kBallValveRecord, 75000000);  // 15.000.000,00
+  f.Order(kValveRecord, 121555916);     // 15.000.000,03
+  const std::vector<std::string> lines =
+      DocumentLines(OrderDocumentBytes(f.state, Options(DocumentKind::NetCopy)));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "Gesamt" + std::string(58, ' ') + "30.000.000,03");  // ends in column 77
+}
+
+// A field with ";" or a double quote is quoted the usual way, so that a
+// spreadsheet reads five fields on every line; other fields stay bare.
+TEST(CsvList, FieldsWithSemicolonsOrQuotesAreQuoted) {
+  OrderFixture f;
+  std::vector<testing::RecordSpec> specs(4);
+  specs[0].number = "200.0001";
+  specs[0].line1 = "Rohrschelle 1/2\"";
+  specs[0].line2 = "verzinkt";
+  specs[1].number = "200.0002";
+  specs[1].line1 = "Schraube M8; verzinkt";
+  specs[1].line2 = "\"DIN 933\"";
+  specs[2].number = "200;0003";
+  specs[2].line1 = "Mutter";
+  specs[2].unit = "\"Pk\"";
+  specs[3].number = "200.0004";
+  specs[3].line1 = "Unterlegscheibe";
+  specs[3].line2 = "blank, 100 St\u00FCck";
+  ASSERT_TRUE(OpenArticleFile(f.state.articles,
+                              f.folder.Write("Csv.dat", testing::MakeArticleFile(specs))));
+  for (int64_t record = 0; record < 4; ++record) f.Order(record, 100);
+  EXPECT_EQ(CsvListBytes(f.state),
+            AnsiLines({"Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto",
+                       "1;St;200.0001;\"Rohrschelle 1/2\"\" verzinkt\";0,00",
+                       "1;St;200.0002;\"Schraube M8; verzinkt \"\"DIN 933\"\"\";0,00",
+                       "1;\"\"\"Pk\"\"\";\"200;0003\";Mutter ;0,00",
+                       "1;St;200.0004;Unterlegscheibe blank, 100 St\u00FCck;0,00"}));
 }
 
 TEST(CsvList, SmallQuantitiesZeroAmountsAndHiddenNetPrices) {

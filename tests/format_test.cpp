@@ -12,12 +12,14 @@ namespace {
 
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+constexpr int64_t kMin64 = std::numeric_limits<int64_t>::min();
+constexpr int64_t kMax64 = std::numeric_limits<int64_t>::max();
 
 enum class Fn { Number, NumberDecimals, Decimal, DecimalForced, Quantity };
 
 struct FormatCase {
   Fn fn;
-  int32_t value;
+  int64_t value;  // FormatQuantity takes the low 32 bits (quantities are 32-bit)
   int width;  // FormatNumber and FormatQuantity only
   const char* expected;
 };
@@ -29,7 +31,7 @@ std::string Format(const FormatCase& c) {
     case Fn::NumberDecimals: return FormatNumber(c.value, true, c.width);
     case Fn::Decimal: return FormatDecimal(c.value, false);
     case Fn::DecimalForced: return FormatDecimal(c.value, true);
-    case Fn::Quantity: return FormatQuantity(c.value, c.width);
+    case Fn::Quantity: return FormatQuantity(static_cast<int32_t>(c.value), c.width);
   }
   return {};
 }
@@ -94,6 +96,16 @@ const FormatCase kFormatCases[] = {
     {Fn::DecimalForced, kMin, 0, "-21474836,48"},
     {Fn::Quantity, kMin, 0, "-21.474.836,48"},
     {Fn::Quantity, -2147483600, 0, "-21.474.836"},
+    // Amounts and totals beyond the 32-bit range (two lines of 15 million
+    // euro, one of 25 million) and the ends of the 64-bit range.
+    {Fn::NumberDecimals, 3000000000, 0, "30.000.000,00"},
+    {Fn::NumberDecimals, 2500000000, 14, " 25.000.000,00"},
+    {Fn::NumberDecimals, -3000000000, 0, "-30.000.000,00"},
+    {Fn::DecimalForced, 2500000000, 0, "25000000,00"},
+    {Fn::Decimal, 2147483648, 0, "21474836,48"},
+    {Fn::Number, kMax64, 0, "9.223.372.036.854.775.807"},
+    {Fn::NumberDecimals, kMin64, 0, "-92.233.720.368.547.758,08"},
+    {Fn::DecimalForced, kMin64, 0, "-92233720368547758,08"},
 };
 
 TEST(FormatTest, NumberTexts) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "orders/order_list.h"
 #include "platform/file.h"
 #include "support/order_fixture.h"
@@ -381,6 +383,28 @@ TEST(OpenOrder, LoadsTheLinesAndBindsTheFile) {
   EXPECT_EQ(ui.orderFileTooltip, path);
   EXPECT_EQ(ui.orderRows.size(), 8u);
   EXPECT_FALSE(Unlocked(path));
+  EXPECT_EQ(ui.MessageTexts(),
+            std::vector<std::string>{"Nicht mehr im Katalog gefunden:\n999.9999\n\n"
+                                     "Diese Positionen fehlen in der ge\u00F6ffneten Bestellung."});
+}
+
+// A line removed with "Entfernen" from an opened order is an unsaved
+// change: quitting asks, and Yes keeps it out of the file.
+TEST(OpenOrder, ALineRemovedFromAnOpenedOrderIsAskedAboutAndSaved) {
+  OrderFixture f;
+  ScriptedUi ui;
+  const std::string path = f.folder.Write("muster.lst", kTwoLines);
+  ui.nextFileNames.push_back(path);
+  OpenOrder(f.state, ui);
+  ASSERT_EQ(f.state.order.lines.size(), 2u);
+  ui.selectedOrderRow = 0;
+  ASSERT_TRUE(PickOrderLine(f.state, ui));
+  RemoveOrderLine(f.state, ui);
+
+  ui.nextAnswers.push_back(Answer::Yes);
+  EXPECT_TRUE(AskSaveOrder(f.state, ui));
+  EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{kAskSave});
+  EXPECT_EQ(f.folder.Read("muster.lst"), "*Quendrik*\r\n31220 120.5300 250\r\n");
 }
 
 TEST(OpenOrder, FilesThatCannotBeUsed) {
@@ -437,8 +461,12 @@ TEST(OpenOrder, FilesWithoutTheMarkerAreRefused) {
     EXPECT_EQ(f.state.order.fileName, "");
     EXPECT_EQ(ui.orderFileLabel, "");
     EXPECT_FALSE(f.state.order.changed);
-    EXPECT_TRUE(FileExists(path)) << c.name;  // a new name was created empty
-    EXPECT_TRUE(Unlocked(path)) << c.name;
+    // An existing file stays as it was; a new name leaves no file behind.
+    EXPECT_EQ(FileExists(path), c.bytes != nullptr) << c.name;
+    if (c.bytes != nullptr) {
+      EXPECT_EQ(f.folder.Read(c.name), c.bytes) << c.name;
+      EXPECT_TRUE(Unlocked(path)) << c.name;
+    }
   }
 }
 
@@ -447,27 +475,77 @@ TEST(LoadOrder, GroupHints) {
   // highest group code is 40100.
   struct Case {
     const char* line;
-    int64_t record;  // -1: dropped
+    int64_t record;         // -1: dropped
+    const char* groupCode;  // of the loaded line; for a dropped one: what is named as missing
   };
   for (const Case& c : {
-           Case{"31220 120.5300 100", kPipeRecord},
-           Case{"31210 310.0042 100", -1},          // moved to another group
-           Case{"99999 310.0042 100", kTiesRecord}, // above the highest: whole file
-           Case{"40101 310.0042 100", kTiesRecord},
-           Case{"4010 310.0042 100", -1},           // no group of that code: from record 0,
-           Case{"31215 120.4711 100", kValveRecord},// ... found only as the first record
-           Case{"31215 120.4715 100", -1},
-           Case{"31210  120.4711 100", -1},         // two blanks: an empty number
+           Case{"31220 120.5300 100", kPipeRecord, "31220"},
+           // Moved to another group: found over the whole file, with the
+           // group code it has now.
+           Case{"31210 310.0042 100", kTiesRecord, "40100"},
+           Case{"99999 310.0042 100", kTiesRecord, "99999"},  // above the highest: whole file
+           Case{"40101 310.0042 100", kTiesRecord, "40101"},
+           // No group of that code: from record 0, then the whole file.
+           Case{"4010 310.0042 100", kTiesRecord, "40100"},
+           Case{"31215 120.4711 100", kValveRecord, "31215"},  // the first record: found at once
+           Case{"31215 120.4715 100", kBallValveRecord, "31210"},
+           // Not in the article file at all.
+           Case{"31210 999.9999 100", -1, "999.9999"},
+           Case{"99999 999.9999 100", -1, "999.9999"},
+           Case{"31210  120.4711 100", -1, "31210  120.4711 100"},  // two blanks: no number
        }) {
     OrderFixture f;
     std::vector<OrderLine> lines;
-    ASSERT_TRUE(ReadOrderLines(f.state, std::string("*Quendrik*\r\n") + c.line + "\r\n", lines));
+    std::vector<std::string> missing;
+    ASSERT_TRUE(ReadOrderLines(f.state, std::string("*Quendrik*\r\n") + c.line + "\r\n", lines,
+                               &missing));
     if (c.record < 0) {
       EXPECT_TRUE(lines.empty()) << c.line;
+      EXPECT_EQ(missing, std::vector<std::string>{c.groupCode}) << c.line;
     } else {
       ASSERT_EQ(lines.size(), 1u) << c.line;
       EXPECT_EQ(lines[0].recordNumber, c.record) << c.line;
+      EXPECT_EQ(lines[0].groupCode, c.groupCode) << c.line;
+      EXPECT_TRUE(missing.empty()) << c.line;
     }
+  }
+}
+
+// Lines whose article the catalogue no longer has are named once, in a
+// note, after the order is loaded; the loaded order counts as unchanged
+// until the user edits it.
+TEST(OpenOrder, LinesNotFoundAreNamedInOneNote) {
+  const std::string end = "\n\nDiese Positionen fehlen in der ge\u00F6ffneten Bestellung.";
+  struct Case {
+    int unknown;  // lines with numbers 900.0001, 900.0002, ...
+    std::string note;
+  };
+  for (const Case& c : {
+           Case{0, ""},
+           Case{1, "Nicht mehr im Katalog gefunden:\n900.0001" + end},
+           Case{5, "Nicht mehr im Katalog gefunden:\n900.0001\n900.0002\n900.0003\n900.0004\n"
+                   "900.0005" + end},
+           Case{7, "Nicht mehr im Katalog gefunden:\n900.0001\n900.0002\n900.0003\n900.0004\n"
+                   "900.0005\nund 2 weitere" + end},
+       }) {
+    OrderFixture f;
+    ScriptedUi ui;
+    std::string bytes = "*Quendrik*\r\n31210 120.4711 500\r\n";
+    for (int i = 1; i <= c.unknown; ++i) bytes += "31210 900.000" + std::to_string(i) + " 100\r\n";
+    ui.nextFileNames.push_back(f.folder.Write("alt.lst", bytes));
+    OpenOrder(f.state, ui);
+    ASSERT_EQ(f.state.order.lines.size(), 1u) << c.unknown;
+    EXPECT_EQ(ui.orderRows.size(), 2u);
+    if (c.note.empty()) {
+      EXPECT_TRUE(ui.messages.empty());
+    } else {
+      ASSERT_EQ(ui.messages.size(), 1u) << c.unknown;
+      EXPECT_EQ(ui.messages[0].text, c.note);
+      EXPECT_EQ(ui.messages[0].kind, MessageKind::Note);
+    }
+    EXPECT_FALSE(f.state.order.changed) << c.unknown;
+    f.Order(kValveRecord, 300);
+    EXPECT_TRUE(f.state.order.changed) << c.unknown;
   }
 }
 
@@ -559,6 +637,27 @@ TEST(DeleteOrder, QuestionTextsAndAnswers) {
     EXPECT_EQ(f.state.order.lines.size(), 2u);
     EXPECT_TRUE(f.state.order.file.IsOpen());
     EXPECT_EQ(f.state.order.fileName, f.folder.path() + "muster.lst");
+  }
+  {  // Yes, but the file cannot be deleted: reported, the order keeps its
+     // lines, its changes and its file. (A folder has taken the file's name
+     // here; no file deletion removes it, whatever the user's rights.)
+    OrderFixture f;
+    ScriptedUi ui;
+    SaveTwoLines(f, ui, "muster.lst");
+    f.Order(kTiesRecord, 100);
+    const std::string path = f.folder.path() + "muster.lst";
+    ASSERT_TRUE(std::filesystem::remove(path));
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+    ui.nextAnswers.push_back(Answer::Yes);
+    DeleteOrder(f.state, ui);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].text, "Datei kann nicht gel\u00F6scht werden\n" + path);
+    EXPECT_EQ(ui.messages[1].kind, MessageKind::Warning);
+    EXPECT_EQ(f.state.order.lines.size(), 3u);
+    EXPECT_TRUE(f.state.order.changed);
+    EXPECT_EQ(f.state.order.fileName, path);
+    EXPECT_TRUE(f.state.order.file.IsOpen());
+    EXPECT_EQ(ui.orderFileLabel, "muster.lst");
   }
   {  // no file: cleared at once, unsaved lines included
     OrderFixture f;

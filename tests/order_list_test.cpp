@@ -102,6 +102,20 @@ TEST(OrderSummary, SingularPluralAndEmpty) {
   EXPECT_EQ(OrderSummary(1, 0), "+++  1 Bestellung - \u20AC 0,00  +++");
   EXPECT_EQ(OrderSummary(1000, 5), "+++  1000 Bestellungen - \u20AC 0,05  +++");
   EXPECT_EQ(OrderSummary(0, 0), "");
+  // Totals beyond the 32-bit range read whole.
+  EXPECT_EQ(OrderSummary(2, 3000000003), "+++  2 Bestellungen - \u20AC 30.000.000,03  +++");
+  EXPECT_EQ(OrderSummary(1, -2500000000), "+++  1 Bestellung - \u20AC -25.000.000,00  +++");
+}
+
+// Two lines of 15 million euro each: the total is their sum, not a 32-bit
+// sum that has turned negative.
+TEST(RefreshOrderView, TotalsBeyondTheThirtyTwoBitRange) {
+  OrderFixture f;
+  ScriptedUi ui;
+  f.Order(kBallValveRecord, 75000000);  // 750.000 x 20,00 = 15.000.000,00
+  f.Order(kValveRecord, 121555916);     // 1.215.559,16 x 12,34 = 15.000.000,03
+  RefreshOrderView(f.state, ui);
+  EXPECT_EQ(ui.statusFields[4], "+++  2 Bestellungen - \u20AC 30.000.000,03  +++");
 }
 
 TEST(RefreshOrderView, TwoRowsPerLineAndTheSummary) {
@@ -179,7 +193,7 @@ TEST(PickOrderLine, OnlyFirstRowsOfExistingLines) {
   }
 }
 
-TEST(RemoveOrderLine, RemovesKeepsOrderChangedAndLowersTheSelection) {
+TEST(RemoveOrderLine, RemovesMarksTheOrderChangedAndLowersTheSelection) {
   OrderFixture f;
   ScriptedUi ui;
   f.Order(kValveRecord, 100);
@@ -189,18 +203,22 @@ TEST(RemoveOrderLine, RemovesKeepsOrderChangedAndLowersTheSelection) {
   RemoveOrderLine(f.state, ui);
   EXPECT_EQ(Lines(f.state.order), (LineList{{"120.4711", 100}}));
   EXPECT_EQ(f.state.order.selectedLine, 0);
-  EXPECT_FALSE(f.state.order.changed);
+  EXPECT_TRUE(f.state.order.changed);
   EXPECT_EQ(ui.orderRows.size(), 2u);
   EXPECT_EQ(ui.statusFields[4], "+++  1 Bestellung - \u20AC 12,34  +++");
 
+  f.state.order.changed = false;
   RemoveOrderLine(f.state, ui);
   EXPECT_TRUE(f.state.order.lines.empty());
+  EXPECT_TRUE(f.state.order.changed);
   EXPECT_EQ(f.state.order.selectedLine, 0);
   EXPECT_TRUE(ui.orderRows.empty());
   EXPECT_EQ(ui.statusFields[4], "");
 
-  RemoveOrderLine(f.state, ui);  // nothing left to remove: harmless
+  f.state.order.changed = false;
+  RemoveOrderLine(f.state, ui);  // nothing left to remove: harmless, no change
   EXPECT_TRUE(f.state.order.lines.empty());
+  EXPECT_FALSE(f.state.order.changed);
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST(PriceTest, LineTotal) {
     Article article;
     int32_t quantity;
     bool netHidden;
-    int32_t total;
+    int64_t total;
   };
   const Case cases[] = {
       {Priced(9999, 7963), 250, false, 19907},
@@ -216,11 +216,14 @@ TEST(PriceTest, LineTotal) {
       {Priced(12345, 7963, 1, 2, 7407), 199, false, 15846},
       {Priced(12345, 7963, 1, 2, 7407), 200, false, 14814},
       {Priced(12345, 7963, 1, 2, 7407), 200, true, 24690},
-      // Totals that do not fit 32 bits give 0; one below the limit stays.
-      {Priced(0, INT32_MAX), 100, false, 0},
+      // Totals are 64-bit amounts: 15 and 25 million euro, and the extremes
+      // of a 32-bit price times a 32-bit quantity, come out whole.
+      {Priced(0, 1500000000), 100, false, 1500000000},
+      {Priced(0, 2000), 125000000, false, 2500000000},
+      {Priced(0, INT32_MAX), 100, false, INT32_MAX},
       {Priced(0, INT32_MAX - 1), 100, false, INT32_MAX - 1},
-      {Priced(0, INT32_MAX), INT32_MAX, false, 0},
-      {Priced(0, INT32_MAX), INT32_MIN, false, 0},
+      {Priced(0, INT32_MAX), INT32_MAX, false, 46116860141324206},
+      {Priced(0, INT32_MAX), INT32_MIN, false, -46116860162799042},
       {Priced(0, INT32_MIN), 100, false, INT32_MIN},
       {Priced(0, 100, 0), 100, false, 100},  // no price unit counts as 1
   };
