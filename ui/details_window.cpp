@@ -22,6 +22,7 @@ DetailsWindow::DetailsWindow(QWidget* main_window, int scale, const QFont& defau
   setObjectName("DetailsWindow");
   setProperty(kControlProperty, 1);
   setWindowTitle("Preisinformation");
+  setAccessibleName("Preisinformation");
   setFont(default_font);
   setFixedSize(W, 220 + extra);
 

@@ -73,6 +73,7 @@ MainWindow::MainWindow(AppState& state, const QFont& default_font, const QIcon& 
   setObjectName("MainWindow");
   setProperty(kControlProperty, 0);
   setWindowTitle(Q(kCaption));
+  setAccessibleName(Q(kCaption).trimmed());
   setWindowIcon(icon);
   setFont(default_font);
   setAttribute(Qt::WA_DeleteOnClose, false);

@@ -12,6 +12,49 @@
 
 namespace quendrik::ui {
 
+bool StartDesktop(AppState& state, Desktop& desktop, SingleInstance& instance,
+                  const std::string& argument) {
+  DiscountChoice choice;
+  choice.path = argument;
+  if (IsDiscountFileArgument(argument) &&
+      !InstallDiscountFile(argument, state.dataFolder, desktop, instance.AnotherRuns())) {
+    return false;
+  }
+
+  // One program per user: a running one is brought forward instead.
+  if (!instance.Claim([&desktop] {
+        QWidget* window = desktop.mainWindow();
+        if (!window) return;
+        window->setWindowState(window->windowState() &
+                               ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+      })) {
+    instance.AskToRaise();
+    return false;
+  }
+
+  const LoadOutcome outcome =
+      LoadCatalogue(state, choice, [&desktop] { desktop.LoadScreenResources(); });
+  if (outcome != LoadOutcome::Ready || !desktop.BuildMainWindow()) {
+    EndStart(state, desktop, outcome);
+    return false;
+  }
+  desktop.ShowMainWindow();
+  return true;
+}
+
+void EndDesktop(AppState& state, Desktop& desktop) {
+  ClosingWindow closing;
+  closing.geometry = desktop.MainWindowGeometry();
+  closing.branch = desktop.SelectedBranch();
+  closing.attention = desktop.AttentionText();
+  desktop.CloseDetails();
+  ShutDown(state, desktop, closing);
+  EndStart(state, desktop, LoadOutcome::Ready);
+}
+
 int RunProgram(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quendrik Preisliste");
@@ -19,50 +62,17 @@ int RunProgram(int argc, char** argv) {
   AppState state;
   Desktop desktop(state);
 
-  // Folders, the current folder, the user.
   SettleFolders(state, ProgramFolderPath(), ReadStartupEnvironment());
   SetCurrentFolder(state.dataFolder);
   state.userName = UserNameFrom(SignedInUserName());
 
-  // A discount file named on the command line.
   const QStringList arguments = QApplication::arguments();
-  DiscountChoice choice;
-  choice.path = arguments.size() > 1 ? S(arguments[1]) : std::string();
   SingleInstance instance(state.userName);
-  if (IsDiscountFileArgument(choice.path) &&
-      !InstallDiscountFile(choice.path, state.dataFolder, desktop, instance.AnotherRuns())) {
+  if (!StartDesktop(state, desktop, instance, arguments.size() > 1 ? S(arguments[1]) : "")) {
     return 0;
   }
-
-  // One program per user: a running one is brought forward instead.
-  MainWindow* window = nullptr;
-  if (!instance.Claim([&window] {
-        if (!window) return;
-        window->setWindowState(window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-        window->showNormal();
-        window->raise();
-        window->activateWindow();
-      })) {
-    instance.AskToRaise();
-    return 0;
-  }
-
-  const LoadOutcome outcome =
-      LoadCatalogue(state, choice, [&desktop] { desktop.LoadScreenResources(); });
-  if (outcome != LoadOutcome::Ready || !desktop.BuildMainWindow()) {
-    EndStart(state, desktop, outcome);
-    return 0;
-  }
-  window = desktop.mainWindow();
-  desktop.ShowMainWindow();
   QApplication::exec();
-
-  ClosingWindow closing;
-  closing.geometry = desktop.MainWindowGeometry();
-  closing.branch = desktop.SelectedBranch();
-  closing.attention = desktop.AttentionText();
-  ShutDown(state, desktop, closing);
-  EndStart(state, desktop, LoadOutcome::Ready);
+  EndDesktop(state, desktop);
   return 0;
 }
 

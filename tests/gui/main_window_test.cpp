@@ -1,0 +1,389 @@
+// The desktop program driven as a user drives it: start-up paths, listing,
+// search, the details window, the order tab, the clipboard and the
+// full-height toggle.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "gui/gui_fixture.h"
+#include "ui/link_text.h"
+#include "ui/qt_text.h"
+
+namespace quendrik::testing {
+namespace {
+
+using ui::S;
+
+// Group entries of the sample catalogue's tree.
+constexpr int kRoot = 0;
+constexpr int kSanitary = 1;
+constexpr int kValves = 2;
+constexpr int kCables = 5;
+
+class MainWindowTest : public GuiTest {
+ protected:
+  void SetUp() override { ASSERT_TRUE(Start(SampleCatalogue())); }
+  QTableWidget* Articles() { return Main()->articleList; }
+  QTableWidget* Orders() { return Main()->orderList; }
+  std::string Status(int field) { return S(Main()->statusFields[static_cast<size_t>(field)]->text()); }
+  // Lists the valves group with its button.
+  void ListValves() {
+    ClickTreeEntry(kValves);
+    QTest::mouseClick(Main()->listButton, Qt::LeftButton);
+    ASSERT_EQ(Articles()->rowCount(), 3);
+  }
+  // Opens the details of article list row `row` by Return in the list.
+  void OpenRow(int row) {
+    Articles()->selectRow(row);
+    Press(Articles(), Qt::Key_Return);
+    ASSERT_TRUE(Details()->isVisible());
+  }
+  void OrderTyped(const char* quantity) {
+    Details()->quantity->setFocus();
+    QTest::keyClicks(Details()->quantity, quantity);
+    Press(Details()->quantity, Qt::Key_Return);
+  }
+};
+
+// ------------------------------------------------------------- start-up
+
+TEST_F(MainWindowTest, OpensWithTheCustomerTheTreeAndTheRootSelected) {
+  EXPECT_EQ(S(Main()->windowTitle()), " Quendrik Preisliste");
+  EXPECT_EQ(S(Find<QLabel>("CustomerHeader")->text()), "Technik Meier GmbH  Haustechnik, 31000 Beispielort");
+  EXPECT_EQ(Main()->tabs->currentIndex(), 0);
+  ASSERT_EQ(Main()->tree->topLevelItemCount(), 1);
+  EXPECT_EQ(S(Main()->tree->currentItem()->text(0)), "Quendrik Sortiment");
+  EXPECT_EQ(Status(0), "Gruppe: 0");
+  EXPECT_EQ(S(Main()->selectedGroupLabel->text()), "8 Artikel");
+  EXPECT_EQ(Main()->width(), 760);
+  EXPECT_EQ(Main()->branchCombo->count(), 2);
+  EXPECT_EQ(Main()->contactCombo->count(), 2);
+  EXPECT_EQ(S(Main()->contactEditor->toPlainText()), ">Vertrieb\nHerr Muster\nwww.musterfirma.example\n");
+  EXPECT_TRUE(Main()->contactEditor->isReadOnly());
+  // Every numbered control carries its accessible name.
+  for (QWidget* w : Main()->findChildren<QWidget*>()) {
+    if (w->property(ui::kControlProperty).isValid()) {
+      EXPECT_FALSE(w->accessibleName().isEmpty()) << S(w->objectName());
+    }
+  }
+}
+
+struct StartCase {
+  const char* name;
+  void (*change)(CatalogueFiles&);
+  std::vector<std::string> messages;
+};
+
+class StartupPathTest : public GuiTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartupPathTest, EndsWithItsWarningsAndNoWindow) {
+  CatalogueFiles files = SampleCatalogue();
+  GetParam().change(files);
+  EXPECT_FALSE(Start(files));
+  EXPECT_EQ(desktop->mainWindow(), nullptr);
+  EXPECT_EQ(MessageTexts(), GetParam().messages);
+  EXPECT_FALSE(state.articles.file.IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, StartupPathTest,
+    ::testing::Values(
+        StartCase{"MissingFiles",
+                  [](CatalogueFiles& f) {
+                    f.branch.clear();  // without it a customer number is refused: no discount file
+                    f.discount.clear();
+                    f.articles.clear();
+                  },
+                  {"Quendrik-Preisliste nicht vollständig!\nEs fehlt:  Quendrik.dat Artikel.dat"}},
+        StartCase{"InvalidDiscountFile",
+                  [](CatalogueFiles& f) { f.branch = AnsiLines({"X", "[", "Haus,a,b,c"}); },
+                  {"Ungültige Rabattdatei"}},
+        StartCase{"InvalidArticleFile",
+                  [](CatalogueFiles& f) { f.articles = "kurz\r\n"; },
+                  {"Ungültiges Artikeldateiformat"}},
+        StartCase{"InvalidDiscountFileAndMissingGroups",
+                  [](CatalogueFiles& f) {
+                    f.branch = AnsiLines({"X", "["});
+                    f.groups.clear();
+                  },
+                  {"Ungültige Rabattdatei",
+                   "Quendrik-Preisliste nicht vollständig!\nEs fehlt:  Wgruppen.str"}}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GuiTest, ASecondStartRaisesTheFirstAndEnds) {
+  ASSERT_TRUE(Start(SampleCatalogue()));
+  Main()->showMinimized();
+  AppState second_state;
+  second_state.programFolder = second_state.dataFolder = folder.path();
+  ui::Desktop second(second_state);
+  second.scripted = true;
+  ui::SingleInstance second_instance(state.userName);
+  EXPECT_TRUE(second_instance.AnotherRuns());
+  EXPECT_FALSE(ui::StartDesktop(second_state, second, second_instance, ""));
+  EXPECT_EQ(second.mainWindow(), nullptr);
+  EXPECT_FALSE(second_state.articles.file.IsOpen());  // nothing was loaded
+  QTRY_VERIFY(!Main()->isMinimized());
+}
+
+TEST_F(GuiTest, ADiscountFileOnTheCommandLineIsInstalledAfterTheQuestions) {
+  TempFolder elsewhere;
+  const std::string argument = elsewhere.Write("7654321.esk", SampleCatalogue().discount);
+  desktop = nullptr;
+  // Copy question: OK; start question: Yes.
+  CatalogueFiles files = SampleCatalogue();
+  files.discount.clear();
+  state.userName = "x";
+  auto* d = new ui::Desktop(state);
+  desktop.reset(d);
+  d->scripted = true;
+  d->nextAnswers = {Answer::Ok, Answer::Yes};
+  // Start() builds its own Desktop; run the same steps by hand here.
+  folder.Write("Artikel.dat", files.articles);
+  folder.Write("Wgruppen.str", files.groups);
+  folder.Write("Quendrik.dat", files.branch);
+  state.programFolder = state.dataFolder = state.tempFolder = folder.path();
+  state.userName = "gui-install-" + std::to_string(getpid());
+  instance = std::make_unique<ui::SingleInstance>(state.userName);
+  ASSERT_TRUE(ui::StartDesktop(state, *d, *instance, argument));
+  EXPECT_EQ(folder.Read("7654321.esk"), SampleCatalogue().discount);
+  ASSERT_EQ(d->shownMessages.size(), 2u);
+  EXPECT_EQ(d->shownMessages[1].first, "Quendrik Preisliste jetzt starten?");
+  EXPECT_EQ(state.discount.path, argument);  // this run uses the file where it was given
+}
+
+// ------------------------------------------------------------- listing
+
+TEST_F(MainWindowTest, ListingByButtonDoubleClickAndReturn) {
+  ListValves();
+  EXPECT_EQ(Main()->tabs->currentIndex(), 1);
+  EXPECT_EQ(S(Articles()->item(0, 0)->text()), "120.4711");
+  EXPECT_EQ(S(Articles()->item(0, 2)->text()), "12,34 ");
+  EXPECT_EQ(Status(1), "3 Artikel");
+  EXPECT_EQ(S(Main()->listCaption->text()), "Ventile");
+
+  Main()->tabs->setCurrentIndex(0);
+  DoubleClickTreeEntry(kCables);
+  EXPECT_EQ(Main()->tabs->currentIndex(), 1);
+  EXPECT_EQ(Articles()->rowCount(), 3);
+  EXPECT_EQ(S(Articles()->item(0, 0)->text()), "310.0042");
+
+  // Return on a leaf lists it; on a group above the leaves it does nothing.
+  Main()->tabs->setCurrentIndex(0);
+  ClickTreeEntry(kValves);
+  Press(Main()->tree, Qt::Key_Return);
+  EXPECT_EQ(S(Articles()->item(0, 0)->text()), "120.4711");
+  Main()->tabs->setCurrentIndex(0);
+  ClickTreeEntry(kSanitary);
+  Press(Main()->tree, Qt::Key_Return);
+  EXPECT_EQ(Main()->tabs->currentIndex(), 0);
+  EXPECT_EQ(Status(0), "Gruppe: 3");
+}
+
+TEST_F(MainWindowTest, TabChangesClearTheRowCountExceptOnTheList) {
+  ListValves();
+  Main()->tabs->setCurrentIndex(2);
+  EXPECT_EQ(Status(1), "");
+  ListValves();
+  Main()->tabs->setCurrentIndex(1);
+  EXPECT_EQ(Status(1), "3 Artikel");
+}
+
+// ------------------------------------------------------------- search
+
+TEST_F(MainWindowTest, SearchWithItsMessages) {
+  ClickTreeEntry(kRoot);
+  Main()->searchText->setText("kugelhahn");
+  Press(Main()->searchText, Qt::Key_Return);
+  EXPECT_EQ(Main()->tabs->currentIndex(), 1);
+  EXPECT_EQ(Articles()->rowCount(), 2);
+  EXPECT_TRUE(desktop->shownMessages.empty());
+  EXPECT_EQ(S(Main()->listInfo->text()), "Gesucht:  kugelhahn");
+
+  Main()->tabs->setCurrentIndex(0);
+  Main()->searchText->setText("gibtesnicht");
+  QTest::mouseClick(Find<QPushButton>("SearchButton"), Qt::LeftButton);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Kein Artikel gefunden"});
+  EXPECT_EQ(Main()->tabs->currentIndex(), 0);
+  EXPECT_EQ(Main()->focusWidget(), Main()->searchText);
+
+  // A number with "." in 4th place picks the number search.
+  Main()->searchText->setText("120.5300");
+  Press(Main()->searchText, Qt::Key_Return);
+  EXPECT_TRUE(Main()->byNumber->isChecked());
+  ASSERT_EQ(Articles()->rowCount(), 1);
+  EXPECT_EQ(S(Articles()->item(0, 0)->text()), "120.5300");
+
+  // Return on an option button does nothing.
+  Main()->tabs->setCurrentIndex(0);
+  Main()->searchText->setText("kabel");
+  Press(Main()->byName, Qt::Key_Return);
+  EXPECT_EQ(Main()->tabs->currentIndex(), 0);
+}
+
+// ------------------------------------------------------------- details
+
+TEST_F(MainWindowTest, DetailsOrderByReturnThenReturnCloses) {
+  ListValves();
+  OpenRow(1);
+  EXPECT_EQ(S(Details()->windowTitle()), "Preisinformation");
+  const QStringList lines = Details()->text->toPlainText().split('\n');
+  ASSERT_GE(lines.size(), 7);
+  EXPECT_EQ(S(lines[0]), "Artikel-Nr. 120.4715");
+  EXPECT_EQ(Status(2), "Kond: A10");
+  EXPECT_FALSE(Details()->orderButton->isEnabled());
+  EXPECT_EQ(Details()->focusWidget(), Details()->quantity);
+
+  QTest::keyClicks(Details()->quantity, "2,5");
+  EXPECT_TRUE(Details()->orderButton->isEnabled());  // the text change enables it
+  Press(Details()->quantity, Qt::Key_Return);
+  ASSERT_EQ(Orders()->rowCount(), 2);
+  EXPECT_EQ(S(Orders()->item(0, 0)->text()).find("2,50") != std::string::npos, true);
+  EXPECT_EQ(S(Orders()->item(0, 2)->text()), "120.4715");
+  EXPECT_EQ(Status(4), "+++  1 Bestellung - € 50,00  +++");
+  EXPECT_FALSE(Details()->orderButton->isEnabled());  // disabled again by the refresh
+  EXPECT_EQ(Details()->text->toPlainText().split('\n').size(), 8);
+  EXPECT_EQ(Details()->focusWidget(), Details()->closeButton);
+
+  Press(Details()->closeButton, Qt::Key_Return);
+  EXPECT_FALSE(Details()->isVisible());
+  EXPECT_EQ(Status(2), "");
+}
+
+TEST_F(MainWindowTest, DetailsReturnAndEscapeRules) {
+  ListValves();
+  // Empty quantity: Return closes.
+  OpenRow(0);
+  Press(Details()->quantity, Qt::Key_Return);
+  EXPECT_FALSE(Details()->isVisible());
+  // Only blanks: Return orders, which beeps and keeps the window open.
+  OpenRow(0);
+  OrderTyped("  ");
+  EXPECT_TRUE(Details()->isVisible());
+  EXPECT_EQ(Orders()->rowCount(), 0);
+  // Escape closes; the place is kept for the next opening.
+  const QPoint place = Details()->pos();
+  Press(Details()->quantity, Qt::Key_Escape);
+  EXPECT_FALSE(Details()->isVisible());
+  OpenRow(2);
+  EXPECT_EQ(Details()->pos(), place);
+  // A text that is no quantity is refused.
+  OrderTyped("abc");
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Ungültige Eingabe"});
+  // The close box closes only the details window.
+  Details()->close();
+  EXPECT_FALSE(Details()->isVisible());
+  EXPECT_FALSE(quit);
+}
+
+TEST_F(MainWindowTest, EscapeOnAnotherTabGoesBackWithoutClosingTheDetails) {
+  ListValves();
+  OpenRow(0);
+  Main()->activateWindow();
+  Press(Articles(), Qt::Key_Escape);
+  EXPECT_EQ(Main()->tabs->currentIndex(), 0);
+  EXPECT_TRUE(Details()->isVisible());
+  EXPECT_EQ(Main()->focusWidget(), Main()->tree);
+  // A tab change by the user closes it.
+  Main()->tabs->setCurrentIndex(3);
+  EXPECT_FALSE(Details()->isVisible());
+}
+
+// ------------------------------------------------------------- order tab
+
+TEST_F(MainWindowTest, OrderRowsPopupMenuEditAndRemove) {
+  ListValves();
+  OpenRow(0);
+  OrderTyped("3");
+  OpenRow(2);
+  OrderTyped("1");
+  Main()->tabs->setCurrentIndex(2);
+  ASSERT_EQ(Orders()->rowCount(), 4);  // two rows per line
+  EXPECT_EQ(S(Orders()->item(1, 3)->text()), "Zeile zwei");
+  EXPECT_EQ(Status(4), "+++  2 Bestellungen - € 62,52  +++");
+
+  // A right click on a second row shows nothing; on a first row the menu.
+  Orders()->selectRow(3);
+  Q_EMIT Orders()->customContextMenuRequested(QPoint(5, 5));
+  EXPECT_FALSE(Main()->PopupMenu(kOrderLineMenu)->isVisible());
+  Orders()->selectRow(2);
+  Q_EMIT Orders()->customContextMenuRequested(QPoint(5, 5));
+  QTRY_VERIFY(Main()->PopupMenu(kOrderLineMenu)->isVisible());
+  Main()->PopupMenu(kOrderLineMenu)->close();
+  TriggerMenu(kMenuLineRemove);
+  EXPECT_EQ(Orders()->rowCount(), 2);
+  EXPECT_EQ(Status(4), "+++  1 Bestellung - € 37,02  +++");
+  EXPECT_TRUE(state.order.changed);
+
+  // "Bearbeiten" and a double click open the line's article.
+  Orders()->selectRow(0);
+  TriggerMenu(kMenuLineEdit);
+  EXPECT_TRUE(Details()->isVisible());
+  EXPECT_EQ(S(Details()->quantity->text()), "3");
+  Details()->close();
+  DoubleClickRow(Orders(), 0);
+  EXPECT_TRUE(Details()->isVisible());
+}
+
+TEST_F(MainWindowTest, OrderFileMenuDisablesSaveAndCloseForAnEmptyOrder) {
+  Main()->tabs->setCurrentIndex(2);
+  QTest::mouseClick(Find<QPushButton>("OrderFileButton"), Qt::LeftButton);
+  QMenu* menu = Main()->PopupMenu(kOrderFileMenu);
+  QTRY_VERIFY(menu->isVisible());
+  EXPECT_EQ(menu->pos(), Main()->frameGeometry().topLeft() + QPoint(10, 135));
+  EXPECT_FALSE(Main()->MenuItem(kMenuOrderSaveAs)->isEnabled());
+  EXPECT_FALSE(Main()->MenuItem(kMenuOrderClose)->isEnabled());
+  EXPECT_TRUE(Main()->MenuItem(kMenuOrderOpen)->isEnabled());
+  menu->close();
+}
+
+// ------------------------------------------------------------- window events
+
+TEST_F(MainWindowTest, ACopiedArticleNumberOpensItsDetailsOnTop) {
+  QGuiApplication::clipboard()->setText("310.0043 ");
+  QTRY_VERIFY(Details()->isVisible());
+  EXPECT_TRUE(Details()->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(Details()->text->toPlainText().startsWith("Artikel-Nr. 310.0043"));
+  Details()->close();
+  EXPECT_FALSE(Details()->windowFlags() & Qt::WindowStaysOnTopHint);
+  // Ten characters, or a number that is not there: nothing.
+  QGuiApplication::clipboard()->setText("310.0043\r\n");
+  QGuiApplication::clipboard()->setText("999.9999");
+  QTest::qWait(50);
+  EXPECT_FALSE(Details()->isVisible());
+}
+
+TEST_F(MainWindowTest, TheMaximiseCommandTogglesTheFullHeight) {
+  const ScreenMetrics& screen = state.window.screen;
+  const int normal = Main()->height();
+  const int top = Main()->frameGeometry().top();
+  Main()->setWindowState(Qt::WindowMaximized);
+  QTRY_COMPARE(Main()->height(), std::max(screen.MaxWindowHeight(), kMinWindowHeight));
+  EXPECT_FALSE(Main()->isMaximized());
+  EXPECT_EQ(Main()->frameGeometry().top(), screen.workAreaTop);
+  EXPECT_EQ(state.window.currentHeight, Main()->height());
+  Main()->setWindowState(Qt::WindowMaximized);
+  QTRY_COMPARE(Main()->height(), normal);
+  EXPECT_EQ(Main()->frameGeometry().top(), top);
+}
+
+TEST_F(MainWindowTest, QuittingEndsTheLoopAndTheSettingsAreWritten) {
+  TriggerMenu(kMenuQuit);
+  EXPECT_TRUE(quit);
+  ui::EndDesktop(state, *desktop);
+  const std::string ini = folder.Read(state.userName + ".ini");
+  EXPECT_NE(ini.find("[MainWin]"), std::string::npos);
+  EXPECT_NE(ini.find("height=" + std::to_string(Main()->height())), std::string::npos);
+  EXPECT_NE(ini.find("Vhaus=0"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quendrik::testing
