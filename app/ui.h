@@ -193,6 +193,10 @@ class UserInterface {
   // for it. Failures are not reported.
   virtual void OpenExternal(const std::string& /*target*/) {}
 
+  // What the settings window changes on the main window.
+  virtual void SetConditionsVisible(bool /*visible*/) {}
+  virtual void SetPriceColumnTitle(const std::string& /*title*/) {}
+
   // The modal windows and help.
   virtual void ShowSettingsWindow() {}
   virtual void ShowAboutBox() {}

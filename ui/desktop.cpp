@@ -26,11 +26,13 @@
 #include "browse/listing.h"
 #include "browse/window_events.h"
 #include "platform/system.h"
+#include "ui/about_box.h"
 #include "ui/details_window.h"
 #include "ui/link_text.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
+#include "ui/settings_window.h"
 
 void QuendrikInitResources();
 
@@ -508,5 +510,22 @@ void Desktop::OpenExternal(const std::string& target) {
   if (scripted) return;
   StartProgram("xdg-open", {target}, state_.tempFolder);
 }
+
+}  // namespace quendrik::ui
+
+namespace quendrik::ui {
+
+void Desktop::SetConditionsVisible(bool visible) {
+  main_->conditionsList->setVisible(visible);
+  main_->baseDiscountLabel->setVisible(visible);
+}
+
+void Desktop::SetPriceColumnTitle(const std::string& title) {
+  main_->articleList->horizontalHeaderItem(2)->setText(Q(title));
+}
+
+void Desktop::ShowSettingsWindow() { RunSettingsWindow(state_, *this); }
+
+void Desktop::ShowAboutBox() { RunAboutBox(*this); }
 
 }  // namespace quendrik::ui

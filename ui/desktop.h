@@ -127,6 +127,10 @@ class Desktop : public QObject, public UserInterface {
   bool ContactModified() override;
   void ClearContactModified() override;
   void OpenExternal(const std::string& target) override;
+  void SetConditionsVisible(bool visible) override;
+  void SetPriceColumnTitle(const std::string& title) override;
+  void ShowSettingsWindow() override;
+  void ShowAboutBox() override;
 
  protected:
   // Return, Escape and F1 in the program's windows become menu events.

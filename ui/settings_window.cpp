@@ -1,0 +1,7 @@
+#include "ui/settings_window.h"
+
+namespace quendrik::ui {
+
+void RunSettingsWindow(AppState&, Desktop&) {}
+
+}  // namespace quendrik::ui
