@@ -1,0 +1,56 @@
+#include "app/settings_window.h"
+
+#include "app/main_window.h"
+#include "browse/listing.h"
+#include "pricing/details.h"
+
+namespace quendrik {
+
+namespace {
+
+// The list shows list prices: chosen, or forced by hidden net prices.
+bool ListShowsListPrices(const Settings& settings) {
+  return settings.listGross != 0 || settings.netHidden != 0;
+}
+
+}  // namespace
+
+SettingsChoices InitialSettingsChoices(const Settings& settings) {
+  SettingsChoices choices;
+  choices.hideNetPrices = settings.netHidden != 0;
+  choices.permanent = settings.netHiddenPermanent != 0;
+  choices.listGross = settings.listGross != 0;
+  choices.editorChoice = settings.editorChoice == kEditorChoiceNotepad ? kEditorChoiceNotepad
+                         : settings.editorChoice == kEditorChoiceWord  ? kEditorChoiceWord
+                                                                       : kEditorChoiceOther;
+  choices.editorPath = settings.editorProgram;
+  return choices;
+}
+
+SettingsEnabled SettingsEnabledFor(const SettingsChoices& choices) {
+  SettingsEnabled enabled;
+  enabled.permanent = choices.hideNetPrices;
+  enabled.listChoice = !choices.hideNetPrices;
+  enabled.editorPath = choices.editorChoice == kEditorChoiceOther;
+  return enabled;
+}
+
+// The steps run in this order: editor, old price kind, price display,
+// conditions, column title, then details and list only on a change.
+void ApplySettings(AppState& state, UserInterface& ui, const SettingsChoices& choices) {
+  Settings& settings = state.settings;
+  settings.editorProgram = choices.editorPath;
+  settings.editorChoice = choices.editorChoice;
+  const bool old_list_prices = ListShowsListPrices(settings);
+  settings.netHidden = choices.hideNetPrices ? 1 : 0;
+  settings.netHiddenPermanent = (choices.permanent && choices.hideNetPrices) ? 1 : 0;
+  settings.listGross = choices.listGross ? 1 : 0;
+  ui.SetConditionsVisible(settings.netHidden == 0);
+  ui.SetPriceColumnTitle(PriceColumnTitle(settings));
+  if (ListShowsListPrices(settings) != old_list_prices) {
+    CloseArticleDetails(state, ui);
+    RefreshListPrices(state, ui);
+  }
+}
+
+}  // namespace quendrik
