@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Builds the programs and writes the demo catalogue into demo/.
+# Installs what the build needs (when missing), builds the desktop program and
+# the demo writer (Release) in build/, writes the demo catalogue beside the
+# program when there is none yet and starts the program. Arguments go to the
+# program (e.g. a discount file to install).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages g++ cmake ninja-build
-cmake -S . -B build -G Ninja -DQUENDRIK_BENCH=OFF >/dev/null
-cmake --build build -j "$(nproc)" --target quendrik-demo
-mkdir -p demo
-build/quendrik-demo demo
-echo "Demo catalogue written to $(pwd)/demo"
+ensure_packages g++ cmake ninja-build qt6-base-dev fonts-liberation libgtest-dev libgmock-dev
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$(nproc)" --target quendrik quendrik-demo
+# The program reads its catalogue from the folder it lies in.
+[ -f build/Artikel.dat ] || build/quendrik-demo build
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display (DISPLAY and WAYLAND_DISPLAY are empty): the program is built but not started."
+  echo "To run it on a virtual screen: apt-get install xvfb && xvfb-run -a $(pwd)/build/quendrik"
+  exit 0
+fi
+exec build/quendrik "$@"
