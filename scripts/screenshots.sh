@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots: starts the desktop program on the demo
+# catalogue on a virtual screen, lists a product group and opens an article's
+# price information by keyboard, and saves docs/screenshots/main-window.png
+# and docs/screenshots/details.png. QUENDRIK_BUILD names the build folder
+# (default build/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+ensure_packages g++ cmake ninja-build qt6-base-dev fonts-liberation libgtest-dev libgmock-dev \
+  xvfb xdotool imagemagick
+build=${QUENDRIK_BUILD:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$(nproc)" --target quendrik quendrik-demo
+
+# The program reads its catalogue from its own folder: a temporary copy.
+work=$(mktemp -d)
+xvfb_pid="" program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp "$build/quendrik" "$work/"
+"$build/quendrik-demo" "$work" >/dev/null
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+
+# A screen of our own on the first free display number.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
+
+# The program runs once per user; in a network namespace of its own it does
+# not meet (and bring forward) one that is already running.
+isolate=()
+if unshare -n true 2>/dev/null; then isolate=(unshare -n)
+elif unshare -rn true 2>/dev/null; then isolate=(unshare -rn); fi
+"${isolate[@]}" "$work/quendrik" 2>/dev/null &
+program_pid=$!
+main=$(timeout 20 xdotool search --sync --onlyvisible --name "Quendrik Preisliste" | head -n 1)
+xdotool windowfocus --sync "$main"
+sleep 0.3
+
+# Saves the part of the screen that holds the windows WINDOW... as PNG file $1.
+shoot() {
+  local out=$1; shift
+  local x0=100000 y0=100000 x1=0 y1=0 X Y WIDTH HEIGHT w
+  for w in "$@"; do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    ((X < x0)) && x0=$X; ((Y < y0)) && y0=$Y
+    ((X + WIDTH > x1)) && x1=$((X + WIDTH)); ((Y + HEIGHT > y1)) && y1=$((Y + HEIGHT))
+  done
+  import -window root -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" "$work/shot.png"
+  convert "$work/shot.png" +repage -strip PNG8:"$out"
+}
+
+mkdir -p docs/screenshots
+# The tree has the focus: Heizung > Wärmeerzeuger > its first group, listed.
+for key in Down Right Down Right Down Return; do xdotool key "$key"; sleep 0.2; done
+sleep 0.5
+shoot docs/screenshots/main-window.png "$main"
+# The second article's price information.
+xdotool key Down; sleep 0.2; xdotool key Return
+details=$(timeout 10 xdotool search --sync --onlyvisible --name "^Preisinformation$" | head -n 1)
+sleep 0.5
+shoot docs/screenshots/details.png "$main" "$details"
+echo "Saved docs/screenshots/main-window.png and docs/screenshots/details.png"
