@@ -77,6 +77,41 @@ void ScriptedUi::SelectOrderRow(int row) {
   selectedOrderRow = (row >= 0 && static_cast<size_t>(row) < orderRows.size()) ? row : -1;
 }
 
+// The controls 36 to 41 belong to the details window, all others to the
+// main window.
+void ScriptedUi::FocusControl(int control) {
+  focused.push_back(control);
+  const int window = (control >= kDetailsText && control <= kDetailsCloseButton) ? kDetailsWindow
+                                                                                 : kMainWindow;
+  focusedControl[window] = control;
+}
+
+// 0 (no control) for a window nobody focused anything in.
+int ScriptedUi::FocusedControl(int window) {
+  const auto it = focusedControl.find(window);
+  return it == focusedControl.end() ? 0 : it->second;
+}
+
+// Only an open details window can be kept on top.
+void ScriptedUi::KeepDetailsOnTop() {
+  if (!detailsOpen) ADD_FAILURE() << "keep on top without an open details window";
+  detailsOnTop = true;
+}
+
+// Records the move and applies it to the window's geometry.
+void ScriptedUi::MoveMainWindow(int top, int inner_height) {
+  moves.push_back({top, inner_height});
+  geometry.top = top;
+  geometry.innerHeight = inner_height;
+}
+
+// Selects an item that exists; anything else selects nothing.
+void ScriptedUi::SelectContactItem(int index) {
+  contactSelections.push_back(index);
+  selectedContactItem =
+      (index >= 0 && static_cast<size_t>(index) < contactTitles.size()) ? index : -1;
+}
+
 std::vector<std::string> ScriptedUi::MessageTexts() const {
   std::vector<std::string> texts;
   for (const auto& m : messages) texts.push_back(m.text);
