@@ -7,6 +7,7 @@
 #include "catalog/group_file.h"
 #include "orders/order_file.h"
 #include "orders/order_list.h"
+#include "orders/output.h"
 #include "pricing/details.h"
 
 namespace quendrik {
@@ -143,6 +144,9 @@ int RunAction(AppState& state, UserInterface& ui, int action) {
     case kOrderListView:
     case kMenuLineEdit:
       OpenOrderedArticle(state, ui);
+      break;
+    case kCreateButton:
+      CreateOutput(state, ui);
       break;
     case kContactCombo:
       SelectContact(state, ui);

@@ -1,5 +1,7 @@
 #include "app/ui.h"
 
+#include "platform/system.h"
+
 namespace quendrik {
 
 // Without a screen every question is answered "No" and OK boxes "Ok".
@@ -23,6 +25,12 @@ std::optional<std::string> UserInterface::AskSaveFileName(const std::string&, co
 std::optional<std::string> UserInterface::AskOpenFileName(const std::string&, const std::string&,
                                                           const std::string&, const std::string&) {
   return std::nullopt;
+}
+
+// The desktop's way of opening a document in a program.
+bool UserInterface::StartEditor(const std::string& program, const std::string& document,
+                                const std::string& folder) {
+  return StartDocumentProgram(program, document, folder);
 }
 
 }  // namespace quendrik

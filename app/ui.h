@@ -193,6 +193,12 @@ class UserInterface {
   // for it. Failures are not reported.
   virtual void OpenExternal(const std::string& /*target*/) {}
 
+  // Opens `document` in the editor program (argument list, working folder
+  // `folder`); false when it cannot be started. The default starts it on
+  // the desktop.
+  virtual bool StartEditor(const std::string& program, const std::string& document,
+                           const std::string& folder);
+
   // What the settings window changes on the main window.
   virtual void SetConditionsVisible(bool /*visible*/) {}
   virtual void SetPriceColumnTitle(const std::string& /*title*/) {}

@@ -2,9 +2,10 @@
 
 #include <dirent.h>
 #include <pwd.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -225,31 +226,60 @@ int64_t TickMilliseconds() {
       .count();
 }
 
-// Starts `program` with argv = program, arguments... through posix_spawnp,
-// in `working_folder` when it is not empty. The child is not waited for.
-// True when the program was found and started (glibc reports a failed exec
-// or change of folder as an error of posix_spawnp).
+// Starts `program` with argv = program, arguments... (looked up along PATH
+// by execvp) in `working_folder` when it is not empty, in a session of its
+// own and detached from this process. True when the program was found and
+// its exec succeeded; a missing program or folder gives false.
 bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                   const std::string& working_folder) {
   if (program.empty()) return false;
+  // Everything the child needs is made before the fork: between fork and
+  // exec only async-signal-safe calls run.
   std::vector<char*> argv;
   argv.reserve(arguments.size() + 2);
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  const char* folder = working_folder.empty() ? nullptr : working_folder.c_str();
 
-  posix_spawn_file_actions_t actions;
-  if (::posix_spawn_file_actions_init(&actions) != 0) return false;
-  bool ok = true;
-  if (!working_folder.empty()) {
-    ok = ::posix_spawn_file_actions_addchdir_np(&actions, working_folder.c_str()) == 0;
+  // The grandchild runs the program; the child ends at once and is reaped
+  // here, so no finished program stays behind as a zombie. The pipe closes
+  // on a successful exec; otherwise it carries the exec's error code.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return false;
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(report[0]);
+    ::close(report[1]);
+    return false;
   }
-  pid_t child = -1;
-  if (ok) {
-    ok = ::posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+  if (child == 0) {
+    const pid_t grandchild = ::fork();
+    if (grandchild != 0) ::_exit(grandchild < 0 ? 1 : 0);
+    ::setsid();
+    int error = 0;
+    if (folder && ::chdir(folder) != 0) {
+      error = errno;
+    } else {
+      ::execvp(program.c_str(), argv.data());
+      error = errno;
+    }
+    ssize_t written = ::write(report[1], &error, sizeof error);
+    (void)written;
+    ::_exit(127);
   }
-  ::posix_spawn_file_actions_destroy(&actions);
-  return ok;
+  ::close(report[1]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  int error = 0;
+  ssize_t got;
+  do {
+    got = ::read(report[0], &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+  const bool child_ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return child_ok && got == 0;
 }
 
 }  // namespace quendrik
@@ -280,6 +310,23 @@ std::string SystemErrorText(int code) {
   char buffer[1024] = {};
   const char* text = strerror_r(code, buffer, sizeof buffer);
   return text ? std::string(text) : std::string();
+}
+
+}  // namespace quendrik
+
+namespace quendrik {
+
+bool StartDocumentProgram(const std::string& program, const std::string& document,
+                          const std::string& working_folder) {
+  if (program.empty()) return false;
+  if (StartProgram(program, {document}, working_folder)) return true;
+  const std::string name = ToLowerAscii(FilePart(program));
+  if (name == "notepad.exe") return StartProgram("xdg-open", {document}, working_folder);
+  if (name == "winword.exe") {
+    return StartProgram("lowriter", {document}, working_folder) ||
+           StartProgram("xdg-open", {document}, working_folder);
+  }
+  return false;
 }
 
 }  // namespace quendrik

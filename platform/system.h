@@ -71,3 +71,16 @@ int LastSystemError();
 std::string SystemErrorText(int code);
 
 }  // namespace quendrik
+
+namespace quendrik {
+
+// Opens `document` in the program `program` names, the desktop standing in
+// for the Windows shell: first `program` itself with the document as its
+// one argument; when that fails, for "Notepad.exe" the desktop's default
+// application (xdg-open), for "Winword.exe" LibreOffice Writer when
+// installed, else the default application. An empty program text or any
+// other program that cannot be started gives false.
+bool StartDocumentProgram(const std::string& program, const std::string& document,
+                          const std::string& working_folder);
+
+}  // namespace quendrik

@@ -1,0 +1,42 @@
+#include "orders/output.h"
+
+#include "orders/document.h"
+#include "platform/system.h"
+#include "pricing/details.h"
+
+namespace quendrik {
+
+std::string EditorProgramFor(const Settings& settings) {
+  if (settings.editorChoice == 0) return "Notepad.exe";
+  if (settings.editorChoice == 1) return "Winword.exe";
+  return settings.editorProgram;
+}
+
+void CreateOutput(AppState& state, UserInterface& ui) {
+  if (state.order.lines.empty()) return;
+  CloseArticleDetails(state, ui);
+  const OutputKind kind = ui.ChosenOutput();
+  bool written = false;
+  if (kind == OutputKind::Csv) {
+    written = WriteCsvList(state);
+  } else {
+    DocumentOptions options;
+    options.kind = kind == OutputKind::Enquiry   ? DocumentKind::Enquiry
+                   : kind == OutputKind::NetCopy ? DocumentKind::NetCopy
+                                                 : DocumentKind::Order;
+    options.branchIndex = ui.SelectedBranch();
+    options.attention = ui.AttentionText();
+    options.date = state.todayText;
+    written = WriteOrderDocument(state, options);
+  }
+  if (!written) {
+    ui.ShowMessage(kOutputNotCreated, MessageKind::Warning);
+    return;
+  }
+  if (!ui.StartEditor(EditorProgramFor(state.settings), state.order.outputPath,
+                      state.tempFolder)) {
+    ui.ShowMessage(kProgramNotFound, MessageKind::Warning);
+  }
+}
+
+}  // namespace quendrik
