@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -527,5 +529,39 @@ void Desktop::SetPriceColumnTitle(const std::string& title) {
 void Desktop::ShowSettingsWindow() { RunSettingsWindow(state_, *this); }
 
 void Desktop::ShowAboutBox() { RunAboutBox(*this); }
+
+}  // namespace quendrik::ui
+
+namespace quendrik::ui {
+
+// Ends the viewer started before when it still runs, then opens
+// ProgramFolder + "Quendrik.chm" in the first CHM viewer found (kept as
+// HelpProcess) or else with the desktop's default application (no
+// handle). A missing file shows nothing.
+void Desktop::ShowHelpFile() {
+  if (help_) {
+    if (help_->state() != QProcess::NotRunning) {
+      help_->terminate();
+      if (!help_->waitForFinished(1000)) help_->kill();
+      help_->waitForFinished(1000);
+    }
+    help_->deleteLater();
+    help_ = nullptr;
+  }
+  const QString file = Q(state_.programFolder + "Quendrik.chm");
+  if (!QFileInfo::exists(file)) return;
+  for (const std::string& viewer : helpViewers) {
+    const QString program = QStandardPaths::findExecutable(Q(viewer));
+    if (program.isEmpty()) continue;
+    auto* process = new QProcess(this);
+    process->start(program, {file});
+    if (process->waitForStarted(3000)) {
+      help_ = process;
+      return;
+    }
+    delete process;
+  }
+  OpenExternal(S(file));
+}
 
 }  // namespace quendrik::ui

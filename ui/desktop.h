@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QObject>
+#include <QProcess>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -131,6 +132,11 @@ class Desktop : public QObject, public UserInterface {
   void SetPriceColumnTitle(const std::string& title) override;
   void ShowSettingsWindow() override;
   void ShowAboutBox() override;
+  void ShowHelpFile() override;
+
+  // The CHM viewers tried for help, in order; a test may put a stand-in.
+  std::vector<std::string> helpViewers = {"xchm", "kchmviewer"};
+  QProcess* helpProcess() const { return help_; }
 
  protected:
   // Return, Escape and F1 in the program's windows become menu events.
@@ -144,6 +150,7 @@ class Desktop : public QObject, public UserInterface {
   QIcon icon_;
   std::unique_ptr<MainWindow> main_;
   DetailsWindow* details_ = nullptr;
+  QProcess* help_ = nullptr;  // HelpProcess: the viewer started last
   bool handling_ = false;
   bool clipboardWaiting_ = false;
   bool waitCursor_ = false;
