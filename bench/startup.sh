@@ -18,6 +18,7 @@ cmake --build "$build" -j "$(nproc)" --target quendrik quendrik-demo
 
 work=$(mktemp -d)
 xvfb_pid=""
+# Ends what this script started and removes its temporary folder.
 cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
@@ -73,6 +74,7 @@ measure() {
     'BEGIN { printf "%.0f %.0f %d\n", (b - a) * 1000, c / 1e6, m }'
 }
 
+# The median of the numbers on standard input, one a line.
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

@@ -16,6 +16,7 @@ cmake --build "$build" -j "$(nproc)" --target quendrik quendrik-demo
 # The program reads its catalogue from its own folder: a temporary copy.
 work=$(mktemp -d)
 xvfb_pid="" program_pid=""
+# Ends what this script started and removes its temporary folder.
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
