@@ -34,6 +34,20 @@ WindowGeometry InitialMainWindowGeometry(IniStore& ini, const ScreenMetrics& scr
   return g;
 }
 
+WindowGeometry KeepOnSomeScreen(const WindowGeometry& g, int width,
+                                const std::vector<ScreenRect>& screens,
+                                const ScreenMetrics& primary) {
+  for (const ScreenRect& s : screens) {
+    const bool apart = g.left >= s.left + s.width || g.left + width <= s.left ||
+                       g.top >= s.top + s.height || g.top + g.innerHeight <= s.top;
+    if (!apart) return g;
+  }
+  WindowGeometry moved = g;
+  moved.left = primary.workAreaLeft + (primary.workAreaWidth - width) / 2;
+  moved.top = primary.workAreaTop + (primary.workAreaHeight - g.innerHeight) / 2;
+  return moved;
+}
+
 // P = H - status bar - menu bar - 32.
 int TabPanelHeight(int inner_height, int status_bar_height, int menu_bar_height) {
   return inner_height - status_bar_height - menu_bar_height - 32;

@@ -44,6 +44,21 @@ MainWindowWidths WidthsFor(int scale);
 // at the screen origin. Leaves the store's current section at "MainWin".
 WindowGeometry InitialMainWindowGeometry(IniStore& ini, const ScreenMetrics& screen, int width);
 
+// A rectangle of the desktop (a screen's geometry).
+struct ScreenRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// A window `width` wide at `g` that lies wholly off every screen (a monitor
+// that was unplugged) is moved to the default place on the primary
+// screen, centred in its work area; any other place is kept as stored.
+WindowGeometry KeepOnSomeScreen(const WindowGeometry& g, int width,
+                                const std::vector<ScreenRect>& screens,
+                                const ScreenMetrics& primary);
+
 // The tab panel's height P for an inner height H.
 int TabPanelHeight(int inner_height, int status_bar_height, int menu_bar_height);
 

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,9 +43,8 @@ QFrame* MakeFrame(QWidget* parent, int x, int y, int w, int h) {
   auto* frame = new QFrame(parent);
   frame->setFrameStyle(QFrame::Box | QFrame::Plain);
   frame->setLineWidth(1);
-  QPalette grey = frame->palette();
-  grey.setColor(QPalette::WindowText, QColor(160, 160, 160));
-  frame->setPalette(grey);
+  // Only the frame itself: ".QFrame" matches no label inside it.
+  frame->setStyleSheet(".QFrame { border: 1px solid rgb(160, 160, 160); }");
   frame->setGeometry(x, y, w, h);
   return frame;
 }
@@ -83,7 +84,13 @@ MainWindow::MainWindow(AppState& state, const QFont& default_font, const QIcon& 
 
   const int W = widths_.window;
   const ScreenMetrics& screen = state_.window.screen;
-  const WindowGeometry g = InitialMainWindowGeometry(state_.ini, screen, W);
+  std::vector<ScreenRect> screens;
+  for (const QScreen* s : QGuiApplication::screens()) {
+    const QRect r = s->geometry();
+    screens.push_back({r.left(), r.top(), r.width(), r.height()});
+  }
+  const WindowGeometry g =
+      KeepOnSomeScreen(InitialMainWindowGeometry(state_.ini, screen, W), W, screens, screen);
   state_.window.currentHeight = g.innerHeight;
 
   BuildMenus();

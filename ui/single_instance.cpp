@@ -17,7 +17,14 @@ constexpr char kRaiseRequest[] = "raise\n";
 }  // namespace
 
 SingleInstance::SingleInstance(const std::string& user, QObject* parent)
-    : QObject(parent), name_(QString(kCaption).trimmed() + "-" + Q(user)) {}
+    : QObject(parent), name_(QString(kCaption).trimmed() + "-" + Q(user)) {
+  // One program per desktop: a second display of the same user is another
+  // desktop, as a second session is on Windows.
+  const QString display = qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty()
+                              ? qEnvironmentVariable("DISPLAY")
+                              : qEnvironmentVariable("WAYLAND_DISPLAY");
+  if (!display.isEmpty()) name_ += "-" + display;
+}
 
 bool SingleInstance::AnotherRuns() const {
   QLocalSocket socket;

@@ -1,5 +1,6 @@
 // One running program per user and desktop: the running program listens
-// on a local socket named after the window title and the user; a second
+// on a local socket named after the window title, the user and the
+// display; a second
 // start finds it there, asks it to show its window and ends.
 //
 // The socket lives in the abstract namespace, so the kernel frees the name
@@ -22,7 +23,8 @@ class SingleInstance : public QObject {
   // `user`: the signed-in user's name.
   explicit SingleInstance(const std::string& user, QObject* parent = nullptr);
 
-  // The socket name: the window title, "-" and the user.
+  // The socket name: the window title, "-", the user and, when there is
+  // one, "-" and the display.
   const QString& Name() const { return name_; }
 
   // Whether another program of this user runs (it answers on the socket).

@@ -2,6 +2,8 @@
 // search, the details window, the order tab, the clipboard and the
 // full-height toggle.
 #include <QApplication>
+#include <QScreen>
+#include <unistd.h>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -383,6 +385,28 @@ TEST_F(MainWindowTest, QuittingEndsTheLoopAndTheSettingsAreWritten) {
   EXPECT_NE(ini.find("[MainWin]"), std::string::npos);
   EXPECT_NE(ini.find("height=" + std::to_string(Main()->height())), std::string::npos);
   EXPECT_NE(ini.find("Vhaus=0"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quendrik::testing
+
+namespace quendrik::testing {
+namespace {
+
+TEST_F(GuiTest, AStoredPlaceOffEveryScreenMovesOntoThePrimaryScreen) {
+  folder.Write("gui-test-" + std::to_string(getpid()) + ".ini",
+               "[MainWin]\r\nleft=5000\r\ntop=4000\r\nheight=600\r\n");
+  ASSERT_TRUE(Start(SampleCatalogue()));
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_TRUE(screen.intersects(Main()->frameGeometry()));
+}
+
+TEST_F(GuiTest, AStoredPlaceOnTheScreenIsKept) {
+  folder.Write("gui-test-" + std::to_string(getpid()) + ".ini",
+               "[MainWin]\r\nleft=40\r\ntop=30\r\nheight=400\r\n");
+  ASSERT_TRUE(Start(SampleCatalogue()));
+  EXPECT_EQ(Main()->frameGeometry().topLeft(), QPoint(40, 30));
+  EXPECT_EQ(Main()->height(), 515);  // the least height
 }
 
 }  // namespace
