@@ -80,7 +80,7 @@ TEST(BranchFileTest, SlotLimits) {
       {"40 branch lines", "D\r\n[\r\n" + Lines(1, 40, "B"), 1, {}},
   };
   cases[3].branch_lines.clear();
-  for (int i = 1; i <= 33; ++i) cases[3].branch_lines.push_back("B" + std::to_string(i));
+  for (int i = 1; i <= 33; ++i) cases[3].branch_lines.push_back(testing::Numbered("B", i));
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

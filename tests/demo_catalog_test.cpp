@@ -289,7 +289,7 @@ TEST_F(DemoCatalogTest, CatalogueReadersAcceptTheFiles) {
 }
 
 TEST_F(DemoCatalogTest, RefusesWrongArguments) {
-  std::string folder = "\"" + (root_ / "x").string() + "\"";
+  const std::string folder = std::string("\"").append((root_ / "x").string()).append("\"");
   for (const std::string& arguments :
        {std::string(), "--articles 0 " + folder, "--articles zehn " + folder,
         "--articles 8000001 " + folder, "--farbig " + folder, folder + " " + folder,

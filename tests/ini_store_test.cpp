@@ -214,7 +214,9 @@ TEST(IniStoreTest, FileKeepsItsEncoding) {
     TempFolder folder;
     IniStore store = LoadedStore(folder, c.input);
     EXPECT_EQ(store.format, c.format);
-    store.currentSection = "s";
+    // Built, not assigned from "s": g++ 12 at -O3 reports a false overlap
+    // (-Wrestrict) when a one-character literal is assigned to a string.
+    store.currentSection = std::string(1, 's');
     EXPECT_EQ(store.Access(kIniRead, "K", ""), "ä");
     ASSERT_TRUE(store.Save());
     EXPECT_EQ(folder.Read("user.ini"), c.saved);
