@@ -25,7 +25,6 @@ namespace {
 constexpr int kNoteWidth = 65;
 constexpr size_t kDiscountTextWidth = 7;
 constexpr size_t kPackUnitWidth = 5;
-constexpr int32_t kInvalidQuantity = -1;
 // Whole parts beyond this cannot give a 32-bit quantity; digits are no
 // longer added once it is passed, so the check cannot overflow.
 constexpr int64_t kWholeLimit = int64_t{1} << 40;
@@ -147,26 +146,33 @@ std::vector<std::string> DetailsLines(const Article& article, const AppState& st
   return lines;
 }
 
-// whole (text before the first ",", ParseInteger) * 100 + fraction (first
+// whole (text before the first ",", ParseInteger) * 100 and fraction (first
 // two characters after it up to the next ",", filled with "0" on the right,
-// ParseInteger), in 64 bits with wrap-around, then the low 32 bits.
+// ParseInteger), in 64 bits with wrap-around, then the low 32 bits. The
+// fraction takes the sign of the whole part: "-2,5" is -250 and "-0,5" is
+// -50, as the "-" before a whole part of 0 still makes the number negative.
 int32_t ParseQuantity(std::string_view text) {
   const size_t comma = text.find(',');
-  const uint64_t whole = static_cast<uint64_t>(ParseInteger(text.substr(0, comma)));
+  const std::string_view whole_text = text.substr(0, comma);
+  const uint64_t whole = static_cast<uint64_t>(ParseInteger(whole_text));
   int64_t fraction = 0;
   if (comma != std::string_view::npos) {
     std::string_view rest = text.substr(comma + 1);
     rest = rest.substr(0, rest.find(','));
     fraction = ParseInteger(PadRight(CharSubstr(rest, 1, 2), 2, '0'));
   }
-  const uint64_t quantity = whole * 100 + static_cast<uint64_t>(fraction);
+  const size_t sign = whole_text.find_first_not_of(" \t");  // where ParseInteger reads its sign
+  const bool negative = sign != std::string_view::npos && whole_text[sign] == '-';
+  const uint64_t hundreds = whole * 100;
+  const uint64_t quantity = negative ? hundreds - static_cast<uint64_t>(fraction)
+                                     : hundreds + static_cast<uint64_t>(fraction);
   return static_cast<int32_t>(static_cast<uint32_t>(quantity));
 }
 
-// Accepted after trimming blanks: [+|-] digits ["," digits] or "," digits;
-// the quantity must fit 32 bits and must not be -1. Refused: no digits,
-// any other character (a "." or an inner blank), a sign before a bare
-// fraction, a "," without digits after it.
+// Accepted after trimming blanks: [+|-] digits ["," digits] or "," digits,
+// the sign applying to the whole number; the quantity must fit 32 bits.
+// Refused: no digits, any other character (a "." or an inner blank), a sign
+// before a bare fraction, a "," without digits after it.
 bool QuantityTextIsValid(std::string_view text) {
   const std::string_view t = TrimBlanks(text);
   auto is_digit = [&t](size_t i) { return i < t.size() && t[i] >= '0' && t[i] <= '9'; };
@@ -198,9 +204,10 @@ bool QuantityTextIsValid(std::string_view text) {
   if (i != t.size()) return false;
   if (!has_whole && (has_sign || !has_fraction)) return false;
   if (whole >= kWholeLimit) return false;
-  const int64_t quantity = (negative ? -whole : whole) * 100 + fraction;
+  const int64_t magnitude = whole * 100 + fraction;
+  const int64_t quantity = negative ? -magnitude : magnitude;
   return quantity >= std::numeric_limits<int32_t>::min() &&
-         quantity <= std::numeric_limits<int32_t>::max() && quantity != kInvalidQuantity;
+         quantity <= std::numeric_limits<int32_t>::max();
 }
 
 // Prices state.current, copies it into the window's own article and shows

@@ -25,7 +25,8 @@ std::string PackLine(const Article& article, bool net_hidden);
 std::vector<std::string> DetailsLines(const Article& article, const AppState& state,
                                       int32_t ordered_quantity);
 
-// A typed quantity in hundredths, comma as decimal separator (2,5 -> 250).
+// A typed quantity in hundredths, comma as decimal separator (2,5 -> 250);
+// a sign applies to the whole number (-2,5 -> -250, -0,5 -> -50).
 int32_t ParseQuantity(std::string_view text);
 
 // Whether a typed quantity (blanks at both ends removed, not empty) is

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -106,8 +107,11 @@ TEST(DetailsTest, ParseQuantity) {
   };
   const Case cases[] = {
       {"2", 200},     {"2,5", 250},   {"2,05", 205},  {",5", 50},
-      {"1.000", 100}, {"abc", 0},     {"-2,5", -150}, {"2,567", 256},
+      {"1.000", 100}, {"abc", 0},     {"-2,5", -250}, {"2,567", 256},
       {"0,-1", -1},   {"2,5,7", 250}, {"", 0},        {"42949672,96", 0},  // low 32 bits
+      // The sign belongs to the whole number, also when its whole part is 0.
+      {"-0,5", -50},  {" \t-1,99", -199}, {"+2,5", 250}, {"-2,5,7", -250},
+      {"-21474836,48", INT32_MIN},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseQuantity(c.text), c.quantity) << c.text;
 }
@@ -120,10 +124,10 @@ TEST(DetailsTest, QuantityTextIsValid) {
   const Case cases[] = {
       {"2", true},        {" 2,5 ", true},     {"+3", true},          {"-2,5", true},
       {",5", true},       {"0", true},         {"2,567", true},       {"007", true},
-      {"21474836,47", true}, {"-21474836,48", true},
+      {"21474836,47", true}, {"-21474836,48", true}, {"-1,99", true},  {"-0,01", true},
       {"", false},        {"abc", false},      {"1.000", false},      {"2 5", false},
       {"2,", false},      {",", false},        {"-", false},          {"-,5", false},
-      {"2,5,7", false},   {"\t2", false},      {"-1,99", false},      {"0,-1", false},
+      {"2,5,7", false},   {"\t2", false},      {"0,-1", false},       {"-21474836,49", false},
       {"21474836,48", false}, {"-21474837", false}, {"99999999999999999999", false}, {"$FF", false},
   };
   for (const Case& c : cases) EXPECT_EQ(QuantityTextIsValid(c.text), c.valid) << c.text;
@@ -310,7 +314,7 @@ TEST_F(DetailsWindowTest, EmptyAndRefusedInputChangeNothing) {
   EXPECT_EQ(ui_.beeps, 2);
   EXPECT_TRUE(ui_.messages.empty());
 
-  const char* refused[] = {"abc", "1.000", "2 5", "-1,99", "99999999999"};
+  const char* refused[] = {"abc", "1.000", "2 5", "-21474836,49", "99999999999"};
   for (const char* text : refused) OrderFromDetails(state_, ui_, text);
   EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>(std::size(refused), "Ungültige Eingabe"));
   EXPECT_EQ(ui_.messages.back().kind, MessageKind::Warning);
