@@ -25,11 +25,37 @@ namespace {
 constexpr int kNoteWidth = 65;
 constexpr size_t kDiscountTextWidth = 7;
 constexpr size_t kPackUnitWidth = 5;
+// Columns of the shown price in the price line (4-13) and of the net and
+// pack prices (33-44).
+constexpr size_t kShownPriceWidth = 10;
+constexpr size_t kNetPriceWidth = 12;
 // Whole parts beyond this cannot give a 32-bit quantity; digits are no
 // longer added once it is passed, so the check cannot overflow.
 constexpr int64_t kWholeLimit = int64_t{1} << 40;
 
 constexpr const char* kInvalidInput = "Ungültige Eingabe";
+
+// How many characters `text` runs past the `width` columns it has (0 when
+// it fits).
+int Overrun(std::string_view text, size_t width) {
+  const size_t length = CharCount(text);
+  return length > width ? static_cast<int>(length - width) : 0;
+}
+
+// Places `text` at `column` of `line` like PlaceText, first widening the
+// line with blanks where the text would run past its end.
+void PlaceWidening(std::string& line, int column, std::string_view text) {
+  const size_t end = static_cast<size_t>(column - 1) + CharCount(text);
+  const size_t length = CharCount(line);
+  if (end > length) line.append(end - length, ' ');
+  PlaceText(line, column, text);
+}
+
+// A price or pack line made of 60 characters again: a line that was
+// widened keeps its text and loses the blanks beyond column 60.
+std::string DetailsLineOf(std::string_view line) {
+  return PadRight(TrimTrailingBlanks(line), kDetailsLineWidth);
+}
 
 // "-" + discount without forced decimals + "%", right-aligned to 7.
 std::string DiscountColumn(int32_t discount) {
@@ -77,7 +103,9 @@ std::string NoteLine(const Article& article, const AppState& state) {
 // (columns 4-13), "/" and the unit text from column 16; with net prices
 // shown then the discount (or "   ----" without one) and the net price
 // with " netto", or " netto" at 26 when the net price stands in the list
-// price position.
+// price position. A price too wide for its columns is shown whole: what
+// follows it moves right by as many columns, and the line grows beyond 60
+// characters only when its blank end cannot take the extra width.
 std::string PriceLine(const Article& article, bool net_hidden) {
   const PriceInfo& p = article.price;
   std::string line(kDetailsLineWidth, ' ');
@@ -87,28 +115,31 @@ std::string PriceLine(const Article& article, bool net_hidden) {
     PlaceText(line, 1, "Preis auf Anfrage");
     return line;
   }
+  const std::string shown_text = FormatNumber(shown, true, kShownPriceWidth);
+  const int push = Overrun(shown_text, kShownPriceWidth);
   PlaceText(line, 1, "EUR");
-  PlaceText(line, 4, FormatNumber(shown, true, 10));
-  PlaceText(line, 15, "/");
+  PlaceWidening(line, 4, shown_text);
+  PlaceWidening(line, 15 + push, "/");
   const std::string unit_count = p.priceUnit > 1 ? std::to_string(p.priceUnit) : std::string();
-  PlaceText(line, 16, unit_count + " " + article.unit);
-  if (net_hidden) return line;
+  PlaceWidening(line, 16 + push, unit_count + " " + article.unit);
+  if (net_hidden) return DetailsLineOf(line);
   if (shown != p.netPrice) {
     if (p.discount == 0) {
-      PlaceText(line, 23, "   ----");
+      PlaceWidening(line, 23 + push, "   ----");
     } else {
-      PlaceText(line, 26, DiscountColumn(p.discount));
+      PlaceWidening(line, 26 + push, DiscountColumn(p.discount));
     }
-    PlaceText(line, 33, FormatNumber(p.netPrice, true, 12) + " netto");
+    PlaceWidening(line, 33 + push, FormatNumber(p.netPrice, true, kNetPriceWidth) + " netto");
   } else if (p.listPrice == 0) {
-    PlaceText(line, 26, " netto");
+    PlaceWidening(line, 26 + push, " netto");
   }
-  return line;
+  return DetailsLineOf(line);
 }
 
 // Line of 60 blanks; with a pack offer "VE", the pack unit (11-15), the
 // unit (17-20), the pack discount (26-32), the pack price (33-44) and
-// " netto" (45-50).
+// " netto" (45-50). A pack price too wide for its columns is shown whole,
+// " netto" right after it.
 std::string PackLine(const Article& article, bool net_hidden) {
   const PriceInfo& p = article.price;
   std::string line(kDetailsLineWidth, ' ');
@@ -117,9 +148,10 @@ std::string PackLine(const Article& article, bool net_hidden) {
   PlaceText(line, 11, PadLeft(std::to_string(p.packUnit), kPackUnitWidth));
   PlaceText(line, 17, article.unit);
   PlaceText(line, 26, DiscountColumn(p.packDiscount));
-  PlaceText(line, 33, FormatNumber(p.packPrice, true, 12));
-  PlaceText(line, 45, " netto");
-  return line;
+  const std::string pack_price = FormatNumber(p.packPrice, true, kNetPriceWidth);
+  PlaceWidening(line, 33, pack_price);
+  PlaceWidening(line, 45 + Overrun(pack_price, kNetPriceWidth), " netto");
+  return DetailsLineOf(line);
 }
 
 // Seven lines (number, empty, description, notice, note, price line, pack

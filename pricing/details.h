@@ -14,9 +14,13 @@ namespace quendrik {
 inline constexpr int kDetailsLineWidth = 60;
 
 // Line 6: the 60-character price line of `article` (PriceInfo computed).
+// A price too wide for its columns is shown whole and moves what follows
+// it; the line is longer than 60 characters only when its blank end cannot
+// take that.
 std::string PriceLine(const Article& article, bool net_hidden);
 
-// Line 7: the 60-character pack line; all blanks without a pack offer.
+// Line 7: the 60-character pack line; all blanks without a pack offer. A
+// pack price too wide for its columns is shown whole, " netto" after it.
 std::string PackLine(const Article& article, bool net_hidden);
 
 // The lines of the details text for `article` (PriceInfo computed): seven

@@ -89,6 +89,38 @@ TEST(DetailsTest, PriceLineShapes) {
   }
 }
 
+TEST(DetailsTest, PriceTooWideForItsColumnsIsShownWhole) {
+  struct Case {
+    const char* name;
+    PriceInfo price;
+    bool netHidden;
+    std::string priceLine;  // before padding to 60
+    std::string packLine;
+  };
+  const std::string pack_head = "VE" + std::string(8, ' ') + "   10 Stck" + std::string(5, ' ');
+  const Case cases[] = {
+      {"million list price", {123456789, 1, 3550, 79629630, false, 10, 4000, 74074073}, false,
+       "EUR1.234.567,89 / Stck     -35,50%  796.296,30 netto",
+       pack_head + "   -40%  740.740,73 netto"},
+      {"largest list price, hidden net", {2147483647, 1, 3550, 1, false, 0, 0, 0}, true,
+       "EUR21.474.836,47 / Stck", ""},
+      {"wide list and net price", {2147483647, 1, 10, 2147483000, false, 0, 0, 0}, false,
+       "EUR21.474.836,47 / Stck      -0,10%21.474.830,00 netto", ""},
+      {"wide net price in the list position", {0, 1, 0, 123456789, true, 0, 0, 0}, false,
+       "EUR1.234.567,89 / Stck      netto", ""},
+      {"placeholder moves with the unit", {123456789, 100, 0, 100000000, true, 0, 0, 0}, false,
+       "EUR1.234.567,89 /100 Stc   ----   1.000.000,00 netto", ""},
+      {"ten million pack price", {1500000000, 1, 3550, 967500000, false, 10, 4000, 1234567890},
+       false, "EUR15.000.000,00 / Stck     -35,50%9.675.000,00 netto",
+       pack_head + "   -40%12.345.678,90 netto"},
+  };
+  for (const Case& c : cases) {
+    const Article a = Priced(c.price);
+    EXPECT_EQ(PriceLine(a, c.netHidden), PadRight(c.priceLine, 60)) << c.name;
+    EXPECT_EQ(PackLine(a, c.netHidden), PadRight(c.packLine, 60)) << c.name;
+  }
+}
+
 TEST(DetailsTest, PackLineBlankWithoutOffer) {
   PriceInfo no_unit = kWorked;
   no_unit.packUnit = 0;
