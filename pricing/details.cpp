@@ -57,10 +57,12 @@ std::string DetailsLineOf(std::string_view line) {
   return PadRight(TrimTrailingBlanks(line), kDetailsLineWidth);
 }
 
-// "-" + discount without forced decimals + "%", right-aligned to 7.
+// "-" + discount without forced decimals + "%", right-aligned to 7; a
+// negative discount is a surcharge and reads "+" + its amount ("+5%").
 std::string DiscountColumn(int32_t discount) {
-  std::string text = "-";
-  text += FormatDecimal(discount, false);
+  const std::string amount = FormatDecimal(discount, false);  // "-5" for -500
+  std::string text(1, discount < 0 ? '+' : '-');
+  text += discount < 0 ? std::string_view(amount).substr(1) : std::string_view(amount);
   text += '%';
   return PadLeft(text, kDiscountTextWidth);
 }

@@ -121,6 +121,18 @@ TEST(DetailsTest, PriceTooWideForItsColumnsIsShownWhole) {
   }
 }
 
+TEST(DetailsTest, SurchargeReadsPlus) {
+  // A negative discount is a surcharge: the net price lies above the list price.
+  const PriceInfo surcharge{10000, 1, -500, 10500, false, 10, -1050, 11050};
+  const Article a = Priced(surcharge);
+  EXPECT_EQ(PriceLine(a, false),
+            PadRight("EUR    100,00 / Stck         +5%      105,00 netto", 60));
+  EXPECT_EQ(PackLine(a, false),
+            PadRight("VE" + std::string(8, ' ') + "   10 Stck" + std::string(5, ' ') +
+                         "+10,50%      110,50 netto",
+                     60));
+}
+
 TEST(DetailsTest, PackLineBlankWithoutOffer) {
   PriceInfo no_unit = kWorked;
   no_unit.packUnit = 0;
