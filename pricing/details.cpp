@@ -70,7 +70,8 @@ std::string DiscountColumn(int32_t discount) {
 // Line 4: the notice for the price type; for price type "K" with a copper
 // weight (the pack field, not "0" and not empty) followed by
 // "  (Cu-Gewicht: " + the field with "," before its last two characters +
-// " kg)".
+// " kg)". Leading zeros of the kilograms are not shown: "003204" gives
+// 32,04 and "000050" gives ,50 as "50" does.
 std::string NoticeLine(const Article& article, const std::vector<std::string>& notices) {
   std::string line = NoticeText(notices, article.priceType);
   const std::string_view weight = TrimBlanks(article.packUnitField);
@@ -78,8 +79,13 @@ std::string NoticeLine(const Article& article, const std::vector<std::string>& n
     const std::string& field = article.packUnitField;
     const int64_t length = static_cast<int64_t>(CharCount(field));
     const int64_t whole = length > 2 ? length - 2 : 0;
-    line += "  (Cu-Gewicht: " + CharSubstr(field, 1, whole) + "," +
-            CharSubstr(field, whole + 1, 2) + " kg)";
+    const std::string kilograms = CharSubstr(field, 1, whole);
+    const size_t first_digit = kilograms.find_first_not_of('0');
+    line += "  (Cu-Gewicht: ";
+    if (first_digit != std::string::npos) line += std::string_view(kilograms).substr(first_digit);
+    line += ",";
+    line += CharSubstr(field, whole + 1, 2);
+    line += " kg)";
   }
   return line;
 }

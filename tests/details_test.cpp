@@ -186,6 +186,11 @@ TEST(DetailsTest, NoticeLineAndCopperWeight) {
   const Case cases[] = {
       {"K", "150", "Kupferzuschlag  (Cu-Gewicht: 1,50 kg)"},
       {"K", "50", "Kupferzuschlag  (Cu-Gewicht: ,50 kg)"},
+      // A field written with leading zeros shows no zeros before the kilograms.
+      {"K", "003204", "Kupferzuschlag  (Cu-Gewicht: 32,04 kg)"},
+      {"K", "000150", "Kupferzuschlag  (Cu-Gewicht: 1,50 kg)"},
+      {"K", "000050", "Kupferzuschlag  (Cu-Gewicht: ,50 kg)"},
+      {"K", "100000", "Kupferzuschlag  (Cu-Gewicht: 1000,00 kg)"},
       {"K", "0", "Kupferzuschlag"},
       {"K", "", "Kupferzuschlag"},
       {"R", "150", "Preis auf Anfrage"},
