@@ -166,6 +166,29 @@ TEST(InstallDiscountFileTest, QuestionsAndCopy) {
   }
 }
 
+TEST(InstallDiscountFileTest, FailedCopyKeepsTheInstalledFile) {
+  if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem to fail a read";
+  TempFolder tmp;
+  fs::create_directory(tmp.path() + "stick");
+  fs::create_directory(tmp.path() + "daten");
+  const std::string data = tmp.path() + "daten/";
+  tmp.Write("daten/1234567.ESK", "Installiert\r\n");
+  // The new file opens but cannot be read (memory the process has not mapped).
+  const std::string source = tmp.path() + "stick/1234567.ESK";
+  fs::create_symlink("/proc/self/mem", source);
+
+  ScriptedUi ui;
+  ui.nextAnswers = {Answer::Ok};
+  EXPECT_TRUE(InstallDiscountFile(source, data, ui, false));
+  ASSERT_EQ(ui.messages.size(), 2u);
+  EXPECT_EQ(ui.messages[1].kind, MessageKind::Warning);
+  EXPECT_EQ(ui.messages[1].text, "Bitte Datei von Hand im Quendrik-Ordner speichern\r" + data);
+  EXPECT_EQ(tmp.Read("daten/1234567.ESK"), "Installiert\r\n");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(data)) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"1234567.ESK"});
+}
+
 TEST(InstallDiscountFileTest, FolderComparedInLowerCase) {
   TempFolder tmp;
   const std::string source = tmp.Write("1234567.ESK", "Kunde\r\n");
