@@ -119,10 +119,11 @@ bool IsDiscountFileArgument(const std::string& argument);
 bool InstallDiscountFile(const std::string& argument, const std::string& data_folder,
                          UserInterface& ui, bool another_instance_runs);
 
-// The discount file among `names` (a folder listing in listing order): the
+// The discount file among `names` (a folder listing, in any order), taken
+// sorted by name in byte order so that every machine chooses the same: the
 // first name that begins with a digit, else the last name; empty when there
 // are no names.
-std::string ChooseDiscountFileName(const std::vector<std::string>& names);
+std::string ChooseDiscountFileName(std::vector<std::string> names);
 
 // The discount file of `data_folder` (ending with "/"): the folder + the
 // name ChooseDiscountFileName picks among its "*.ESK" files (letter case

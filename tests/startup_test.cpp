@@ -204,9 +204,22 @@ TEST(InstallDiscountFileTest, FolderComparedInLowerCase) {
 // ------------------------------------------------------ choosing the file
 
 TEST(ChooseDiscountFileTest, FirstNameWithADigitWins) {
-  EXPECT_EQ(ChooseDiscountFileName({"Kunde.ESK", "1.ESK", "2.ESK", "Z.ESK"}), "1.ESK");
-  EXPECT_EQ(ChooseDiscountFileName({"Kunde.ESK", "Alt.ESK"}), "Alt.ESK");
-  EXPECT_EQ(ChooseDiscountFileName({}), "");
+  struct Case {
+    std::vector<std::string> listed;  // in the order a file system lists them
+    const char* chosen;
+  };
+  const Case cases[] = {
+      {{"Kunde.ESK", "1.ESK", "2.ESK", "Z.ESK"}, "1.ESK"},
+      {{"9999999.ESK", "Kunde.ESK", "1234567.ESK"}, "1234567.ESK"},
+      // Without a digit the name last in byte order, whatever the listing.
+      {{"Kunde.ESK", "Alt.ESK"}, "Kunde.ESK"},
+      {{"Alt.ESK", "Kunde.ESK"}, "Kunde.ESK"},
+      {{"kunde.esk", "Kunde.ESK", "\xC3\x84nderung.ESK"}, "\xC3\x84nderung.ESK"},  // bytes, not case
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChooseDiscountFileName(c.listed), c.chosen) << ::testing::PrintToString(c.listed);
+  }
 }
 
 TEST(ChooseDiscountFileTest, FromTheFolderListing) {
@@ -218,15 +231,13 @@ TEST(ChooseDiscountFileTest, FromTheFolderListing) {
   EXPECT_EQ(ChooseDiscountFile(tmp.path()), tmp.path() + "1234567.ESK");
 }
 
-TEST(ChooseDiscountFileTest, WithoutDigitsTheLastListedFile) {
+TEST(ChooseDiscountFileTest, WithoutDigitsTheLastNameInByteOrder) {
   TempFolder tmp;
   tmp.Write("Kunde.ESK", "x");
   tmp.Write("Alt.ESK", "x");
   tmp.Write("Neu.esk", "x");
-  std::vector<std::string> listed;
-  ASSERT_TRUE(ListFolder(tmp.path(), "*.ESK", listed));
-  ASSERT_EQ(listed.size(), 3u);
-  EXPECT_EQ(ChooseDiscountFile(tmp.path()), tmp.path() + listed.back());
+  tmp.Write("Beta.ESK", "x");
+  EXPECT_EQ(ChooseDiscountFile(tmp.path()), tmp.path() + "Neu.esk");
 }
 
 TEST(ChooseDiscountFileTest, LowerCaseExtensionNoneAndUnlistable) {
