@@ -62,18 +62,22 @@ TEST(DetailsTest, WorkedExampleColumnByColumn) {
   }
 }
 
-TEST(DetailsTest, PriceLineShapes) {
+TEST(DetailsTest, PriceAndPackLineShapes) {
   struct Case {
     const char* name;
     PriceInfo price;
     bool netHidden;
-    std::string line;  // before padding to 60
+    std::string priceLine;      // before padding to 60
+    std::string packLine = "";  // likewise; all blanks without a pack offer
   };
   const PriceInfo special_per_100{12345, 100, 0, 5000, true, 0, 0, 0};
   const PriceInfo net_only{0, 1, 0, 5000, true, 0, 0, 0};
   const PriceInfo list_is_net{12345, 1, 0, 12345, false, 0, 0, 0};
   const PriceInfo no_price{0, 1, 0, 0, false, 0, 0, 0};
   const PriceInfo per_10{1999, 10, 2000, 1599, false, 0, 0, 0};
+  // A negative discount is a surcharge: the net price lies above the list price.
+  const PriceInfo surcharge{10000, 1, -500, 10500, false, 10, -1050, 11050};
+  const std::string pack_head = "VE" + std::string(8, ' ') + "   10 Stck" + std::string(5, ' ');
   const Case cases[] = {
       {"placeholder over the unit", special_per_100, false,
        "EUR    123,45 /100 Stc   ----          50,00 netto"},
@@ -83,33 +87,21 @@ TEST(DetailsTest, PriceLineShapes) {
       {"no price", no_price, false, "Preis auf Anfrage"},
       {"hidden shows the list price", kWorked, true, "EUR    123,45 / Stck"},
       {"price unit 10", per_10, false, "EUR     19,99 /10 Stck      -20%       15,99 netto"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(PriceLine(Priced(c.price), c.netHidden), PadRight(c.line, 60)) << c.name;
-  }
-}
-
-TEST(DetailsTest, PriceTooWideForItsColumnsIsShownWhole) {
-  struct Case {
-    const char* name;
-    PriceInfo price;
-    bool netHidden;
-    std::string priceLine;  // before padding to 60
-    std::string packLine;
-  };
-  const std::string pack_head = "VE" + std::string(8, ' ') + "   10 Stck" + std::string(5, ' ');
-  const Case cases[] = {
+      {"surcharge reads plus", surcharge, false,
+       "EUR    100,00 / Stck         +5%      105,00 netto",
+       pack_head + "+10,50%      110,50 netto"},
+      // A price too wide for its columns is shown whole and moves what follows.
       {"million list price", {123456789, 1, 3550, 79629630, false, 10, 4000, 74074073}, false,
        "EUR1.234.567,89 / Stck     -35,50%  796.296,30 netto",
        pack_head + "   -40%  740.740,73 netto"},
       {"largest list price, hidden net", {2147483647, 1, 3550, 1, false, 0, 0, 0}, true,
-       "EUR21.474.836,47 / Stck", ""},
+       "EUR21.474.836,47 / Stck"},
       {"wide list and net price", {2147483647, 1, 10, 2147483000, false, 0, 0, 0}, false,
-       "EUR21.474.836,47 / Stck      -0,10%21.474.830,00 netto", ""},
+       "EUR21.474.836,47 / Stck      -0,10%21.474.830,00 netto"},
       {"wide net price in the list position", {0, 1, 0, 123456789, true, 0, 0, 0}, false,
-       "EUR1.234.567,89 / Stck      netto", ""},
+       "EUR1.234.567,89 / Stck      netto"},
       {"placeholder moves with the unit", {123456789, 100, 0, 100000000, true, 0, 0, 0}, false,
-       "EUR1.234.567,89 /100 Stc   ----   1.000.000,00 netto", ""},
+       "EUR1.234.567,89 /100 Stc   ----   1.000.000,00 netto"},
       {"ten million pack price", {1500000000, 1, 3550, 967500000, false, 10, 4000, 1234567890},
        false, "EUR15.000.000,00 / Stck     -35,50%9.675.000,00 netto",
        pack_head + "   -40%12.345.678,90 netto"},
@@ -119,18 +111,6 @@ TEST(DetailsTest, PriceTooWideForItsColumnsIsShownWhole) {
     EXPECT_EQ(PriceLine(a, c.netHidden), PadRight(c.priceLine, 60)) << c.name;
     EXPECT_EQ(PackLine(a, c.netHidden), PadRight(c.packLine, 60)) << c.name;
   }
-}
-
-TEST(DetailsTest, SurchargeReadsPlus) {
-  // A negative discount is a surcharge: the net price lies above the list price.
-  const PriceInfo surcharge{10000, 1, -500, 10500, false, 10, -1050, 11050};
-  const Article a = Priced(surcharge);
-  EXPECT_EQ(PriceLine(a, false),
-            PadRight("EUR    100,00 / Stck         +5%      105,00 netto", 60));
-  EXPECT_EQ(PackLine(a, false),
-            PadRight("VE" + std::string(8, ' ') + "   10 Stck" + std::string(5, ' ') +
-                         "+10,50%      110,50 netto",
-                     60));
 }
 
 TEST(DetailsTest, PackLineBlankWithoutOffer) {
