@@ -27,8 +27,8 @@ constexpr size_t kDiscountTextWidth = 7;
 constexpr size_t kPackUnitWidth = 5;
 // Columns of the shown price in the price line (4-13) and of the net and
 // pack prices (33-44).
-constexpr size_t kShownPriceWidth = 10;
-constexpr size_t kNetPriceWidth = 12;
+constexpr int kShownPriceWidth = 10;
+constexpr int kNetPriceWidth = 12;
 // Whole parts beyond this cannot give a 32-bit quantity; digits are no
 // longer added once it is passed, so the check cannot overflow.
 constexpr int64_t kWholeLimit = int64_t{1} << 40;
@@ -37,9 +37,9 @@ constexpr const char* kInvalidInput = "Ungültige Eingabe";
 
 // How many characters `text` runs past the `width` columns it has (0 when
 // it fits).
-int Overrun(std::string_view text, size_t width) {
-  const size_t length = CharCount(text);
-  return length > width ? static_cast<int>(length - width) : 0;
+int Overrun(std::string_view text, int width) {
+  const int length = static_cast<int>(CharCount(text));
+  return length > width ? length - width : 0;
 }
 
 // Places `text` at `column` of `line` like PlaceText, first widening the
