@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <algorithm>
+
 #include "browse/listing.h"
 #include "catalog/article_file.h"
 #include "catalog/company_files.h"
@@ -94,8 +96,10 @@ bool InstallDiscountFile(const std::string& argument, const std::string& data_fo
   return ui.ShowMessage(kStartQuestion, MessageKind::Question) == Answer::Yes;
 }
 
-// First name beginning with "0" to "9", else the last one, else "".
-std::string ChooseDiscountFileName(const std::vector<std::string>& names) {
+// In byte order of the names: the first beginning with "0" to "9", else the
+// last one, else "".
+std::string ChooseDiscountFileName(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());  // std::string compares bytes as unsigned
   std::string chosen;
   for (const std::string& name : names) {
     chosen = name;
@@ -104,7 +108,8 @@ std::string ChooseDiscountFileName(const std::vector<std::string>& names) {
   return chosen;
 }
 
-// The folder listing decides; an unlistable folder gives no discount file.
+// The names in the folder decide, not the order the system lists them in;
+// an unlistable folder gives no discount file.
 std::string ChooseDiscountFile(const std::string& data_folder) {
   std::vector<std::string> names;
   if (!ListFolder(data_folder, kDiscountFilePattern, names)) return std::string();

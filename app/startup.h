@@ -108,10 +108,11 @@ bool IsDiscountFileArgument(const std::string& argument);
 // Installs the discount file `argument` into `data_folder` (ending with
 // "/"), asking the user. When the argument's folder differs from the data
 // folder (compared in lower case) the user is told that the file will be
-// saved there (OK/Cancel); OK copies it over a file of the same name: a
-// failed copy warns and a successful copy while `another_instance_runs`
-// informs that the next start takes the new data; in both cases no start
-// question follows. Otherwise (Cancel, or the same folder) the user is
+// saved there (OK/Cancel); OK copies it over a file of the same name,
+// which only the whole copy replaces: a failed copy leaves that file as it
+// was and no partial file behind, and warns; a successful copy while
+// `another_instance_runs` informs that the next start takes the new data;
+// in both cases no start question follows. Otherwise (Cancel, or the same folder) the user is
 // asked "Quendrik Preisliste jetzt starten?".
 // Returns true when start-up goes on, false when the process is to end at
 // once (any answer but Yes to the start question). The argument stays the
@@ -119,10 +120,11 @@ bool IsDiscountFileArgument(const std::string& argument);
 bool InstallDiscountFile(const std::string& argument, const std::string& data_folder,
                          UserInterface& ui, bool another_instance_runs);
 
-// The discount file among `names` (a folder listing in listing order): the
+// The discount file among `names` (a folder listing, in any order), taken
+// sorted by name in byte order so that every machine chooses the same: the
 // first name that begins with a digit, else the last name; empty when there
 // are no names.
-std::string ChooseDiscountFileName(const std::vector<std::string>& names);
+std::string ChooseDiscountFileName(std::vector<std::string> names);
 
 // The discount file of `data_folder` (ending with "/"): the folder + the
 // name ChooseDiscountFileName picks among its "*.ESK" files (letter case

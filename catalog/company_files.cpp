@@ -32,8 +32,10 @@ bool EndsWithLineBreak(std::string_view text) {
 
 // Fills `branch` from the branch file: up to 12 company lines, stopping at
 // (and dropping) the first line that begins with "[", then up to 33 branch
-// lines; later lines are not read. Every slot is emptied first, so a file
-// that cannot be opened (result false) leaves them all empty.
+// lines; later lines are not read. A "[" line right after 12 company lines
+// is still that separator and dropped; after more than 12 lines the 13th
+// and those after it are branch lines. Every slot is emptied first, so a
+// file that cannot be opened (result false) leaves them all empty.
 bool LoadBranchFile(const std::string& path, BranchFile& branch) {
   branch = BranchFile{};
   TextFileReader reader;
@@ -41,11 +43,15 @@ bool LoadBranchFile(const std::string& path, BranchFile& branch) {
 
   std::string line;
   size_t count = 0;
-  while (count < kCompanyLinesRead && reader.ReadLine(line)) {
-    if (StartsWith(line, "[")) break;
-    branch.companyLines[count++] = line;
+  bool separator_read = false;
+  while (!separator_read && count < kCompanyLinesRead && reader.ReadLine(line)) {
+    separator_read = StartsWith(line, "[");
+    if (!separator_read) branch.companyLines[count++] = line;
   }
   count = 0;
+  if (!separator_read && reader.ReadLine(line) && !StartsWith(line, "[")) {
+    branch.branchLines[count++] = line;
+  }
   while (count < kBranchSlots && reader.ReadLine(line)) {
     branch.branchLines[count++] = line;
   }

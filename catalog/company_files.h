@@ -20,7 +20,9 @@ struct BranchFile {
 };
 
 // Reads the branch file: lines before the first "[" line into companyLines
-// (at most 12), the lines after it into branchLines (at most 33). False,
+// (at most 12), the lines after it into branchLines (at most 33); a "[" line
+// right after 12 company lines is still dropped. With more than 12 lines
+// before it, the 13th line on are branch lines. False,
 // with every slot empty, when the file cannot be opened.
 bool LoadBranchFile(const std::string& path, BranchFile& branch);
 

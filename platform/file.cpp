@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <string>
 #include <utility>
+
+#include "platform/system.h"
 
 namespace quendrik {
 
@@ -72,6 +76,41 @@ int OpenDescriptor(const std::string& path, int flags, struct stat& info) {
     return -1;
   }
   return fd;
+}
+
+// Creates a new, empty file for writing beside `path` (same folder, a name
+// of its own that ends in ".tmp") and puts its path into `temp_path`.
+// Returns the descriptor, or -1 when no such file can be created.
+int CreateFileBeside(const std::string& path, std::string& temp_path) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp_path = FolderPart(path);
+    temp_path += '.';
+    temp_path += FilePart(path);
+    temp_path += '.';
+    temp_path += std::to_string(::getpid());
+    temp_path += '-';
+    temp_path += std::to_string(attempt);
+    temp_path += ".tmp";
+    int fd;
+    do {
+      fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) break;
+  }
+  temp_path.clear();
+  return -1;
+}
+
+// Pushes the entries of the folder that holds `path` to the disk, so that
+// a rename in it survives a crash. Best effort: a folder that cannot be
+// synced changes nothing for the caller.
+void SyncFolderOf(const std::string& path) {
+  const std::string folder = FolderPart(path);
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 }  // namespace
@@ -207,8 +246,11 @@ int64_t FileSizeOf(const std::string& path) {
 // Deletes a file; false when it could not be deleted (also when missing).
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
-// Copies the bytes of `from` over `to` (created or emptied first). Copying a
-// file onto itself succeeds and changes nothing.
+// Replaces `to` with a copy of `from` in three steps: the bytes are written
+// to a new file beside `to`, pushed to the disk, and that file is renamed
+// over `to`. So `to` holds either its old bytes or the whole copy, even when
+// the copy fails part way or the machine stops; a failure removes the new
+// file again. Copying a file onto itself succeeds and changes nothing.
 bool CopyFileOverwrite(const std::string& from, const std::string& to) {
   struct stat from_info;
   const int in = OpenDescriptor(from, O_RDONLY, from_info);
@@ -217,10 +259,10 @@ bool CopyFileOverwrite(const std::string& from, const std::string& to) {
   if (::stat(to.c_str(), &to_info) == 0 && to_info.st_dev == from_info.st_dev &&
       to_info.st_ino == from_info.st_ino) {
     CloseDescriptor(in);
-    return true;  // same file: emptying the target would destroy the source
+    return true;  // same file: nothing to copy
   }
-  struct stat out_info;
-  const int out = OpenDescriptor(to, O_WRONLY | O_CREAT | O_TRUNC, out_info);
+  std::string temp_path;
+  const int out = CreateFileBeside(to, temp_path);
   if (out < 0) {
     CloseDescriptor(in);
     return false;
@@ -241,8 +283,15 @@ bool CopyFileOverwrite(const std::string& from, const std::string& to) {
     }
   }
   CloseDescriptor(in);
+  if (ok && ::fsync(out) != 0) ok = false;
   if (::close(out) != 0) ok = false;
-  return ok;
+  if (ok && ::rename(temp_path.c_str(), to.c_str()) != 0) ok = false;
+  if (!ok) {
+    ::unlink(temp_path.c_str());
+    return false;
+  }
+  SyncFolderOf(to);
+  return true;
 }
 
 // Reads all bytes of `path` into `bytes` (cleared first).

@@ -65,6 +65,9 @@ class File {
 bool FileExists(const std::string& path);
 int64_t FileSizeOf(const std::string& path);  // -1 when missing
 bool RemoveFile(const std::string& path);
+// Replaces `to` with a copy of `from` through a file beside it that is
+// flushed to disk and then renamed over `to`: `to` ends up either unchanged
+// (false, nothing else left behind) or the whole copy (true).
 bool CopyFileOverwrite(const std::string& from, const std::string& to);
 // Reads a whole file into `bytes`; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);

@@ -14,9 +14,13 @@ namespace quendrik {
 inline constexpr int kDetailsLineWidth = 60;
 
 // Line 6: the 60-character price line of `article` (PriceInfo computed).
+// A price too wide for its columns is shown whole and moves what follows
+// it; the line is longer than 60 characters only when its blank end cannot
+// take that.
 std::string PriceLine(const Article& article, bool net_hidden);
 
-// Line 7: the 60-character pack line; all blanks without a pack offer.
+// Line 7: the 60-character pack line; all blanks without a pack offer. A
+// pack price too wide for its columns is shown whole, " netto" after it.
 std::string PackLine(const Article& article, bool net_hidden);
 
 // The lines of the details text for `article` (PriceInfo computed): seven
@@ -25,7 +29,8 @@ std::string PackLine(const Article& article, bool net_hidden);
 std::vector<std::string> DetailsLines(const Article& article, const AppState& state,
                                       int32_t ordered_quantity);
 
-// A typed quantity in hundredths, comma as decimal separator (2,5 -> 250).
+// A typed quantity in hundredths, comma as decimal separator (2,5 -> 250);
+// a sign applies to the whole number (-2,5 -> -250, -0,5 -> -50).
 int32_t ParseQuantity(std::string_view text);
 
 // Whether a typed quantity (blanks at both ends removed, not empty) is

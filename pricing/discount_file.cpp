@@ -118,7 +118,8 @@ void AddBodyLine(DiscountFile& discount, const std::string& line) {
 
 // Empties everything (header line 1 "Listenpreise", no lists, no cache),
 // remembers `path`, then opens it not shared and reads up to 10 trimmed
-// header lines; ":RABATT" ends the header early and is not stored. The file
+// header lines, line 6 also as read (formatLine: its leading blanks carry
+// the format marker); ":RABATT" ends the header early and is not stored. The file
 // stays open for LoadDiscountBody; one that cannot be opened leaves the
 // reset state and nothing open.
 void ReadDiscountHeader(DiscountFile& discount, const std::string& path) {
@@ -126,6 +127,7 @@ void ReadDiscountHeader(DiscountFile& discount, const std::string& path) {
   discount.path = path;
   discount.header = {};
   discount.header[0] = std::string(kListPricesOnly);
+  discount.formatLine.clear();
   discount.semicolonFormat = false;
   discount.baseDiscount = 0;
   discount.defaultDiscount = 0;
@@ -142,6 +144,7 @@ void ReadDiscountHeader(DiscountFile& discount, const std::string& path) {
   while (stored < kHeaderLines && discount.reader.ReadLine(line)) {
     const std::string_view trimmed = TrimBlanks(line);
     if (trimmed == kSeparator) break;
+    if (stored + 1 == static_cast<size_t>(kFormatLine)) discount.formatLine = line;
     discount.header[stored++] = std::string(trimmed);
   }
 }
@@ -156,13 +159,16 @@ bool DiscountFileIsValid(const DiscountFile& discount, const BranchFile& branch)
   return marker == "A";
 }
 
-// Takes the format and base discount from header line 6, then reads every
-// remaining line of the open file as one body entry, and closes the file.
+// Takes the format and base discount from header line 6 as read, then
+// reads every remaining line of the open file as one body entry, and closes
+// the file. The line's first character is the format marker, also when it
+// is a blank: " 250" selects the fixed format with base discount 250. A line
+// that does not begin with a blank reads as its trimmed header line does.
 // Does nothing when no file is open.
 void LoadDiscountBody(DiscountFile& discount) {
   if (!discount.reader.IsOpen()) return;
 
-  const std::string& format_line = HeaderLine(discount, kFormatLine);
+  const std::string_view format_line = TrimTrailingBlanks(discount.formatLine);
   discount.semicolonFormat = StartsWith(format_line, "!");
   if (CharCount(format_line) > 1) {
     discount.baseDiscount = ParseInteger32(TrimBlanks(CharSubstr(format_line, 2, INT64_MAX)));

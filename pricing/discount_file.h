@@ -3,7 +3,9 @@
 // Layout: text lines (CR, LF or CR LF; UTF-8 or UTF-16LE by byte-order
 // mark, else Windows-1252):
 //   header   up to 10 lines, each trimmed; line 6 = format marker ("!":
-//            semicolon body) + base discount; line 7 = customer number
+//            semicolon body) + base discount, where the marker is the first
+//            character as written, so " 250" is a blank marker (fixed body)
+//            and 250; line 7 = customer number
 //   ":RABATT" (after trimming) ends the header and is not stored
 //   body     one entry per line to the end of the file
 // Body line, fixed format (1-based character positions):
@@ -46,6 +48,7 @@ using ConditionRow = std::array<std::string, 3>;
 struct DiscountFile {
   std::string path;                            // the file in use (may not exist)
   std::array<std::string, kHeaderLines> header;  // header[0] is line 1
+  std::string formatLine;                      // header line 6 as read, leading blanks kept
   TextFileReader reader;                       // open, not shared, between header and body
   bool semicolonFormat = false;
   int32_t baseDiscount = 0;
@@ -72,7 +75,8 @@ void ReadDiscountHeader(DiscountFile& discount, const std::string& path);
 bool DiscountFileIsValid(const DiscountFile& discount, const BranchFile& branch);
 
 // Reads the body of the open file (nothing when none is open): format and
-// base discount from header line 6, the group discount and special price
+// base discount from header line 6 as read (its first character is the
+// format marker, a leading blank included), the group discount and special price
 // lists, the default discount ("000") and the rows of the conditions list
 // (no rows for keys beginning with "407" nor for special prices); closes
 // the file.

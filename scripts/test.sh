@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs (when missing), builds everything and runs all tests:
-# once as a normal build, once with AddressSanitizer and UndefinedBehaviorSanitizer.
+# once as the Release build that users and the benchmarks run, once with
+# AddressSanitizer and UndefinedBehaviorSanitizer. Both builds treat compiler
+# warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,12 +12,12 @@ ensure_packages g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
 jobs=$(nproc)
 run_suite() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@"
+  cmake -S . -B "$dir" -G Ninja -DQUENDRIK_WERROR=ON "$@"
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && ctest --output-on-failure -j "$jobs")
 }
 
-run_suite build
+run_suite build -DCMAKE_BUILD_TYPE=Release
 if [ "${QUENDRIK_SKIP_SANITIZE:-0}" != "1" ]; then
   run_suite build-sanitize -DQUENDRIK_SANITIZE=ON -DQUENDRIK_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 fi

@@ -13,7 +13,8 @@
 //     ";" is a key line; every other line is kept as it is.
 //   * Written: the mark of the encoding, then every line followed by CR LF,
 //     each section line preceded by an empty line, key and value joined by
-//     "=" unless the key starts with ";".
+//     "=" unless the key starts with ";" or "=" (a line that begins with "="
+//     is written back as it was read, so it does not grow at every save).
 #include "settings/ini_store.h"
 
 #include <cstddef>
@@ -208,7 +209,7 @@ bool IniStore::Save() {
       text += ']';
     } else {
       text += line.key;
-      if (!StartsWith(line.key, ";")) text += '=';
+      if (!StartsWith(line.key, ";") && !StartsWith(line.key, "=")) text += '=';
       text += line.value;
     }
     text += "\r\n";

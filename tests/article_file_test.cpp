@@ -17,6 +17,7 @@ namespace {
 
 using testing::MakeArticleFile;
 using testing::MakeRecord;
+using testing::Numbered;
 using testing::RecordSpec;
 using testing::TempFolder;
 
@@ -24,7 +25,7 @@ using testing::TempFolder;
 // number, so every read can be checked against the record it should be.
 std::string NumberedRecords(int count) {
   std::vector<RecordSpec> specs(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) specs[static_cast<size_t>(i)].number = "A" + std::to_string(i);
+  for (int i = 0; i < count; ++i) specs[static_cast<size_t>(i)].number = Numbered("A", i);
   return MakeArticleFile(specs);
 }
 

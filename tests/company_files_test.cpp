@@ -76,11 +76,13 @@ TEST(BranchFileTest, SlotLimits) {
       {"5 lines, no [", Lines(1, 5, "C"), 5, {}},
       {"14 lines before [", Lines(1, 14, "C") + "[Filialen]\r\nB1\r\n", 12,
        {"C13", "C14", "[Filialen]", "B1"}},
-      {"12 lines before [", Lines(1, 12, "C") + "[Filialen]\r\nB1", 12, {"[Filialen]", "B1"}},
+      // The "[" line right after the twelfth company line still separates.
+      {"12 lines before [", Lines(1, 12, "C") + "[Filialen]\r\nB1", 12, {"B1"}},
+      {"12 lines, no [", Lines(1, 12, "C") + "B1\r\nB2", 12, {"B1", "B2"}},
       {"40 branch lines", "D\r\n[\r\n" + Lines(1, 40, "B"), 1, {}},
   };
-  cases[3].branch_lines.clear();
-  for (int i = 1; i <= 33; ++i) cases[3].branch_lines.push_back("B" + std::to_string(i));
+  cases[4].branch_lines.clear();
+  for (int i = 1; i <= 33; ++i) cases[4].branch_lines.push_back(testing::Numbered("B", i));
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -18,6 +18,8 @@
 #include "catalog/article_file.h"
 #include "catalog/company_files.h"
 #include "catalog/group_file.h"
+#include "platform/codepage.h"
+#include "tools/demo/assortment.h"
 
 namespace {
 
@@ -31,6 +33,16 @@ bool RunDemo(const std::string& arguments) {
   std::string command =
       std::string("\"") + QUENDRIK_DEMO_BIN + "\" " + arguments + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
+}
+
+// `path` in double quotes, as one argument of the shell command. Built by
+// appending: prefixing a literal to a temporary string makes g++ 12 at -O3
+// report a false overlap (-Wrestrict).
+std::string Quoted(const fs::path& path) {
+  std::string text(1, '"');
+  text += path.string();
+  text += '"';
+  return text;
 }
 
 // The whole content of a file; empty when it cannot be read.
@@ -50,6 +62,31 @@ std::vector<std::string> CrLfLines(const std::string& text) {
     start = end + 2;
   }
   return lines;
+}
+
+// Every description the assortment can give an article, in Windows-1252:
+// each stem alone and followed by a blank and each of its sizes.
+std::set<std::string> PossibleDescriptions() {
+  std::set<std::string> texts;
+  for (const quendrik::demo::GroupDefinition& group : quendrik::demo::BuildAssortment()) {
+    for (const quendrik::demo::ArticleKind& kind : group.kinds) {
+      const std::string stem = quendrik::Utf8ToAnsi(kind.stem);
+      texts.insert(stem);
+      for (const std::string& size : kind.sizes) {
+        std::string text = stem;
+        text += ' ';
+        text += quendrik::Utf8ToAnsi(size);
+        if (!size.empty()) texts.insert(text);
+      }
+    }
+  }
+  return texts;
+}
+
+// `text` without its trailing blanks.
+std::string TrimRight(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
 }
 
 struct GroupLine {
@@ -180,15 +217,15 @@ TEST_F(DemoCatalogTest, WritesConsistentCataloguesOfEverySize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
     fs::path folder = root_ / ("case" + std::to_string(k++)) / "neu";  // created by the tool
-    ASSERT_TRUE(RunDemo(c.options + " \"" + folder.string() + "\""));
+    ASSERT_TRUE(RunDemo(c.options + " " + Quoted(folder)));
     CheckCatalogue(folder, c.count, c.semicolon);
   }
 }
 
 TEST_F(DemoCatalogTest, SameSeedGivesSameBytes) {
-  ASSERT_TRUE(RunDemo("--articles 300 --seed 5 \"" + (root_ / "a").string() + "\""));
-  ASSERT_TRUE(RunDemo("--articles 300 --seed 5 \"" + (root_ / "b").string() + "\""));
-  ASSERT_TRUE(RunDemo("--articles 300 --seed 6 \"" + (root_ / "c").string() + "\""));
+  ASSERT_TRUE(RunDemo("--articles 300 --seed 5 " + Quoted(root_ / "a")));
+  ASSERT_TRUE(RunDemo("--articles 300 --seed 5 " + Quoted(root_ / "b")));
+  ASSERT_TRUE(RunDemo("--articles 300 --seed 6 " + Quoted(root_ / "c")));
   int files = 0;
   for (const auto& entry : fs::directory_iterator(root_ / "a")) {
     std::string name = entry.path().filename().string();
@@ -205,7 +242,7 @@ TEST_F(DemoCatalogTest, SameSeedGivesSameBytes) {
 // limits distinguish.
 TEST_F(DemoCatalogTest, DefaultCatalogueExercisesThePriceRules) {
   fs::path folder = root_ / "default";
-  ASSERT_TRUE(RunDemo("\"" + folder.string() + "\""));
+  ASSERT_TRUE(RunDemo(Quoted(folder)));
   std::string articles = ReadAll(folder / "Artikel.dat");
   ASSERT_EQ(articles.size(), 5000 * kRecord);
   std::map<std::string, int> seen;
@@ -245,6 +282,33 @@ TEST_F(DemoCatalogTest, DefaultCatalogueExercisesThePriceRules) {
   }
 }
 
+// A description too long for line 1 breaks at a blank, as the wholesaler's
+// own export does: line 1, a blank and line 2 give the whole description.
+TEST_F(DemoCatalogTest, LongDescriptionsBreakBetweenWords) {
+  fs::path folder = root_ / "default";
+  ASSERT_TRUE(RunDemo(Quoted(folder)));
+  const std::string articles = ReadAll(folder / "Artikel.dat");
+  ASSERT_EQ(articles.size(), 5000 * kRecord);
+  const std::set<std::string> known = PossibleDescriptions();
+  long whole_in_line1 = 0, broken = 0, cut_in_a_word = 0;
+  std::string example;
+  for (size_t offset = 0; offset < articles.size(); offset += kRecord) {
+    const std::string line1 = TrimRight(articles.substr(offset + 10, 40));
+    const std::string line2 = TrimRight(articles.substr(offset + 50, 40));
+    if (known.count(line1)) {
+      ++whole_in_line1;  // line 2 is one of the group's second lines
+    } else if (known.count(line1 + " " + line2)) {
+      ++broken;
+    } else {
+      if (example.empty()) example = line1 + "|" + line2;
+      ++cut_in_a_word;
+    }
+  }
+  EXPECT_EQ(cut_in_a_word, 0) << "first: " << example;
+  EXPECT_GT(whole_in_line1, 0);
+  EXPECT_GT(broken, 0);
+}
+
 // The files read back through the catalogue readers as the program reads
 // them at start-up, for a small catalogue in both layouts and for one of a
 // million articles.
@@ -257,7 +321,7 @@ TEST_F(DemoCatalogTest, CatalogueReadersAcceptTheFiles) {
     const std::string options = "--articles " + std::to_string(c.count) + " " + c.layout;
     SCOPED_TRACE(options);
     fs::path folder = root_ / ("catalogue" + std::to_string(c.count) + c.layout);
-    ASSERT_TRUE(RunDemo(options + " \"" + folder.string() + "\""));
+    ASSERT_TRUE(RunDemo(options + " " + Quoted(folder)));
 
     quendrik::ArticleFile articles;
     ASSERT_TRUE(quendrik::OpenArticleFile(articles, (folder / "Artikel.dat").string()));
@@ -289,7 +353,7 @@ TEST_F(DemoCatalogTest, CatalogueReadersAcceptTheFiles) {
 }
 
 TEST_F(DemoCatalogTest, RefusesWrongArguments) {
-  std::string folder = "\"" + (root_ / "x").string() + "\"";
+  const std::string folder = Quoted(root_ / "x");
   for (const std::string& arguments :
        {std::string(), "--articles 0 " + folder, "--articles zehn " + folder,
         "--articles 8000001 " + folder, "--farbig " + folder, folder + " " + folder,

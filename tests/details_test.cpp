@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -61,18 +62,22 @@ TEST(DetailsTest, WorkedExampleColumnByColumn) {
   }
 }
 
-TEST(DetailsTest, PriceLineShapes) {
+TEST(DetailsTest, PriceAndPackLineShapes) {
   struct Case {
     const char* name;
     PriceInfo price;
     bool netHidden;
-    std::string line;  // before padding to 60
+    std::string priceLine;      // before padding to 60
+    std::string packLine = "";  // likewise; all blanks without a pack offer
   };
   const PriceInfo special_per_100{12345, 100, 0, 5000, true, 0, 0, 0};
   const PriceInfo net_only{0, 1, 0, 5000, true, 0, 0, 0};
   const PriceInfo list_is_net{12345, 1, 0, 12345, false, 0, 0, 0};
   const PriceInfo no_price{0, 1, 0, 0, false, 0, 0, 0};
   const PriceInfo per_10{1999, 10, 2000, 1599, false, 0, 0, 0};
+  // A negative discount is a surcharge: the net price lies above the list price.
+  const PriceInfo surcharge{10000, 1, -500, 10500, false, 10, -1050, 11050};
+  const std::string pack_head = "VE" + std::string(8, ' ') + "   10 Stck" + std::string(5, ' ');
   const Case cases[] = {
       {"placeholder over the unit", special_per_100, false,
        "EUR    123,45 /100 Stc   ----          50,00 netto"},
@@ -82,9 +87,29 @@ TEST(DetailsTest, PriceLineShapes) {
       {"no price", no_price, false, "Preis auf Anfrage"},
       {"hidden shows the list price", kWorked, true, "EUR    123,45 / Stck"},
       {"price unit 10", per_10, false, "EUR     19,99 /10 Stck      -20%       15,99 netto"},
+      {"surcharge reads plus", surcharge, false,
+       "EUR    100,00 / Stck         +5%      105,00 netto",
+       pack_head + "+10,50%      110,50 netto"},
+      // A price too wide for its columns is shown whole and moves what follows.
+      {"million list price", {123456789, 1, 3550, 79629630, false, 10, 4000, 74074073}, false,
+       "EUR1.234.567,89 / Stck     -35,50%  796.296,30 netto",
+       pack_head + "   -40%  740.740,73 netto"},
+      {"largest list price, hidden net", {2147483647, 1, 3550, 1, false, 0, 0, 0}, true,
+       "EUR21.474.836,47 / Stck"},
+      {"wide list and net price", {2147483647, 1, 10, 2147483000, false, 0, 0, 0}, false,
+       "EUR21.474.836,47 / Stck      -0,10%21.474.830,00 netto"},
+      {"wide net price in the list position", {0, 1, 0, 123456789, true, 0, 0, 0}, false,
+       "EUR1.234.567,89 / Stck      netto"},
+      {"placeholder moves with the unit", {123456789, 100, 0, 100000000, true, 0, 0, 0}, false,
+       "EUR1.234.567,89 /100 Stc   ----   1.000.000,00 netto"},
+      {"ten million pack price", {1500000000, 1, 3550, 967500000, false, 10, 4000, 1234567890},
+       false, "EUR15.000.000,00 / Stck     -35,50%9.675.000,00 netto",
+       pack_head + "   -40%12.345.678,90 netto"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(PriceLine(Priced(c.price), c.netHidden), PadRight(c.line, 60)) << c.name;
+    const Article a = Priced(c.price);
+    EXPECT_EQ(PriceLine(a, c.netHidden), PadRight(c.priceLine, 60)) << c.name;
+    EXPECT_EQ(PackLine(a, c.netHidden), PadRight(c.packLine, 60)) << c.name;
   }
 }
 
@@ -106,8 +131,11 @@ TEST(DetailsTest, ParseQuantity) {
   };
   const Case cases[] = {
       {"2", 200},     {"2,5", 250},   {"2,05", 205},  {",5", 50},
-      {"1.000", 100}, {"abc", 0},     {"-2,5", -150}, {"2,567", 256},
+      {"1.000", 100}, {"abc", 0},     {"-2,5", -250}, {"2,567", 256},
       {"0,-1", -1},   {"2,5,7", 250}, {"", 0},        {"42949672,96", 0},  // low 32 bits
+      // The sign belongs to the whole number, also when its whole part is 0.
+      {"-0,5", -50},  {" \t-1,99", -199}, {"+2,5", 250}, {"-2,5,7", -250},
+      {"-21474836,48", INT32_MIN},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseQuantity(c.text), c.quantity) << c.text;
 }
@@ -120,10 +148,10 @@ TEST(DetailsTest, QuantityTextIsValid) {
   const Case cases[] = {
       {"2", true},        {" 2,5 ", true},     {"+3", true},          {"-2,5", true},
       {",5", true},       {"0", true},         {"2,567", true},       {"007", true},
-      {"21474836,47", true}, {"-21474836,48", true},
+      {"21474836,47", true}, {"-21474836,48", true}, {"-1,99", true},  {"-0,01", true},
       {"", false},        {"abc", false},      {"1.000", false},      {"2 5", false},
       {"2,", false},      {",", false},        {"-", false},          {"-,5", false},
-      {"2,5,7", false},   {"\t2", false},      {"-1,99", false},      {"0,-1", false},
+      {"2,5,7", false},   {"\t2", false},      {"0,-1", false},       {"-21474836,49", false},
       {"21474836,48", false}, {"-21474837", false}, {"99999999999999999999", false}, {"$FF", false},
   };
   for (const Case& c : cases) EXPECT_EQ(QuantityTextIsValid(c.text), c.valid) << c.text;
@@ -138,6 +166,11 @@ TEST(DetailsTest, NoticeLineAndCopperWeight) {
   const Case cases[] = {
       {"K", "150", "Kupferzuschlag  (Cu-Gewicht: 1,50 kg)"},
       {"K", "50", "Kupferzuschlag  (Cu-Gewicht: ,50 kg)"},
+      // A field written with leading zeros shows no zeros before the kilograms.
+      {"K", "003204", "Kupferzuschlag  (Cu-Gewicht: 32,04 kg)"},
+      {"K", "000150", "Kupferzuschlag  (Cu-Gewicht: 1,50 kg)"},
+      {"K", "000050", "Kupferzuschlag  (Cu-Gewicht: ,50 kg)"},
+      {"K", "100000", "Kupferzuschlag  (Cu-Gewicht: 1000,00 kg)"},
       {"K", "0", "Kupferzuschlag"},
       {"K", "", "Kupferzuschlag"},
       {"R", "150", "Preis auf Anfrage"},
@@ -310,7 +343,7 @@ TEST_F(DetailsWindowTest, EmptyAndRefusedInputChangeNothing) {
   EXPECT_EQ(ui_.beeps, 2);
   EXPECT_TRUE(ui_.messages.empty());
 
-  const char* refused[] = {"abc", "1.000", "2 5", "-1,99", "99999999999"};
+  const char* refused[] = {"abc", "1.000", "2 5", "-21474836,49", "99999999999"};
   for (const char* text : refused) OrderFromDetails(state_, ui_, text);
   EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>(std::size(refused), "Ungültige Eingabe"));
   EXPECT_EQ(ui_.messages.back().kind, MessageKind::Warning);

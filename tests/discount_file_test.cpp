@@ -125,7 +125,12 @@ TEST(DiscountFileTest, HeaderFormatLine) {
       {With(five, {"!300", "", ":RABATT"}), true, 300},
       {With(five, {"!  300  ", "", ":RABATT"}), true, 300},
       {With(five, {"X 250", "", ":RABATT"}), false, 250},
-      {With(five, {" 250", "", ":RABATT"}), false, 50},  // trimmed to "250": "2" is the marker
+      // A leading blank is the marker itself, not padding before it.
+      {With(five, {" 250", "", ":RABATT"}), false, 250},
+      {With(five, {"  250  ", "", ":RABATT"}), false, 250},
+      {With(five, {" !300", "", ":RABATT"}), false, 0},
+      {With(five, {"   ", "", ":RABATT"}), false, 0},
+      {With(five, {"!300  ", "", ":RABATT"}), true, 300},
       {With(five, {"", "", ":RABATT"}), false, 0},
       {With(five, {"!abc", "", ":RABATT"}), true, 0},
   };

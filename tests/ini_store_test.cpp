@@ -78,7 +78,7 @@ TEST(IniStoreTest, HandEditedFileSurvivesEditsAndKeepsItsLines) {
             "\r\n"
             "[Settings]\r\n"
             "ListBrutto=0\r\n"
-            "=ohne Schl\xFCssel=\r\n"
+            "=ohne Schl\xFCssel\r\n"
             "; Kommentar\r\n"
             "zHd=Frau J\xE4ger\r\n"
             "KontaktEdit=1\r\n"
@@ -89,6 +89,18 @@ TEST(IniStoreTest, HandEditedFileSurvivesEditsAndKeepsItsLines) {
             "\r\n"
             "[Neu]\r\n"
             "x=1\r\n");
+}
+
+TEST(IniStoreTest, LineBeginningWithEqualsIsWrittenBackUnchanged) {
+  TempFolder folder;
+  const std::string written = "=Wert\r\n==\r\n\r\n[S]\r\n= a = b\r\nk=1\r\n";
+  std::string bytes = "=Wert\r\n==\r\n[S]\r\n= a = b\r\nk=1\r\n";
+  for (int save = 1; save <= 3; ++save) {
+    IniStore store = LoadedStore(folder, bytes);
+    ASSERT_TRUE(store.Save());
+    bytes = folder.Read("user.ini");
+    EXPECT_EQ(bytes, written) << "save " << save;
+  }
 }
 
 TEST(IniStoreTest, EmptySectionNameHoldsTheLinesBeforeTheFirstSection) {
@@ -214,7 +226,9 @@ TEST(IniStoreTest, FileKeepsItsEncoding) {
     TempFolder folder;
     IniStore store = LoadedStore(folder, c.input);
     EXPECT_EQ(store.format, c.format);
-    store.currentSection = "s";
+    // Built, not assigned from "s": g++ 12 at -O3 reports a false overlap
+    // (-Wrestrict) when a one-character literal is assigned to a string.
+    store.currentSection = std::string(1, 's');
     EXPECT_EQ(store.Access(kIniRead, "K", ""), "ä");
     ASSERT_TRUE(store.Save());
     EXPECT_EQ(folder.Read("user.ini"), c.saved);

@@ -419,6 +419,28 @@ TEST_F(FileTest, WholeFileHelpers) {
   EXPECT_FALSE(FileExists(path));
 }
 
+TEST_F(FileTest, CopyReplacesTheTargetWholeOrNotAtAll) {
+  const std::string source = Put("neu.dat", "new content");
+  Put("Kunde.ESK", "old content");
+  ASSERT_TRUE(CopyFileOverwrite(source, Path("Kunde.ESK")));
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(Path("Kunde.ESK"), bytes));
+  EXPECT_EQ(bytes, "new content");
+
+  // A source that opens but fails to read part way (memory the process has
+  // not mapped, at offset 0): the target keeps its bytes and no file of
+  // the attempt is left in the folder.
+  if (!FileExists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem to fail a read";
+  EXPECT_FALSE(CopyFileOverwrite("/proc/self/mem", Path("Kunde.ESK")));
+  ASSERT_TRUE(ReadWholeFile(Path("Kunde.ESK"), bytes));
+  EXPECT_EQ(bytes, "new content");
+  EXPECT_FALSE(CopyFileOverwrite(source, Path("fehlt/Kunde.ESK")));  // no such folder
+  std::vector<std::string> names;
+  ASSERT_TRUE(ListFolder(folder_, "*", names));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Kunde.ESK", "neu.dat"}));
+}
+
 // ---------------------------------------------------------------- system
 
 using SystemTest = TempFolderTest;

@@ -24,6 +24,7 @@ namespace {
 using testing::MakeArticleFile;
 using testing::RecordSpec;
 using testing::ScriptedUi;
+using testing::Numbered;
 using testing::TempFolder;
 
 // A catalogue with the root and one leaf group over `specs`; the root is
@@ -143,8 +144,9 @@ TEST(SearchTest, PrepareSearchWords) {
   std::string fifteen_and_more;
   Strings fifteen;
   for (int i = 0; i < 17; ++i) {
-    fifteen_and_more += "w" + std::string(1, static_cast<char>('a' + i)) + " ";
-    if (i < 15) fifteen.push_back("w" + std::string(1, static_cast<char>('a' + i)));
+    const std::string word{'w', static_cast<char>('a' + i)};
+    fifteen_and_more += word + " ";
+    if (i < 15) fifteen.push_back(word);
   }
   Strings sixteen(fifteen.begin(), fifteen.begin() + 14);
   sixteen.insert(sixteen.end(), {"22", "mm"});
@@ -464,7 +466,7 @@ TEST(SearchTest, DescriptionSearches) {
 TEST(SearchTest, MessagesForNothingAndTooMuch) {
   std::vector<RecordSpec> specs;
   for (int i = 0; i < 1200; ++i) {
-    specs.push_back(Spec("R" + std::to_string(i), "Kupferrohr"));
+    specs.push_back(Spec(Numbered("R", i), "Kupferrohr"));
   }
   Catalogue cat(specs);
   struct Case {

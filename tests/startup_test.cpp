@@ -166,6 +166,29 @@ TEST(InstallDiscountFileTest, QuestionsAndCopy) {
   }
 }
 
+TEST(InstallDiscountFileTest, FailedCopyKeepsTheInstalledFile) {
+  if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem to fail a read";
+  TempFolder tmp;
+  fs::create_directory(tmp.path() + "stick");
+  fs::create_directory(tmp.path() + "daten");
+  const std::string data = tmp.path() + "daten/";
+  tmp.Write("daten/1234567.ESK", "Installiert\r\n");
+  // The new file opens but cannot be read (memory the process has not mapped).
+  const std::string source = tmp.path() + "stick/1234567.ESK";
+  fs::create_symlink("/proc/self/mem", source);
+
+  ScriptedUi ui;
+  ui.nextAnswers = {Answer::Ok};
+  EXPECT_TRUE(InstallDiscountFile(source, data, ui, false));
+  ASSERT_EQ(ui.messages.size(), 2u);
+  EXPECT_EQ(ui.messages[1].kind, MessageKind::Warning);
+  EXPECT_EQ(ui.messages[1].text, "Bitte Datei von Hand im Quendrik-Ordner speichern\r" + data);
+  EXPECT_EQ(tmp.Read("daten/1234567.ESK"), "Installiert\r\n");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(data)) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"1234567.ESK"});
+}
+
 TEST(InstallDiscountFileTest, FolderComparedInLowerCase) {
   TempFolder tmp;
   const std::string source = tmp.Write("1234567.ESK", "Kunde\r\n");
@@ -181,9 +204,22 @@ TEST(InstallDiscountFileTest, FolderComparedInLowerCase) {
 // ------------------------------------------------------ choosing the file
 
 TEST(ChooseDiscountFileTest, FirstNameWithADigitWins) {
-  EXPECT_EQ(ChooseDiscountFileName({"Kunde.ESK", "1.ESK", "2.ESK", "Z.ESK"}), "1.ESK");
-  EXPECT_EQ(ChooseDiscountFileName({"Kunde.ESK", "Alt.ESK"}), "Alt.ESK");
-  EXPECT_EQ(ChooseDiscountFileName({}), "");
+  struct Case {
+    std::vector<std::string> listed;  // in the order a file system lists them
+    const char* chosen;
+  };
+  const Case cases[] = {
+      {{"Kunde.ESK", "1.ESK", "2.ESK", "Z.ESK"}, "1.ESK"},
+      {{"9999999.ESK", "Kunde.ESK", "1234567.ESK"}, "1234567.ESK"},
+      // Without a digit the name last in byte order, whatever the listing.
+      {{"Kunde.ESK", "Alt.ESK"}, "Kunde.ESK"},
+      {{"Alt.ESK", "Kunde.ESK"}, "Kunde.ESK"},
+      {{"kunde.esk", "Kunde.ESK", "\xC3\x84nderung.ESK"}, "\xC3\x84nderung.ESK"},  // bytes, not case
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChooseDiscountFileName(c.listed), c.chosen) << ::testing::PrintToString(c.listed);
+  }
 }
 
 TEST(ChooseDiscountFileTest, FromTheFolderListing) {
@@ -195,15 +231,13 @@ TEST(ChooseDiscountFileTest, FromTheFolderListing) {
   EXPECT_EQ(ChooseDiscountFile(tmp.path()), tmp.path() + "1234567.ESK");
 }
 
-TEST(ChooseDiscountFileTest, WithoutDigitsTheLastListedFile) {
+TEST(ChooseDiscountFileTest, WithoutDigitsTheLastNameInByteOrder) {
   TempFolder tmp;
   tmp.Write("Kunde.ESK", "x");
   tmp.Write("Alt.ESK", "x");
   tmp.Write("Neu.esk", "x");
-  std::vector<std::string> listed;
-  ASSERT_TRUE(ListFolder(tmp.path(), "*.ESK", listed));
-  ASSERT_EQ(listed.size(), 3u);
-  EXPECT_EQ(ChooseDiscountFile(tmp.path()), tmp.path() + listed.back());
+  tmp.Write("Beta.ESK", "x");
+  EXPECT_EQ(ChooseDiscountFile(tmp.path()), tmp.path() + "Neu.esk");
 }
 
 TEST(ChooseDiscountFileTest, LowerCaseExtensionNoneAndUnlistable) {

@@ -88,4 +88,10 @@ std::string AnsiLines(const std::vector<std::string>& lines) {
   return bytes;
 }
 
+std::string Numbered(std::string_view prefix, int number) {
+  std::string text(prefix);
+  text += std::to_string(number);
+  return text;
+}
+
 }  // namespace quendrik::testing

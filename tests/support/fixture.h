@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/state.h"
@@ -47,6 +48,11 @@ std::string MakeRecord(const RecordSpec& spec);
 
 // Records joined into the bytes of an article file.
 std::string MakeArticleFile(const std::vector<RecordSpec>& specs);
+
+// `prefix` followed by the decimal digits of `number` ("A" and 7 give "A7").
+// Built by appending: prefixing a literal to a temporary string makes g++ 12
+// at -O3 report a false overlap (-Wrestrict) in the string's insert.
+std::string Numbered(std::string_view prefix, int number);
 
 // Text lines joined with CR LF (and a final CR LF), converted to
 // Windows-1252.

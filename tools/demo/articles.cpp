@@ -145,14 +145,12 @@ int32_t FillRecord(char* record, const LeafPlan& leaf, Rng& rng, char& price_typ
     length += size.size();
   }
   if (length > 40) {
-    // Half of the long texts are cut at column 40, the others at the last
-    // blank (when that leaves a sensible first line).
+    // As the wholesaler's export does: line 1 ends at the last blank that
+    // leaves it at most 40 characters and the rest runs on in line 2. Only
+    // a single word longer than 40 characters is cut at column 40.
     size_t cut = 40;
-    if (rng.Chance(50)) {
-      size_t blank = 40;
-      while (blank > 24 && text[blank] != ' ') --blank;
-      if (blank > 24) cut = blank;
-    }
+    while (cut > 0 && text[cut] != ' ') --cut;
+    if (cut == 0) cut = 40;
     std::memcpy(record + 10, text, cut);
     size_t rest = cut;
     while (rest < length && text[rest] == ' ') ++rest;
