@@ -54,7 +54,8 @@ std::vector<LinkRange> FindLinks(std::u16string_view text) {
   std::vector<LinkRange> links;
   size_t i = 0;
   while (i < text.size()) {
-    const bool word_start = i == 0 || EndsLink(text[i - 1]) || text[i - 1] == u'(';
+    const bool word_start =
+        i == 0 || EndsLink(text[i - 1]) || text[i - 1] == u'(' || text[i - 1] == u'[';
     size_t start = std::u16string_view::npos;
     if (word_start) {
       for (std::string_view prefix : kLinkPrefixes) {

@@ -27,7 +27,7 @@ struct LinkRange {
 
 // The links of `text` (UTF-16), in order: words that begin with "http://",
 // "https://", "ftp://", "file:", "mailto:" or "www." (letter case
-// ignored), and mail addresses (name@domain with a "." in the domain).
+// ignored; a word may open with "(" or "["), and mail addresses (name@domain with a "." in the domain).
 // A link ends before a blank, a control character or one of < > " and
 // loses trailing punctuation (. , ; : ! ? ) ]).
 std::vector<LinkRange> FindLinks(std::u16string_view text);

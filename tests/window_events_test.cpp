@@ -78,6 +78,8 @@ TEST(FindLinksTest, LinksOfAText) {
       {"in parentheses", u"(www.quendrik.de)", {"www.quendrik.de"}},
       {"points in the name", u"max.mustermann@firma.de", {"max.mustermann@firma.de"}},
       {"mail right after a colon", u"E-Mail:info@quendrik.de", {"info@quendrik.de"}},
+      {"in brackets", u"Web [www.quendrik.de]", {"www.quendrik.de"}},
+      {"http in brackets", u"[http://a.de/x]", {"http://a.de/x"}},
       {"mail in parentheses", u"Kontakt (info@quendrik.de)", {"info@quendrik.de"}},
       {"two links in a line", u"http://a.de und www.b.de",
        {"http://a.de", "www.b.de"}},
