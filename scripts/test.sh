@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/packages.sh
-ensure_packages g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
+ensure_packages g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev \
+  qt6-base-dev fonts-liberation
 
 jobs=$(nproc)
 run_suite() {
