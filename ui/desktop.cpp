@@ -414,7 +414,7 @@ void Desktop::FitOrderColumn() {
 
 void Desktop::SetOrderFileName(const std::string& label, const std::string& tooltip) {
   main_->orderFileLabel->setText(Q(label));
-  main_->orderFileLabel->setToolTip(Q(tooltip));
+  main_->Control(kOrderFileButton)->setToolTip(Q(tooltip));
 }
 
 // The window's own focus widget: the one that receives its keys, whether
