@@ -5,6 +5,7 @@
 #include "browse/search.h"
 #include "browse/window_events.h"
 #include "catalog/group_file.h"
+#include "app/details_window.h"
 #include "orders/order_file.h"
 #include "orders/order_list.h"
 #include "orders/output.h"

@@ -37,25 +37,9 @@ int32_t ParseQuantity(std::string_view text);
 // accepted for ordering; other texts are refused with "Ungültige Eingabe".
 bool QuantityTextIsValid(std::string_view text);
 
-// Shows state.current in the window and makes it the window's own article
-// (state.details.article); computes its prices first.
-void ShowArticleDetails(AppState& state, UserInterface& ui);
 
 // Closes the window if it is open and empties status bar field 2.
 void CloseArticleDetails(AppState& state, UserInterface& ui);
 
-// Orders the window's own article with the typed quantity: empty text
-// beeps; refused text warns "Ungültige Eingabe"; otherwise SetOrderQuantity,
-// RefreshOrderView when it changed something, and the window is refreshed
-// with the focus on "Schließen".
-void OrderFromDetails(AppState& state, UserInterface& ui, const std::string& text);
-
-// Shows the article of the selected article list row; false (nothing
-// shown) without a selected row.
-bool OpenListedArticle(AppState& state, UserInterface& ui);
-
-// Shows the article of the order line picked in the order list; false when
-// no order line is picked.
-bool OpenOrderedArticle(AppState& state, UserInterface& ui);
 
 }  // namespace quendrik

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/details_window.h"
 #include "orders/order_list.h"
 #include "platform/text.h"
 #include "support/fixture.h"

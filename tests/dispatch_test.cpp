@@ -11,6 +11,7 @@
 #include "app/contacts.h"
 #include "orders/order_list.h"
 #include "pricing/details.h"
+#include "app/details_window.h"
 #include "support/order_fixture.h"
 #include "support/scripted_ui.h"
 
