@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -38,13 +39,23 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int w, int
   return label;
 }
 
-// A container with a thin one-line border.
+// A container that draws a thin grey one-line border around itself. The
+// colour is the frame's own: neither palette nor style sheet reaches the
+// controls inside, which keep the window's font and colours.
+class BorderFrame : public QFrame {
+ public:
+  using QFrame::QFrame;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(QColor(160, 160, 160));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+};
+
 QFrame* MakeFrame(QWidget* parent, int x, int y, int w, int h) {
-  auto* frame = new QFrame(parent);
-  frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-  frame->setLineWidth(1);
-  // Only the frame itself: ".QFrame" matches no label inside it.
-  frame->setStyleSheet(".QFrame { border: 1px solid rgb(160, 160, 160); }");
+  auto* frame = new BorderFrame(parent);
   frame->setGeometry(x, y, w, h);
   return frame;
 }

@@ -133,7 +133,7 @@ TEST_F(GuiTest, ASecondStartRaisesTheFirstAndEnds) {
   EXPECT_FALSE(ui::StartDesktop(second_state, second, second_instance, ""));
   EXPECT_EQ(second.mainWindow(), nullptr);
   EXPECT_FALSE(second_state.articles.file.IsOpen());  // nothing was loaded
-  QTRY_VERIFY(!Main()->isMinimized());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Main()->isMinimized(); }));
 }
 
 TEST_F(GuiTest, ADiscountFileOnTheCommandLineIsInstalledAfterTheQuestions) {
@@ -318,7 +318,7 @@ TEST_F(MainWindowTest, OrderRowsPopupMenuEditAndRemove) {
   EXPECT_FALSE(Main()->PopupMenu(kOrderLineMenu)->isVisible());
   Orders()->selectRow(2);
   Q_EMIT Orders()->customContextMenuRequested(QPoint(5, 5));
-  QTRY_VERIFY(Main()->PopupMenu(kOrderLineMenu)->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Main()->PopupMenu(kOrderLineMenu)->isVisible(); }));
   Main()->PopupMenu(kOrderLineMenu)->close();
   TriggerMenu(kMenuLineRemove);
   EXPECT_EQ(Orders()->rowCount(), 2);
@@ -339,7 +339,7 @@ TEST_F(MainWindowTest, OrderFileMenuDisablesSaveAndCloseForAnEmptyOrder) {
   Main()->tabs->setCurrentIndex(2);
   QTest::mouseClick(Find<QPushButton>("OrderFileButton"), Qt::LeftButton);
   QMenu* menu = Main()->PopupMenu(kOrderFileMenu);
-  QTRY_VERIFY(menu->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
   EXPECT_EQ(menu->pos(), Main()->frameGeometry().topLeft() + QPoint(10, 135));
   EXPECT_FALSE(Main()->MenuItem(kMenuOrderSaveAs)->isEnabled());
   EXPECT_FALSE(Main()->MenuItem(kMenuOrderClose)->isEnabled());
@@ -351,7 +351,7 @@ TEST_F(MainWindowTest, OrderFileMenuDisablesSaveAndCloseForAnEmptyOrder) {
 
 TEST_F(MainWindowTest, ACopiedArticleNumberOpensItsDetailsOnTop) {
   QGuiApplication::clipboard()->setText("310.0043 ");
-  QTRY_VERIFY(Details()->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Details()->isVisible(); }));
   EXPECT_TRUE(Details()->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(Details()->text->toPlainText().startsWith("Artikel-Nr. 310.0043"));
   Details()->close();
@@ -368,12 +368,14 @@ TEST_F(MainWindowTest, TheMaximiseCommandTogglesTheFullHeight) {
   const int normal = Main()->height();
   const int top = Main()->frameGeometry().top();
   Main()->setWindowState(Qt::WindowMaximized);
-  QTRY_COMPARE(Main()->height(), std::max(screen.MaxWindowHeight(), kMinWindowHeight));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Main()->height() == std::max(screen.MaxWindowHeight(), kMinWindowHeight); }));
+  EXPECT_EQ(Main()->height(), std::max(screen.MaxWindowHeight(), kMinWindowHeight));
   EXPECT_FALSE(Main()->isMaximized());
   EXPECT_EQ(Main()->frameGeometry().top(), screen.workAreaTop);
   EXPECT_EQ(state.window.currentHeight, Main()->height());
   Main()->setWindowState(Qt::WindowMaximized);
-  QTRY_COMPARE(Main()->height(), normal);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Main()->height() == normal; }));
+  EXPECT_EQ(Main()->height(), normal);
   EXPECT_EQ(Main()->frameGeometry().top(), top);
 }
 
@@ -407,6 +409,22 @@ TEST_F(GuiTest, AStoredPlaceOnTheScreenIsKept) {
   ASSERT_TRUE(Start(SampleCatalogue()));
   EXPECT_EQ(Main()->frameGeometry().topLeft(), QPoint(40, 30));
   EXPECT_EQ(Main()->height(), 515);  // the least height
+}
+
+}  // namespace
+}  // namespace quendrik::testing
+
+namespace quendrik::testing {
+namespace {
+
+TEST_F(MainWindowTest, ControlsInsideFramesKeepTheWindowsFont) {
+  for (const char* name : {"SearchText", "SearchButton", "ListButton", "CreateButton", "BranchCombo"}) {
+    QWidget* w = Main()->findChild<QWidget*>(name);
+    ASSERT_NE(w, nullptr) << name;
+    EXPECT_EQ(w->font(), desktop->defaultFont()) << name;
+    EXPECT_EQ(w->palette().color(QPalette::WindowText), Main()->palette().color(QPalette::WindowText))
+        << name;
+  }
 }
 
 }  // namespace
