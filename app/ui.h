@@ -25,6 +25,10 @@ enum class MessageKind {
 
 enum class Answer { Ok, Cancel, Yes, No };
 
+// The file type of the editor chooser: executable files (programs carry
+// no ".exe" here).
+inline constexpr const char* kProgramFileType = "Program";
+
 // The caption of every message box and of the main window.
 inline constexpr const char* kCaption = " Quendrik Preisliste";
 

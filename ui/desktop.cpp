@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -231,7 +232,13 @@ std::optional<std::string> Desktop::AskOpenFileName(const std::string& title,
   const QString filter = Q(type_description) + " (" + Q(pattern) + ")";
   QFileDialog dialog(QApplication::activeWindow(), Q(title), Q(folder), filter);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::AnyFile);  // names of files that do not exist yet
+  if (type_description == kProgramFileType) {
+    // Programs: executable files that exist.
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
+  } else {
+    dialog.setFileMode(QFileDialog::AnyFile);  // names of files that do not exist yet
+  }
   dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8("Öffnen"));
   dialog.setLabelText(QFileDialog::Reject, "Abbrechen");
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

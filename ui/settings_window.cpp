@@ -144,9 +144,9 @@ void SettingsWindow::UpdateEnabled() {
 }
 
 // A cancelled chooser leaves the path as it was. Programs carry no
-// extension here, so the one filter "Program" shows every file.
+// extension here; the filter "Program" shows the executable files.
 void SettingsWindow::Browse() {
-  const std::optional<std::string> chosen = ui_.AskOpenFileName("Editor", "", "Program", "*");
+  const std::optional<std::string> chosen = ui_.AskOpenFileName("Editor", "", kProgramFileType, "*");
   if (chosen) editorPath->setText(Q(*chosen));
 }
 
