@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots: starts the desktop program on the demo
 # catalogue on a virtual screen, lists a product group and opens an article's
-# price information by keyboard, and saves docs/screenshots/main-window.png
-# and docs/screenshots/details.png. QUENDRIK_BUILD names the build folder
+# price information by keyboard, orders two articles and opens the settings
+# window, and saves docs/screenshots/main-window.png, details.png,
+# order-tab.png and settings.png. QUENDRIK_BUILD names the build folder
 # (default build/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -69,4 +70,18 @@ xdotool key Down; sleep 0.2; xdotool key Return
 details=$(timeout 10 xdotool search --sync --onlyvisible --name "^Preisinformation$" | head -n 1)
 sleep 0.5
 shoot docs/screenshots/details.png "$main" "$details"
-echo "Saved docs/screenshots/main-window.png and docs/screenshots/details.png"
+# Order it (Return orders, the next Return closes), and one more article.
+xdotool type --delay 50 "2"; xdotool key Return; sleep 0.3; xdotool key Return; sleep 0.3
+xdotool key Down Down Return; sleep 0.5
+xdotool type --delay 50 "5"; xdotool key Return; sleep 0.3; xdotool key Return; sleep 0.3
+# The order tab "Bestellung  ", clicked as the user does.
+xdotool mousemove --window "$main" 275 67 click 1; sleep 0.5
+shoot docs/screenshots/order-tab.png "$main"
+# "Programm" > "Einstellungen" in the menu bar.
+xdotool mousemove --window "$main" 30 10 click 1; sleep 0.4
+xdotool key Down Return
+settings=$(timeout 10 xdotool search --sync --onlyvisible --name "^Einstellungen$" | head -n 1)
+sleep 0.5
+shoot docs/screenshots/settings.png "$main" "$settings"
+xdotool key Escape
+echo "Saved docs/screenshots/main-window.png, details.png, order-tab.png and settings.png"
