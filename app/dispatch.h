@@ -25,6 +25,16 @@ struct UiEvent {
   ControlEventType type = ControlEventType::Activation;
 };
 
+// An event of control `control` in window `window`.
+inline UiEvent ControlEvent(int window, int control, ControlEventType type) {
+  UiEvent event;
+  event.kind = EventKind::Control;
+  event.window = window;
+  event.code = control;
+  event.type = type;
+  return event;
+}
+
 // The ActionCode of one event (0: nothing to do), together with what the
 // event does on its own: the close request closes the details window, the
 // clipboard message shows the copied article, Escape switches to the

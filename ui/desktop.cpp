@@ -193,42 +193,45 @@ Answer Desktop::ShowMessage(const std::string& text, MessageKind kind) {
   return RunMessageBox(text, kind);
 }
 
-std::optional<std::string> Desktop::AskSaveFileName(const std::string& title,
-                                                    const std::string& proposed,
-                                                    const std::string& type_description,
-                                                    const std::string& pattern) {
+// A file dialog's answer given in advance: the next queued name; with
+// `scripted` and an empty queue the dialog counts as cancelled and is
+// recorded as unanswered. Nothing when the real dialog is to be shown.
+std::optional<std::optional<std::string>> Desktop::ScriptedFileName(const std::string& title) {
   if (!nextFileNames.empty()) {
     std::optional<std::string> name = nextFileNames.front();
     nextFileNames.pop_front();
     return name;
   }
-  if (scripted) {
-    unansweredDialogs.push_back(title);
-    return std::nullopt;
-  }
+  if (!scripted) return std::nullopt;
+  unansweredDialogs.push_back(title);
+  return std::optional<std::string>();
+}
+
+// The chosen file of a dialog run modally; nothing when cancelled.
+static std::optional<std::string> RunFileDialog(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return S(dialog.selectedFiles().front());
+}
+
+std::optional<std::string> Desktop::AskSaveFileName(const std::string& title,
+                                                    const std::string& proposed,
+                                                    const std::string& type_description,
+                                                    const std::string& pattern) {
+  if (auto answer = ScriptedFileName(title)) return *answer;
   const QString filter = Q(type_description) + " (" + Q(pattern) + ")";
   QFileDialog dialog(QApplication::activeWindow(), Q(title), Q(proposed), filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setLabelText(QFileDialog::Accept, "Speichern");
   dialog.setLabelText(QFileDialog::Reject, "Abbrechen");
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return S(dialog.selectedFiles().front());
+  return RunFileDialog(dialog);
 }
 
 std::optional<std::string> Desktop::AskOpenFileName(const std::string& title,
                                                     const std::string& folder,
                                                     const std::string& type_description,
                                                     const std::string& pattern) {
-  if (!nextFileNames.empty()) {
-    std::optional<std::string> name = nextFileNames.front();
-    nextFileNames.pop_front();
-    return name;
-  }
-  if (scripted) {
-    unansweredDialogs.push_back(title);
-    return std::nullopt;
-  }
+  if (auto answer = ScriptedFileName(title)) return *answer;
   const QString filter = Q(type_description) + " (" + Q(pattern) + ")";
   QFileDialog dialog(QApplication::activeWindow(), Q(title), Q(folder), filter);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -241,8 +244,7 @@ std::optional<std::string> Desktop::AskOpenFileName(const std::string& title,
   }
   dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8("Öffnen"));
   dialog.setLabelText(QFileDialog::Reject, "Abbrechen");
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return S(dialog.selectedFiles().front());
+  return RunFileDialog(dialog);
 }
 
 void Desktop::ShowErrorBox(const std::string& title, const std::string& text) {

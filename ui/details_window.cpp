@@ -119,12 +119,7 @@ void DetailsWindow::StayOnTop() {
 }
 
 void DetailsWindow::Emit(int control, ControlEventType type) {
-  UiEvent event;
-  event.kind = EventKind::Control;
-  event.window = kDetailsWindow;
-  event.code = control;
-  event.type = type;
-  sink_(event);
+  sink_(ControlEvent(kDetailsWindow, control, type));
 }
 
 // The close box reaches the main loop as a close request.

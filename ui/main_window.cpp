@@ -484,12 +484,7 @@ void MainWindow::LayoutMainWindow() {
 }
 
 void MainWindow::Emit(int control, ControlEventType type) {
-  UiEvent event;
-  event.kind = EventKind::Control;
-  event.window = kMainWindow;
-  event.code = control;
-  event.type = type;
-  sink_(event);
+  sink_(ControlEvent(kMainWindow, control, type));
 }
 
 void MainWindow::EmitMenu(int item) {
