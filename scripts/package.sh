@@ -12,9 +12,7 @@ build=${QUENDRIK_BUILD:-build-pkg}
 # The package installs only the programs, so it needs no other target built.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-targets=(quendrik quendrik-cli quendrik-demo)
-cmake --build "$build" --target help | grep -q '^quendrik-icons:' && targets+=(quendrik-icons)
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+cmake --build "$build" -j "$(nproc)" --target quendrik quendrik-cli quendrik-demo
 rm -f "$build"/quendrik-preisliste_*.deb
 (cd "$build" && cpack -G DEB >&2)
 deb=$(ls "$build"/quendrik-preisliste_*.deb)

@@ -17,7 +17,7 @@ fail() { echo "packaging test FAILED: $*" >&2; exit 1; }
 tmp=$(mktemp -d)
 program=""
 cleanup() {
-  [ -n "$program" ] && kill -TERM "$program" 2>/dev/null || true
+  if [ -n "$program" ]; then kill -TERM "$program" 2>/dev/null || true; fi
   rm -rf "$tmp"
 }
 trap cleanup EXIT
