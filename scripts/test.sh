@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 
 source scripts/packages.sh
 ensure_packages g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev \
-  qt6-base-dev fonts-liberation
+  qt6-base-dev fonts-liberation \
+  dpkg-dev desktop-file-utils appstream shared-mime-info imagemagick
 
 jobs=$(nproc)
 run_suite() {
@@ -19,6 +20,8 @@ run_suite() {
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=Release
+# The Debian package made from that build, unpacked and started.
+QUENDRIK_BUILD=build bash tests/packaging_test.sh
 if [ "${QUENDRIK_SKIP_SANITIZE:-0}" != "1" ]; then
   run_suite build-sanitize -DQUENDRIK_SANITIZE=ON -DQUENDRIK_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 fi
