@@ -58,6 +58,7 @@ void EndDesktop(AppState& state, Desktop& desktop) {
 int RunProgram(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quendrik Preisliste");
+  QGuiApplication::setDesktopFileName("quendrik-preisliste");
   QApplication::setQuitOnLastWindowClosed(false);
   AppState state;
   Desktop desktop(state);
