@@ -1,17 +1,19 @@
 #include "platform/system.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "platform/text.h"
@@ -282,12 +284,6 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
   return child_ok && got == 0;
 }
 
-}  // namespace quendrik
-
-#include <sys/socket.h>
-
-namespace quendrik {
-
 // The peer's credentials as the kernel recorded them at connection time.
 bool SocketPeerIsSameUser(int fd) {
   struct ucred credentials {};
@@ -295,12 +291,6 @@ bool SocketPeerIsSameUser(int fd) {
   if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return false;
   return size == sizeof credentials && credentials.uid == getuid();
 }
-
-}  // namespace quendrik
-
-#include <cstring>
-
-namespace quendrik {
 
 int LastSystemError() { return errno; }
 
@@ -311,10 +301,6 @@ std::string SystemErrorText(int code) {
   const char* text = strerror_r(code, buffer, sizeof buffer);
   return text ? std::string(text) : std::string();
 }
-
-}  // namespace quendrik
-
-namespace quendrik {
 
 bool StartDocumentProgram(const std::string& program, const std::string& document,
                           const std::string& working_folder) {

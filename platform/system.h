@@ -53,26 +53,14 @@ int64_t TickMilliseconds();
 bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                   const std::string& working_folder);
 
-}  // namespace quendrik
-
-namespace quendrik {
-
 // Whether the process at the other end of the connected local socket `fd`
 // runs as the same user as this process. False when it cannot be told.
 bool SocketPeerIsSameUser(int fd);
-
-}  // namespace quendrik
-
-namespace quendrik {
 
 // The code of the last failed system call of this thread (0: none) and the
 // system's text for a code.
 int LastSystemError();
 std::string SystemErrorText(int code);
-
-}  // namespace quendrik
-
-namespace quendrik {
 
 // Opens `document` in the program `program` names, the desktop standing in
 // for the Windows shell: first `program` itself with the document as its

@@ -522,10 +522,6 @@ void Desktop::OpenExternal(const std::string& target) {
   StartProgram("xdg-open", {target}, state_.tempFolder);
 }
 
-}  // namespace quendrik::ui
-
-namespace quendrik::ui {
-
 void Desktop::SetConditionsVisible(bool visible) {
   main_->conditionsList->setVisible(visible);
   main_->baseDiscountLabel->setVisible(visible);
@@ -538,10 +534,6 @@ void Desktop::SetPriceColumnTitle(const std::string& title) {
 void Desktop::ShowSettingsWindow() { RunSettingsWindow(state_, *this); }
 
 void Desktop::ShowAboutBox() { RunAboutBox(*this); }
-
-}  // namespace quendrik::ui
-
-namespace quendrik::ui {
 
 // Ends the viewer started before when it still runs, then opens
 // ProgramFolder + "Quendrik.chm" in the first CHM viewer found (kept as
