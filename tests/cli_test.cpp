@@ -145,8 +145,9 @@ TEST_F(CliTest, SearchRowsMessagesAndOptionEnd) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "120.4712\tKugelhahn 3/4 Zoll \t12,90 \n");
 
+  // No hit: exit code 1, as for the details of an unknown number.
   run = Cli({"search", "--group", "AB002", "kugel"});
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "Kein Artikel gefunden\n");
 
@@ -164,6 +165,7 @@ TEST_F(CliTest, SearchRowsMessagesAndOptionEnd) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2);
   run = Cli({"search", "120.47"});
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "Kein Artikel gefunden\n");
 }
