@@ -220,16 +220,14 @@ void CheckGroups(const GroupTree& groups, const ArticleFacts& facts, Findings& f
       break;
     }
     if (g.code.size() != kLeafCodeLength || !facts.opened) continue;
-    if (g.firstRecord < 0 || g.firstRecord >= facts.count) {
-      f.Add(kGroupFileName, false, line, "Satznummer", Severity::Error,
-            "Satznummer " + Num(int64_t{g.firstRecord} + 1) +
-                " liegt außerhalb der Artikeldatei: Gruppe zeigt keine Artikel");
-      continue;
-    }
     const auto run = facts.firstRun.find(g.code);
     if (run == facts.firstRun.end()) {
       f.Add(kGroupFileName, false, line, "Code", Severity::Warning,
             "Warengruppe \"" + AnsiToUtf8(g.code) + "\" hat keine Artikel: leere Liste");
+    } else if (g.firstRecord < 0 || g.firstRecord >= facts.count) {
+      f.Add(kGroupFileName, false, line, "Satznummer", Severity::Error,
+            "Satznummer " + Num(int64_t{g.firstRecord} + 1) +
+                " liegt außerhalb der Artikeldatei: Gruppe zeigt keine Artikel");
     } else if (run->second != g.firstRecord) {
       f.Add(kGroupFileName, false, line, "Satznummer", Severity::Error,
             "Satznummer " + Num(int64_t{g.firstRecord} + 1) + " ist nicht der erste Artikel der Gruppe (Satz " +
@@ -319,8 +317,11 @@ void CheckDiscount(const std::string& path, const BranchFile& branch, const Arti
                   Num(ParseInteger32(text)));
       }
     }
+    // A pack discount left out (0) takes the discount; only a given one is judged.
+    const bool pack_given = ParseInteger32(fields.packDiscount) != 0;
     for (const auto& [value, name] : {std::pair{entry.discount, "Rabatt"},
                                       std::pair{entry.packDiscount, "VE-Rabatt"}}) {
+      if (name[0] == 'V' && !pack_given) continue;
       if (value < 0 || value > kFullDiscount) {
         f.Add(path, false, line, name, Severity::Error,
               std::string(name) + " " + Num(value) + " außerhalb 0 bis 100 %: falsche Nettopreise");
