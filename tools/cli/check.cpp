@@ -50,6 +50,7 @@ struct Findings {
     problems.push_back({std::move(file), is_record, position, std::move(field), severity,
                         std::move(message)});
   }
+  // All problems counted, listed or not.
   int64_t Total() const { return errors + warnings; }
 };
 
@@ -78,9 +79,9 @@ struct ArticleFacts {
 // followed by decimal digits only (ParseInteger reads it whole).
 bool IsPlainNumber(std::string_view text) {
   text = TrimBlanks(text);
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
-  if (text.empty()) return TrimBlanks(text).empty();
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (text.empty()) return true;
+  if (text[0] == '+' || text[0] == '-') text.remove_prefix(1);
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // A number for messages.
@@ -470,7 +471,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out) {
   LoadNotices(options.folder + kNoticeFileName, notices);
   std::string notice_keys;
   for (const std::string& line : notices) {
-    const std::string key = Utf8ToAnsi(line.substr(0, 1));
+    const std::string key = Utf8ToAnsi(CharSubstr(line, 1, 1));
     if (key.size() == 1) notice_keys += key;
   }
   const ArticleFacts facts = CheckArticles(options.folder, groups, notice_keys, f);
