@@ -76,36 +76,21 @@ std::string DiscountText(const GroupDiscount& entry) {
 // discount, a conditions row). Takes one body line as read, decoded to
 // UTF-8 and not trimmed as a whole; the body format is already set.
 void AddBodyLine(DiscountFile& discount, const std::string& line) {
-  const bool semicolon = discount.semicolonFormat;
-  const std::string key = semicolon ? std::string(SemicolonField(line, kKeyField))
-                                    : std::string(TrimBlanks(CharSubstr(line, kKeyPos, kKeyLen)));
-
-  if (IsSpecialPriceKey(key)) {
+  const DiscountBodyFields fields = SplitDiscountBodyLine(line, discount.semicolonFormat);
+  const std::string& key = fields.key;
+  if (fields.specialPrice) {
     SpecialPrice entry;
-    if (semicolon) {
-      entry.articleNumber = key;
-      entry.netPrice = ParseInteger32(SemicolonField(line, kNetPriceField));
-    } else {
-      entry.articleNumber =
-          std::string(TrimBlanks(CharSubstr(line, kArticleNumberPos, kArticleNumberLen)));
-      entry.netPrice = ParseInteger32(TrimBlanks(CharSubstr(line, kNetPricePos, kNetPriceLen)));
-    }
+    entry.articleNumber = fields.articleNumber;
+    entry.netPrice = ParseInteger32(fields.netPrice);
     discount.specialPrices.push_back(std::move(entry));
     return;
   }
 
   GroupDiscount entry;
   entry.conditionGroup = key;
-  if (semicolon) {
-    entry.description = std::string(SemicolonField(line, kDescriptionField));
-    entry.discount = ParseInteger32(SemicolonField(line, kDiscountField));
-    entry.packDiscount = ParseInteger32(SemicolonField(line, kPackDiscountField));
-  } else {
-    entry.description =
-        std::string(TrimTrailingBlanks(CharSubstr(line, kDescriptionPos, kDescriptionLen)));
-    entry.discount = ParseInteger32(CharSubstr(line, kDiscountPos, kDiscountLen));
-    entry.packDiscount = ParseInteger32(CharSubstr(line, kPackDiscountPos, kPackDiscountLen));
-  }
+  entry.description = fields.description;
+  entry.discount = ParseInteger32(fields.discount);
+  entry.packDiscount = ParseInteger32(fields.packDiscount);
   if (entry.packDiscount == 0) entry.packDiscount = entry.discount;
   if (key == kDefaultKey) discount.defaultDiscount = entry.discount;
   if (!StartsWith(key, kHiddenKeyPrefix)) {
@@ -115,6 +100,35 @@ void AddBodyLine(DiscountFile& discount, const std::string& line) {
 }
 
 }  // namespace
+
+// The key decides the kind; the other fields are cut from the line as the
+// body reader takes them, before ParseInteger.
+DiscountBodyFields SplitDiscountBodyLine(std::string_view line, bool semicolon) {
+  DiscountBodyFields f;
+  f.key = semicolon ? std::string(SemicolonField(line, kKeyField))
+                    : std::string(TrimBlanks(CharSubstr(line, kKeyPos, kKeyLen)));
+  f.specialPrice = IsSpecialPriceKey(f.key);
+  if (f.specialPrice) {
+    if (semicolon) {
+      f.articleNumber = f.key;
+      f.netPrice = std::string(SemicolonField(line, kNetPriceField));
+    } else {
+      f.articleNumber = std::string(TrimBlanks(CharSubstr(line, kArticleNumberPos, kArticleNumberLen)));
+      f.netPrice = std::string(TrimBlanks(CharSubstr(line, kNetPricePos, kNetPriceLen)));
+    }
+    return f;
+  }
+  if (semicolon) {
+    f.description = std::string(SemicolonField(line, kDescriptionField));
+    f.discount = std::string(SemicolonField(line, kDiscountField));
+    f.packDiscount = std::string(SemicolonField(line, kPackDiscountField));
+  } else {
+    f.description = std::string(TrimTrailingBlanks(CharSubstr(line, kDescriptionPos, kDescriptionLen)));
+    f.discount = std::string(CharSubstr(line, kDiscountPos, kDiscountLen));
+    f.packDiscount = std::string(CharSubstr(line, kPackDiscountPos, kPackDiscountLen));
+  }
+  return f;
+}
 
 // Empties everything (header line 1 "Listenpreise", no lists, no cache),
 // remembers `path`, then opens it not shared and reads up to 10 trimmed

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalog/company_files.h"
@@ -58,6 +59,21 @@ struct DiscountFile {
   std::vector<ConditionRow> conditionRows;     // rows of the conditions list
   int cachedGroup = -1;                        // LookupGroupDiscount's one-entry cache
 };
+
+// The fields of one body line as texts, before they are read as numbers:
+// the key and kind, and the fields of that kind (the others stay empty).
+struct DiscountBodyFields {
+  std::string key;
+  bool specialPrice = false;
+  std::string articleNumber;   // special price
+  std::string netPrice;        // special price
+  std::string description;     // group discount
+  std::string discount;        // group discount
+  std::string packDiscount;    // group discount
+};
+
+// Splits one body line (UTF-8, not trimmed as a whole) in the given format.
+DiscountBodyFields SplitDiscountBodyLine(std::string_view line, bool semicolon_format);
 
 // Line n (1-based) of the header.
 inline const std::string& HeaderLine(const DiscountFile& d, int n) { return d.header[n - 1]; }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ namespace {
 
 using testing::AnsiLines;
 using testing::MakeArticleFile;
+using testing::MakeRecord;
+using testing::RecordSpec;
 using testing::TempFolder;
 
 struct CliRun {
@@ -145,8 +148,9 @@ TEST_F(CliTest, SearchRowsMessagesAndOptionEnd) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "120.4712\tKugelhahn 3/4 Zoll \t12,90 \n");
 
+  // No hit: exit code 1, as for the details of an unknown number.
   run = Cli({"search", "--group", "AB002", "kugel"});
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "Kein Artikel gefunden\n");
 
@@ -164,6 +168,7 @@ TEST_F(CliTest, SearchRowsMessagesAndOptionEnd) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2);
   run = Cli({"search", "120.47"});
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "Kein Artikel gefunden\n");
 }
@@ -286,6 +291,178 @@ TEST_F(CliTest, UsageErrors) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("Aufruf: quendrik-cli"), std::string::npos);
   }
+}
+
+
+// A fixed-format discount body line: key (4 places), description padded to
+// 40, then `tail` from position 45 on.
+std::string BodyLine(const std::string& key, const std::string& description,
+                     const std::string& tail) {
+  std::string line = PadRight(key, 4);
+  line.append(PadRight(description, 40));
+  line.append(tail);
+  return line;
+}
+
+// The catalogue of the fixture passes the check; each case spoils one file
+// in one way and names the file, place, field and weight expected first.
+TEST_F(CliTest, CheckFindsOneFaultPerFixture) {
+  const std::string good_articles = cat_.Read("Artikel.dat");
+  const std::string good_groups = cat_.Read("Wgruppen.str");
+  const std::string good_branch = cat_.Read("Quendrik.dat");
+  const RecordSpec ventil{"120.4711", "Ventil", "", " ", "St", "100", "V1", "AB001", " ", ""};
+  const RecordSpec rohr{"130.1000", "Rohr", "", " ", "m", "890", "R1", "AB002", " ", ""};
+  auto with = [](RecordSpec spec, std::string RecordSpec::*field, std::string value) {
+    spec.*field = std::move(value);
+    return MakeRecord(spec);
+  };
+  std::string zero = MakeRecord(ventil);
+  zero[20] = '\0';
+  std::string broken = MakeRecord(ventil);
+  broken.insert(30, "\r\n");
+  broken.resize(121);
+  const std::string only_ventil = AnsiLines({"    1AB001Ventile", "    2?????Ende"});
+  const std::string rohr_first = AnsiLines({"    1AB002Rohre", "    2AB001Ventile", "    3?????Ende"});
+  struct Case {
+    const char* name;
+    std::string file;    // file of the catalogue replaced
+    std::string bytes;
+    std::string groups;  // the group file to go with it
+    int exitCode;
+    std::string expected;  // start of the text output
+  };
+  const Case cases[] = {
+      {"size", "Artikel.dat", good_articles + "xyz", good_groups, 2,
+       "Artikel.dat, Dateigröße: Fehler: Größe 487 ist kein Vielfaches von 121"},
+      {"line end missing", "Artikel.dat", good_articles.substr(0, 121 * 4 - 2), good_groups, 1,
+       "Artikel.dat, Satz 4, Zeilenende: Warnung:"},
+      {"zero byte", "Artikel.dat", MakeRecord(rohr) + zero, rohr_first, 2,
+       "Artikel.dat, Satz 2, Satz: Fehler: Nullbyte an Position 21"},
+      {"line break in record", "Artikel.dat", MakeRecord(rohr) + broken, rohr_first, 2,
+       "Artikel.dat, Satz 2, Zeilenende: Fehler:"},
+      {"price", "Artikel.dat", with(ventil, &RecordSpec::listPrice, "12,50"), only_ventil, 2,
+       "Artikel.dat, Satz 1, Listenpreis: Fehler: Listenpreis \"12,50\" nicht numerisch, "
+       "gelesen als 12 Cent"},
+      {"price unit", "Artikel.dat", with(ventil, &RecordSpec::priceUnitCode, "X"), only_ventil, 1,
+       "Artikel.dat, Satz 1, Preiseinheit: Warnung:"},
+      {"pack unit", "Artikel.dat", with(ventil, &RecordSpec::pack, "1O"), only_ventil, 1,
+       "Artikel.dat, Satz 1, Verpackungseinheit: Warnung:"},
+      {"price type", "Artikel.dat", with(ventil, &RecordSpec::priceType, "Q"), only_ventil, 1,
+       "Artikel.dat, Satz 1, Preisart: Warnung:"},
+      {"unknown group", "Artikel.dat", with(ventil, &RecordSpec::group, "ZZ001"), only_ventil, 2,
+       "Artikel.dat, Satz 1, Warengruppe: Fehler: Warengruppe \"ZZ001\" fehlt in Wgruppen.str: "
+       "Artikel erscheint in keiner Liste"},
+      {"group split", "Artikel.dat", MakeRecord(ventil) + MakeRecord(rohr) + MakeRecord(ventil),
+       AnsiLines({"    1AB001Ventile", "    2AB002Rohre", "    4?????Ende"}), 2,
+       "Artikel.dat, Satz 3, Warengruppe: Fehler: Artikel der Warengruppe \"AB001\" liegen nicht "
+       "zusammen"},
+      {"duplicate number", "Artikel.dat",
+       MakeRecord(ventil) + MakeRecord(ventil) + MakeRecord(rohr),
+       AnsiLines({"    1AB001Ventile", "    3AB002Rohre", "    4?????Ende"}), 1,
+       "Artikel.dat, Satz 2, Artikelnummer: Warnung: Artikelnummer \"120.4711\" doppelt: es gilt "
+       "Satz 1"},
+      {"group not first record", "Wgruppen.str",
+       AnsiLines({"    1AB   A", "    2AB001Ventile", "    3AB002Rohre", "    5?????Ende"}), "", 2,
+       "Wgruppen.str, Zeile 2, Satznummer: Fehler: Satznummer 2 ist nicht der erste Artikel"},
+      {"group outside", "Wgruppen.str",
+       AnsiLines({";;Sortiment", "1;AB001;Ventile", "9;AB002;Rohre", "5;?????;Ende"}), "", 2,
+       "Wgruppen.str, Zeile 3, Satznummer: Fehler: Satznummer 9 liegt außerhalb"},
+      {"no end marker", "Wgruppen.str", AnsiLines({"    1AB001Ventile", "    3AB002Rohre"}), "", 1,
+       "Wgruppen.str, Endmarke: Warnung:"},
+      {"empty group", "Wgruppen.str",
+       AnsiLines({"    1AB001Ventile", "    3AB002Rohre", "    5AB003Leer", "    5?????Ende"}),
+       "", 1, "Wgruppen.str, Zeile 3, Code: Warnung: Warengruppe \"AB003\" hat keine Artikel"},
+      {"fax", "Quendrik.dat", AnsiLines({"D", "Firma", "", "", "", "", "", "[", "Nord,Weg 1,Ort"}),
+       "", 1, "Quendrik.dat, Zeile 9, Faxnummer: Warnung:"},
+      {"too many company lines", "Quendrik.dat",
+       AnsiLines({"D", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "Nord,W,O,1"}), "",
+       1, "Quendrik.dat, Zeile 13, Firmenzeilen: Warnung:"},
+      {"notice twice", "Hinweise.txt", AnsiLines({"R Anfrage", "R Nochmal"}), "", 1,
+       "Hinweise.txt, Zeile 2, Preisart: Warnung:"},
+  };
+  CliRun run = Cli({"check"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "0 Fehler, 0 Warnungen\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cat_.Write("Artikel.dat", good_articles);
+    cat_.Write("Wgruppen.str", c.groups.empty() ? good_groups : c.groups);
+    cat_.Write("Quendrik.dat", good_branch);
+    cat_.Write("Hinweise.txt", "");
+    cat_.Write(c.file, c.bytes);
+    run = Cli({"check"});
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out.substr(0, c.expected.size()), c.expected) << run.out;
+  }
+}
+
+// Discount files: the header's marker and base discount, the customer
+// number against the branch marker, and the body lines.
+TEST_F(CliTest, CheckDiscountFiles) {
+  const std::string esk = work_.Write(
+      "k.ESK", AnsiLines({"Kunde", "", "", "", "", "300", "123456", "", ":RABATT",
+                          BodyLine("V1", "Ventile", " 35x04000"), BodyLine("V1", "Nochmal", " 2000"),
+                          BodyLine("R1", "Rohre", " 40003000"), BodyLine("Z1", "Zuviel", " -500"),
+                          BodyLine("*", "999.9999", std::string(3, ' ') + "100")}));
+  const CliRun run = Cli({"check", "--discount", esk});
+  EXPECT_EQ(run.exitCode, 2);
+  const std::vector<std::string> expected = {
+      esk + ", Zeile 7, Kundennummer: Fehler:",
+      esk + ", Zeile 6, Grundrabatt: Warnung: Erstes Zeichen \"3\" gilt als Formatkennung: "
+            "Grundrabatt gelesen als 0",
+      esk + ", Zeile 10, Rabatt: Warnung: Rabatt \"35x0\" nicht numerisch, gelesen als 35",
+      esk + ", Zeile 11, Konditionsgruppe: Warnung: Konditionsgruppe \"V1\" doppelt: es gilt "
+            "Zeile 10",
+      esk + ", Zeile 12, VE-Rabatt: Warnung: VE-Rabatt kleiner als Rabatt",
+      esk + ", Zeile 13, Rabatt: Fehler: Rabatt -500 außerhalb 0 bis 100 %",
+      esk + ", Zeile 14, Artikelnummer: Warnung: Artikel \"999.9999\" nicht im Katalog",
+      "2 Fehler, 5 Warnungen",
+  };
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    lines.push_back(run.out.substr(start, end - start));
+  }
+  ASSERT_EQ(lines.size(), expected.size()) << run.out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].substr(0, expected[i].size()), expected[i]);
+  }
+}
+
+// JSON: --max limits the listed problems, the summary counts all; strings
+// are escaped.
+TEST_F(CliTest, CheckJsonAndMax) {
+  const RecordSpec quoted{"12\"4\\5", "X", "", " ", "St", "1", "", "AB001", " ", ""};
+  cat_.Write("Artikel.dat", MakeArticleFile({quoted, quoted, quoted}));
+  cat_.Write("Wgruppen.str", AnsiLines({"    1AB001Ventile", "    4?????Ende"}));
+  CliRun run = Cli({"check", "--format", "json", "--max", "1"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out,
+            "{\"problems\":[\n{\"file\":\"Artikel.dat\",\"record\":2,\"field\":\"Artikelnummer\","
+            "\"severity\":\"warning\",\"message\":\"Artikelnummer \\\"12\\\"4\\\\5\\\" doppelt: es "
+            "gilt Satz 1, dieser Satz wird nie gefunden\"}\n],\"summary\":{\"errors\":0,"
+            "\"warnings\":2}}\n");
+  run = Cli({"check", "--format", "json"});
+  size_t listed = 0;
+  for (size_t pos = 0; (pos = run.out.find("{\"file\":", pos)) != std::string::npos; ++pos) ++listed;
+  EXPECT_EQ(listed, 2u);
+
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+           {"check", "--format", "xml"}, {"check", "--max", "-1"}, {"check", "extra"}}) {
+    EXPECT_EQ(Cli(bad).exitCode, 2) << ::testing::PrintToString(bad);
+  }
+}
+
+// The demo catalogue that quendrik-demo writes is clean.
+TEST_F(CliTest, CheckPassesTheDemoCatalogue) {
+  TempFolder demo;
+  const std::string command = std::string("\"") + QUENDRIK_DEMO_BIN + "\" --articles 3000 \"" +
+                              demo.path() + "\" >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const CliRun run = RunCli(work_, {"--catalog", demo.path(), "check", "--discount",
+                                    demo.path() + "1234567.ESK"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "0 Fehler, 0 Warnungen\n");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "tools/cli/cli.h"
+#include "tools/cli/check.h"
 
 #include <cstdint>
 #include <string_view>
@@ -106,6 +107,32 @@ bool ParseCommandOption(const std::vector<std::string>& args, size_t& i, CliOpti
     case Command::Csv:
       if (name == "--out") return TakeValue(args, i, o.out, error);
       break;
+    case Command::Check:
+      if (name == "--discount") {
+        if (!TakeValue(args, i, value, error)) return false;
+        o.checkDiscounts.push_back(value);
+        return true;
+      }
+      if (name == "--max") {
+        if (!TakeValue(args, i, value, error)) return false;
+        if (value.empty() || value.size() > 9 ||
+            value.find_first_not_of("0123456789") != std::string::npos) {
+          error = "Ungültige Anzahl: " + value;
+          return false;
+        }
+        o.maxProblems = std::stoll(value);
+        return true;
+      }
+      if (name == "--format") {
+        if (!TakeValue(args, i, value, error)) return false;
+        if (value != "text" && value != "json") {
+          error = "Unbekanntes Format: " + value;
+          return false;
+        }
+        o.json = value == "json";
+        return true;
+      }
+      break;
     case Command::List:
       break;
   }
@@ -203,7 +230,7 @@ int RunSearch(AppState& state, CliUi& ui, const CliOptions& o, std::ostream& out
   ui.SetSearchOption(o.searchByNumber);
   SearchArticles(state, ui, o.argument);
   PrintRows(ui, out);
-  return kExitOk;
+  return ui.rows.empty() ? kExitNotFound : kExitOk;
 }
 
 // "details NUMBER [--order FILE]".
@@ -253,6 +280,8 @@ std::string UsageText() {
          "           [--attention TEXT] [--date TEXT] [--out DATEI]\n"
          "                                     Bestellung, Anfrage oder Beleg-Kopie\n"
          "  csv DATEI.lst [--out DATEI]        CSV-Liste\n"
+         "  check [--discount DATEI ...] [--max N] [--format text|json]\n"
+         "                                     Katalog und Rabattdateien prüfen\n"
          "Beleg und CSV-Liste werden als Windows-1252-Text ausgegeben.\n";
 }
 
@@ -301,6 +330,8 @@ bool ParseArguments(const std::vector<std::string>& args, CliOptions& o, std::st
     o.command = Command::Document;
   } else if (command == "csv") {
     o.command = Command::Csv;
+  } else if (command == "check") {
+    o.command = Command::Check;
   } else {
     error = "Unbekannter Befehl: " + command;
     return false;
@@ -316,6 +347,13 @@ bool ParseArguments(const std::vector<std::string>& args, CliOptions& o, std::st
     } else {
       positional.push_back(args[i]);
     }
+  }
+  if (o.command == Command::Check) {
+    if (!positional.empty()) {
+      error = "Zu viele Argumente";
+      return false;
+    }
+    return true;
   }
   if (positional.size() != 1) {
     error = positional.empty() ? "Argument fehlt" : "Zu viele Argumente";
@@ -347,6 +385,17 @@ void CliUi::SetArticlePrice(int row, const std::string& price) {
 // Start-up in the catalogue folder (which is also the data folder), the
 // display switches of the options, then the command.
 int RunCli(const CliOptions& o, std::ostream& out, std::ostream& err) {
+  if (o.command == Command::Check) {
+    CheckOptions check;
+    check.folder = o.catalog.empty() ? ProgramFolderPath() : WithTrailingSlash(o.catalog);
+    if (!o.discount.empty()) check.discounts.push_back(o.discount);
+    check.discounts.insert(check.discounts.end(), o.checkDiscounts.begin(), o.checkDiscounts.end());
+    check.maxListed = o.maxProblems;
+    check.json = o.json;
+    const int code = RunCheck(check, out);
+    out.flush();
+    return out ? code : kExitError;
+  }
   CliUi ui(err);
   AppState state;
   state.programFolder = o.catalog.empty() ? ProgramFolderPath() : WithTrailingSlash(o.catalog);
@@ -379,6 +428,8 @@ int RunCli(const CliOptions& o, std::ostream& out, std::ostream& err) {
       break;
     case Command::Csv:
       code = RunCsv(state, o, out, err);
+      break;
+    case Command::Check:
       break;
   }
   CloseArticleFile(state.articles);

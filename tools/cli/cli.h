@@ -4,12 +4,14 @@
 // article's price information, or make the order document or the CSV list
 // of an order file.
 //
-// Exit codes: 0 done (a search without hits included), 1 article not found
-// (details), 2 error (usage, incomplete or invalid catalogue, unreadable or
-// invalid order file, output not written).
+// Exit codes: 0 done, 1 nothing found (details of an unknown number, a
+// search without hits), 2 error (usage, incomplete or invalid catalogue,
+// unreadable or invalid order file, output not written). "check" has its
+// own: 0 no problems, 1 warnings only, 2 errors.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -24,7 +26,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitNotFound = 1;
 inline constexpr int kExitError = 2;
 
-enum class Command { List, Search, Details, Document, Csv };
+enum class Command { List, Search, Details, Document, Csv, Check };
 
 // The parsed command line.
 struct CliOptions {
@@ -47,6 +49,9 @@ struct CliOptions {
   std::string attention;                 // document: --attention TEXT
   std::optional<std::string> date;       // document: --date TEXT (else today)
   std::string out;                       // document, csv: --out FILE (else stdout)
+  std::vector<std::string> checkDiscounts;  // check: --discount FILE (repeatable)
+  int64_t maxProblems = -1;              // check: --max N (-1: all)
+  bool json = false;                     // check: --format json (else text)
 };
 
 // The usage text (German, UTF-8, ending with a line break).
