@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/startup.h"
+
 #include "platform/text.h"
 
 namespace quendrik {
@@ -101,7 +103,7 @@ std::vector<std::string> BranchNames(const BranchFile& branch) {
 }
 
 OrderFormSettings ReadOrderFormSettings(IniStore& ini) {
-  ini.currentSection = "Settings";
+  ini.currentSection = kSettingsSection;
   OrderFormSettings s;
   s.branch = ini.IniInt(kIniRead, "Vhaus", 0);
   s.attention = ini.Access(kIniRead, "zHd", "");

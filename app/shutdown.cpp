@@ -2,6 +2,7 @@
 
 #include "app/contacts.h"
 #include "app/main_window.h"
+#include "app/startup.h"
 #include "platform/system.h"
 
 namespace quendrik {
@@ -16,7 +17,7 @@ bool ShutDown(AppState& state, UserInterface& ui, const ClosingWindow& window) {
     ini.IniInt(kIniWrite, "height", window.geometry.innerHeight);
   }
   const Settings& s = state.settings;
-  ini.currentSection = "Settings";
+  ini.currentSection = kSettingsSection;
   ini.IniInt(kIniWrite, "NurBrutto", s.netHiddenPermanent);
   ini.IniInt(kIniWrite, "ListBrutto", s.listGross);
   ini.IniInt(kIniWrite, "Vhaus", window.branch);

@@ -9,6 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
+source scripts/virtual_screen.sh
 ensure_packages g++ cmake ninja-build qt6-base-dev fonts-liberation libgtest-dev libgmock-dev \
   xvfb x11-utils
 build=${QUENDRIK_BUILD:-build-bench}
@@ -25,18 +26,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
-
-# The program runs once per user; in a network namespace of its own it does
-# not meet (and hand over to) one that is already running.
-isolate=()
-if unshare -n true 2>/dev/null; then isolate=(unshare -n)
-elif unshare -rn true 2>/dev/null; then isolate=(unshare -rn); fi
+start_virtual_screen "$work"
 
 # Starts the program in folder $1 once; prints the milliseconds to the mapped
 # main window, the CPU milliseconds of all its threads until then and VmHWM

@@ -25,7 +25,6 @@ namespace quendrik {
 
 namespace {
 
-constexpr const char* kEndOfCatalogueCode = "?????";
 // Number searches of this many characters or more stop at their first hit.
 constexpr size_t kUniqueNumberLength = 8;
 

@@ -17,6 +17,8 @@
 namespace quendrik {
 
 inline constexpr size_t kLeafCodeLength = 5;
+// The code of the line that ends the catalogue's groups.
+inline constexpr const char* kEndOfCatalogueCode = "?????";
 
 // One entry of the group tree. The code stays in the file's 8-bit bytes (it
 // is compared with the GroupCode bytes of article records); the name is

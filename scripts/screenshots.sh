@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
+source scripts/virtual_screen.sh
 ensure_packages g++ cmake ninja-build qt6-base-dev fonts-liberation libgtest-dev libgmock-dev \
   xvfb xdotool imagemagick
 build=${QUENDRIK_BUILD:-build}
@@ -27,20 +28,7 @@ cleanup() {
 trap cleanup EXIT
 cp "$build/quendrik" "$work/"
 "$build/quendrik-demo" "$work" >/dev/null
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
-
-# A screen of our own on the first free display number.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
-
-# The program runs once per user; in a network namespace of its own it does
-# not meet (and bring forward) one that is already running.
-isolate=()
-if unshare -n true 2>/dev/null; then isolate=(unshare -n)
-elif unshare -rn true 2>/dev/null; then isolate=(unshare -rn); fi
+start_virtual_screen "$work"
 "${isolate[@]}" "$work/quendrik" 2>/dev/null &
 program_pid=$!
 main=$(timeout 20 xdotool search --sync --onlyvisible --name "Quendrik Preisliste" | head -n 1)

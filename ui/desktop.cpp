@@ -119,11 +119,7 @@ void Desktop::Post(const UiEvent& event) {
   }
   if (clipboardWaiting_) {
     clipboardWaiting_ = false;
-    QTimer::singleShot(0, this, [this] {
-      UiEvent copied;
-      copied.kind = EventKind::ClipboardArticle;
-      Post(copied);
-    });
+    PostClipboardArticleLater();
   }
 }
 
@@ -133,6 +129,11 @@ void Desktop::ClipboardChanged(const std::string& text) {
   const std::optional<std::string> number = CopiedArticleNumber(text);
   if (!number) return;
   state_.window.copiedNumber = *number;
+  PostClipboardArticleLater();
+}
+
+// Queues the clipboard article message behind the events already waiting.
+void Desktop::PostClipboardArticleLater() {
   QTimer::singleShot(0, this, [this] {
     UiEvent copied;
     copied.kind = EventKind::ClipboardArticle;

@@ -144,6 +144,7 @@ class Desktop : public QObject, public UserInterface {
 
  private:
   void OpenLink(const QString& link);
+  void PostClipboardArticleLater();
   std::optional<std::optional<std::string>> ScriptedFileName(const std::string& title);
   AppState& state_;
   QFont defaultFont_;

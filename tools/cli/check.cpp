@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "catalog/article_file.h"
+#include "app/startup.h"
 #include "catalog/company_files.h"
 #include "catalog/group_file.h"
 #include "platform/codepage.h"
@@ -24,14 +25,7 @@ namespace quendrik::cli {
 
 namespace {
 
-constexpr const char* kArticleFileName = "Artikel.dat";
-constexpr const char* kGroupFileName = "Wgruppen.str";
-constexpr const char* kBranchFileName = "Quendrik.dat";
-constexpr const char* kContactFileName = "Kontakt.txt";
-constexpr const char* kNoticeFileName = "Hinweise.txt";
-constexpr std::string_view kEndCode = "?????";
 constexpr int64_t kFullDiscount = 10000;  // 100 %
-constexpr size_t kBranchesRead = 33;
 
 // The problems found, and the counts of all of them.
 // Only the listed ones are kept, so a shifted article file does not fill
@@ -179,7 +173,7 @@ ArticleFacts CheckArticles(const std::string& folder, const GroupTree& groups,
   }
   std::set<std::string> leaf_codes;
   for (const ProductGroup& g : groups) {
-    if (g.code.size() == kLeafCodeLength && g.code != kEndCode) leaf_codes.insert(g.code);
+    if (g.code.size() == kLeafCodeLength && g.code != kEndOfCatalogueCode) leaf_codes.insert(g.code);
   }
   std::string previous_code = std::string(1, '\0');
   facts.numbers.reserve(static_cast<size_t>(facts.count + 1));
@@ -211,7 +205,7 @@ void CheckGroups(const GroupTree& groups, const ArticleFacts& facts, Findings& f
   for (size_t i = 1; i < groups.size(); ++i) {
     const ProductGroup& g = groups[i];
     const int64_t line = static_cast<int64_t>(i);
-    if (g.code == kEndCode) {
+    if (g.code == kEndOfCatalogueCode) {
       end_marker = true;
       if (facts.opened && g.firstRecord != facts.count) {
         f.Add(kGroupFileName, false, line, "Satznummer", Severity::Warning,
@@ -367,7 +361,7 @@ void CheckCompanyFiles(const std::string& folder, BranchFile& branch, Findings& 
             "Mehr als 12 Zeilen vor der \"[\"-Zeile: ab hier gelten sie als Verkaufshäuser");
     }
     for (size_t b = 0; i < lines.size(); ++i, ++b) {
-      if (b >= kBranchesRead) {
+      if (b >= kBranchSlots) {
         f.Add(kBranchFileName, false, static_cast<int64_t>(i) + 1, "Verkaufshaus", Severity::Warning,
               Num(static_cast<int64_t>(lines.size() - i)) + " Zeilen nach dem 33. Verkaufshaus werden nicht gelesen");
         break;

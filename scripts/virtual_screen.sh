@@ -1,0 +1,18 @@
+# Sourced by the scripts that run the desktop program on a virtual screen.
+# start_virtual_screen WORK: a runtime folder in WORK, an Xvfb screen of its
+# own on the first free display number (its process in xvfb_pid, DISPLAY
+# set), and in `isolate` the command prefix that starts the program in a
+# network namespace of its own, where it does not meet (and hand over to)
+# one that is already running for this user.
+start_virtual_screen() {
+  local work=$1
+  mkdir -m 700 "$work/runtime"
+  export XDG_RUNTIME_DIR="$work/runtime"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  export DISPLAY=":$(cat "$work/display")"
+  isolate=()
+  if unshare -n true 2>/dev/null; then isolate=(unshare -n)
+  elif unshare -rn true 2>/dev/null; then isolate=(unshare -rn); fi
+}
