@@ -197,7 +197,7 @@ void EndStart(AppState& state, UserInterface& ui, LoadOutcome outcome) {
   for (const std::string& text : EndMessages(outcome, state.missingFiles)) {
     ui.ShowMessage(text, MessageKind::Warning);
   }
-  if (state.articles.file.IsOpen()) CloseArticleFile(state.articles);
+  if (ArticleFileIsOpen(state.articles)) CloseArticleFile(state.articles);
 }
 
 // The parts of opening the main window that need no window of their own.

@@ -14,6 +14,19 @@ namespace quendrik {
 
 namespace {
 
+// Reads up to `count` bytes at `offset` from the file, or from the bytes
+// the file was opened from; the number read, or -1 on error.
+int64_t ReadArticleBytes(const ArticleFile& articles, int64_t offset, char* buffer,
+                         int64_t count) {
+  if (!articles.inMemory) return articles.file.ReadAt(offset, buffer, count);
+  const auto size = static_cast<int64_t>(articles.memory.size());
+  if (offset < 0 || count < 0) return -1;
+  if (offset >= size) return 0;
+  const int64_t got = std::min(count, size - offset);
+  std::memcpy(buffer, articles.memory.data() + offset, static_cast<size_t>(got));
+  return got;
+}
+
 // Fills the window from the record boundary `offset` on. Takes: an offset
 // at which a record begins. Guarantees: afterwards [windowStart, windowEnd)
 // holds only bytes actually read from the file at that place (nothing left
@@ -24,7 +37,7 @@ void LoadWindow(ArticleFile& articles, int64_t offset) {
   if (articles.window.size() < static_cast<size_t>(kWindowBytes)) {
     articles.window.assign(static_cast<size_t>(kWindowBytes), '\0');
   }
-  int64_t got = articles.file.ReadAt(offset, articles.window.data(), kWindowBytes);
+  int64_t got = ReadArticleBytes(articles, offset, articles.window.data(), kWindowBytes);
   if (got < 0) got = 0;
   got = std::min(got, kWindowBytes);
   articles.windowStart = offset;
@@ -33,6 +46,16 @@ void LoadWindow(ArticleFile& articles, int64_t offset) {
       std::memchr(articles.window.data(), '\0',
                   static_cast<size_t>(articles.windowEnd - articles.windowStart)) != nullptr;
   ++articles.windowLoads;
+}
+
+// Records the size of the just-opened file and empties the window.
+void StartReading(ArticleFile& articles, int64_t size) {
+  articles.size = size;
+  articles.recordsBegun = (size + kRecordLength - 1) / kRecordLength;
+  articles.window.assign(static_cast<size_t>(kWindowBytes), '\0');
+  articles.windowStart = 0;
+  articles.windowEnd = 0;
+  articles.windowLoads = 0;
 }
 
 }  // namespace
@@ -48,25 +71,27 @@ bool OpenArticleFile(ArticleFile& articles, const std::string& path) {
     articles.file.Close();
     return false;
   }
-  articles.size = size;
-  articles.recordsBegun = (size + kRecordLength - 1) / kRecordLength;
-  articles.window.assign(static_cast<size_t>(kWindowBytes), '\0');
-  articles.windowStart = 0;
-  articles.windowEnd = 0;
-  articles.windowLoads = 0;
+  StartReading(articles, size);
   return true;
+}
+
+// Takes `bytes` as the whole article file: records are read from them as
+// from an opened file of that size.
+void OpenArticleBytes(ArticleFile& articles, std::string bytes) {
+  CloseArticleFile(articles);
+  articles.memory = std::move(bytes);
+  articles.inMemory = true;
+  StartReading(articles, static_cast<int64_t>(articles.memory.size()));
 }
 
 // Whether the first line has exactly 119 characters. The line ends at the
 // first CR or LF, or at the end of the file. Reads at most 120 bytes from
 // the start (enough to tell 119 from anything else), never the window, and
-// leaves the file position at 0. False when the file is not open.
+// leaves the file position alone. False when the file is not open.
 bool ValidateArticleFile(ArticleFile& articles) {
-  if (!articles.file.IsOpen()) return false;
+  if (!ArticleFileIsOpen(articles)) return false;
   char head[kRecordDataLength + 1];
-  articles.file.Seek(0);
-  int64_t got = articles.file.Read(head, sizeof head);
-  articles.file.Seek(0);
+  int64_t got = ReadArticleBytes(articles, 0, head, sizeof head);
   if (got < 0) return false;
   got = std::min<int64_t>(got, sizeof head);
   int64_t line_length = got;
@@ -162,10 +187,17 @@ std::string ArticleFileDate(const ArticleFile& articles) {
   return FormatUtcDate(seconds);
 }
 
+// Whether a file (or the bytes standing in for one) is open.
+bool ArticleFileIsOpen(const ArticleFile& articles) {
+  return articles.inMemory || articles.file.IsOpen();
+}
+
 // Closes the file and releases the window; safe to call when nothing is
 // open. Afterwards no record exists until the file is opened again.
 void CloseArticleFile(ArticleFile& articles) {
   articles.file.Close();
+  std::string().swap(articles.memory);
+  articles.inMemory = false;
   std::vector<char>().swap(articles.window);
   articles.size = 0;
   articles.recordsBegun = 0;

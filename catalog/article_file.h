@@ -89,14 +89,23 @@ struct ArticleFile {
   int64_t windowEnd = 0;
   bool windowHasZero = false;  // a zero byte somewhere in [windowStart, windowEnd)
   int64_t windowLoads = 0;     // number of window loads, for tests and benchmarks
+  std::string memory;          // the whole file when opened from bytes
+  bool inMemory = false;       // records come from memory, not from file
 };
 
 // Opens `path` for reading, shared for reading; records its size and empties
 // the window. False when the file cannot be opened.
 bool OpenArticleFile(ArticleFile& articles, const std::string& path);
 
+// Takes `bytes` as the whole content of an article file (no file behind
+// it, no date); records are then read from them like from an opened file.
+void OpenArticleBytes(ArticleFile& articles, std::string bytes);
+
+// Whether a file, or bytes standing in for one, is open.
+bool ArticleFileIsOpen(const ArticleFile& articles);
+
 // Whether the first line (ended by CR, LF or CR LF) has exactly 119
-// characters. The file position is back at 0 afterwards.
+// characters; reads from the start without moving the file position.
 bool ValidateArticleFile(ArticleFile& articles);
 
 // Whole records in the file: size / 121.

@@ -15,14 +15,6 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// Opens `path` for reading with byte-order mark detection. False when the
-// file cannot be opened.
-bool OpenText(const std::string& path, TextFileReader& reader) {
-  if (!reader.Open(path, FileSharing::SharedRead)) return false;
-  reader.DetectEncoding();
-  return true;
-}
-
 // Whether `text` ends with CR or LF.
 bool EndsWithLineBreak(std::string_view text) {
   return !text.empty() && (text.back() == '\r' || text.back() == '\n');
@@ -30,17 +22,15 @@ bool EndsWithLineBreak(std::string_view text) {
 
 }  // namespace
 
-// Fills `branch` from the branch file: up to 12 company lines, stopping at
-// (and dropping) the first line that begins with "[", then up to 33 branch
-// lines; later lines are not read. A "[" line right after 12 company lines
-// is still that separator and dropped; after more than 12 lines the 13th
-// and those after it are branch lines. Every slot is emptied first, so a
-// file that cannot be opened (result false) leaves them all empty.
-bool LoadBranchFile(const std::string& path, BranchFile& branch) {
+// Fills `branch` from the text of `reader` (opened, mark not yet read):
+// up to 12 company lines, stopping at (and dropping) the first line that
+// begins with "[", then up to 33 branch lines; later lines are not read. A
+// "[" line right after 12 company lines is still that separator and
+// dropped; after more than 12 lines the 13th and those after it are branch
+// lines. Every slot is emptied first; the reader is closed afterwards.
+static void ReadBranchFile(TextFileReader& reader, BranchFile& branch) {
   branch = BranchFile{};
-  TextFileReader reader;
-  if (!OpenText(path, reader)) return false;
-
+  reader.DetectEncoding();
   std::string line;
   size_t count = 0;
   bool separator_read = false;
@@ -56,7 +46,25 @@ bool LoadBranchFile(const std::string& path, BranchFile& branch) {
     branch.branchLines[count++] = line;
   }
   reader.Close();
+}
+
+// The branch file at `path` read by ReadBranchFile. False, with every slot
+// empty, when the file cannot be opened.
+bool LoadBranchFile(const std::string& path, BranchFile& branch) {
+  TextFileReader reader;
+  if (!reader.Open(path, FileSharing::SharedRead)) {
+    branch = BranchFile{};
+    return false;
+  }
+  ReadBranchFile(reader, branch);
   return true;
+}
+
+// The branch file's bytes read by ReadBranchFile.
+void ParseBranchFile(std::string_view bytes, BranchFile& branch) {
+  TextFileReader reader;
+  reader.OpenBytes(bytes);
+  ReadBranchFile(reader, branch);
 }
 
 // Field `index` (counted from 1) of `branch_line` split at ","; empty when
@@ -73,14 +81,14 @@ std::string BranchField(std::string_view branch_line, int index) {
   return std::string(branch_line.substr(start, end == std::string_view::npos ? end : end - start));
 }
 
-// Replaces `contacts` with the entries of the contact file: each entry
-// begins at a line starting with ">" and holds that line and the following
-// ones up to the next such line, each followed by CR LF. Lines before the
-// first entry are dropped. A file that cannot be opened gives no entries.
-void LoadContacts(const std::string& path, std::vector<std::string>& contacts) {
+// Replaces `contacts` with the entries of the text of `reader` (opened,
+// mark not yet read): each entry begins at a line starting with ">" and
+// holds that line and the following ones up to the next such line, each
+// followed by CR LF. Lines before the first entry are dropped. The reader
+// is closed afterwards.
+static void ReadContacts(TextFileReader& reader, std::vector<std::string>& contacts) {
   contacts.clear();
-  TextFileReader reader;
-  if (!OpenText(path, reader)) return;
+  reader.DetectEncoding();
   std::string line;
   while (reader.ReadLine(line)) {
     if (StartsWith(line, ">")) {
@@ -95,6 +103,24 @@ void LoadContacts(const std::string& path, std::vector<std::string>& contacts) {
   reader.Close();
 }
 
+// The contact file at `path` read by ReadContacts; a file that cannot be
+// opened gives no entries.
+void LoadContacts(const std::string& path, std::vector<std::string>& contacts) {
+  TextFileReader reader;
+  if (!reader.Open(path, FileSharing::SharedRead)) {
+    contacts.clear();
+    return;
+  }
+  ReadContacts(reader, contacts);
+}
+
+// The contact file's bytes read by ReadContacts.
+void ParseContacts(std::string_view bytes, std::vector<std::string>& contacts) {
+  TextFileReader reader;
+  reader.OpenBytes(bytes);
+  ReadContacts(reader, contacts);
+}
+
 // The title of an entry: its first line without the leading ">" (when it
 // has one), ended by the first CR (or a lone LF, which an edited entry may
 // hold), with blanks removed at both ends.
@@ -104,19 +130,25 @@ std::string ContactTitle(std::string_view entry) {
   return std::string(TrimBlanks(entry.substr(0, end)));
 }
 
-// Writes the entries one after the other as Windows-1252 without a mark,
-// each entry that does not already end with a line break followed by
-// CR LF (an empty entry writes nothing), and cuts the file after the last
-// byte. The file is opened for writing, not shared, and created when
-// missing. False when it cannot be opened, written or cut; it may then hold
-// part of the new text.
-bool WriteContactFile(const std::string& path, const std::vector<std::string>& contacts) {
+// The entries one after the other as Windows-1252 without a mark, each
+// entry that does not already end with a line break followed by CR LF (an
+// empty entry gives nothing).
+std::string ContactFileBytes(const std::vector<std::string>& contacts) {
   std::string bytes;
   for (const std::string& entry : contacts) {
     if (entry.empty()) continue;
     bytes += Utf8ToAnsi(entry);
     if (!EndsWithLineBreak(entry)) bytes += kLineEnd;
   }
+  return bytes;
+}
+
+// Writes ContactFileBytes and cuts the file after the last byte. The file
+// is opened for writing, not shared, and created when missing. False when
+// it cannot be opened, written or cut; it may then hold part of the new
+// text.
+bool WriteContactFile(const std::string& path, const std::vector<std::string>& contacts) {
+  const std::string bytes = ContactFileBytes(contacts);
   File file;
   if (!file.Open(path, FileAccess::ReadWrite, FileSharing::NotShared)) return false;
   const bool written = file.Seek(0) && file.Write(bytes) && file.TruncateHere();
@@ -127,12 +159,19 @@ bool WriteContactFile(const std::string& path, const std::vector<std::string>& c
 // Replaces `notices` with the lines of the notice file, untrimmed, empty
 // lines included. A file that cannot be opened gives no lines.
 void LoadNotices(const std::string& path, std::vector<std::string>& notices) {
-  notices.clear();
   TextFileReader reader;
-  if (!OpenText(path, reader)) return;
-  std::string line;
-  while (reader.ReadLine(line)) notices.push_back(line);
-  reader.Close();
+  if (!reader.Open(path, FileSharing::SharedRead)) {
+    notices.clear();
+    return;
+  }
+  ReadAllTextLines(reader, notices);
+}
+
+// The notice file's bytes as LoadNotices reads them.
+void ParseNotices(std::string_view bytes, std::vector<std::string>& notices) {
+  TextFileReader reader;
+  reader.OpenBytes(bytes);
+  ReadAllTextLines(reader, notices);
 }
 
 // The first notice whose first character (a UTF-8 character) is

@@ -25,6 +25,8 @@ struct BranchFile {
 // before it, the 13th line on are branch lines. False,
 // with every slot empty, when the file cannot be opened.
 bool LoadBranchFile(const std::string& path, BranchFile& branch);
+// The same from the bytes of a branch file.
+void ParseBranchFile(std::string_view bytes, BranchFile& branch);
 
 // Field `index` (1-based) of a branch line split at ","; empty when missing.
 std::string BranchField(std::string_view branch_line, int index);
@@ -33,6 +35,8 @@ std::string BranchField(std::string_view branch_line, int index);
 // and holds its lines, each followed by CR LF. Lines before the first ">"
 // line are dropped. A missing file leaves `contacts` empty.
 void LoadContacts(const std::string& path, std::vector<std::string>& contacts);
+// The same from the bytes of a contact file.
+void ParseContacts(std::string_view bytes, std::vector<std::string>& contacts);
 
 // The title of an entry: the text between its ">" and its first CR, blanks
 // removed at both ends.
@@ -43,10 +47,14 @@ std::string ContactTitle(std::string_view entry);
 // line break gets CR LF, so that it cannot run into the next entry's ">"
 // line. False when the file cannot be written.
 bool WriteContactFile(const std::string& path, const std::vector<std::string>& contacts);
+// The bytes WriteContactFile writes.
+std::string ContactFileBytes(const std::vector<std::string>& contacts);
 
 // Reads the notice file, one element per line, empty lines included. A
 // missing file leaves `notices` empty.
 void LoadNotices(const std::string& path, std::vector<std::string>& notices);
+// The same from the bytes of a notice file.
+void ParseNotices(std::string_view bytes, std::vector<std::string>& notices);
 
 // The first notice line whose first character equals `price_type`, from its
 // third character on; empty when none matches.

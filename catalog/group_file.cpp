@@ -71,15 +71,12 @@ void CarryLeafRecordsBack(GroupTree& tree) {
 
 }  // namespace
 
-// Reads the group file as 8-bit bytes, without byte-order mark detection:
-// the root "Quendrik Sortiment", then one entry per line (empty lines
-// included) in the layout chosen by the file's first byte, then the
-// backward pass. False, with `tree` empty, when the file cannot be opened.
-bool LoadProductGroups(const std::string& path, GroupTree& tree) {
+// Reads the text of `reader` (opened) as 8-bit bytes, without byte-order
+// mark detection, into `tree`: the root "Quendrik Sortiment", then one
+// entry per line (empty lines included) in the layout chosen by the first
+// byte, then the backward pass. The reader is closed afterwards.
+static void ReadProductGroups(TextFileReader& reader, GroupTree& tree) {
   tree.clear();
-  TextFileReader reader;
-  if (!reader.Open(path, FileSharing::SharedRead)) return false;
-
   tree.push_back(ProductGroup{0, std::string(), "Quendrik Sortiment"});
 
   // The first line starts with the file's first byte unless the file starts
@@ -103,7 +100,25 @@ bool LoadProductGroups(const std::string& path, GroupTree& tree) {
   reader.Close();
 
   CarryLeafRecordsBack(tree);
+}
+
+// The group file at `path` read by ReadProductGroups. False, with `tree`
+// empty, when the file cannot be opened.
+bool LoadProductGroups(const std::string& path, GroupTree& tree) {
+  TextFileReader reader;
+  if (!reader.Open(path, FileSharing::SharedRead)) {
+    tree.clear();
+    return false;
+  }
+  ReadProductGroups(reader, tree);
   return true;
+}
+
+// The bytes of a group file read by ReadProductGroups.
+void ParseProductGroups(std::string_view bytes, GroupTree& tree) {
+  TextFileReader reader;
+  reader.OpenBytes(bytes);
+  ReadProductGroups(reader, tree);
 }
 
 }  // namespace quendrik

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quendrik {
@@ -37,5 +38,8 @@ using GroupTree = std::vector<ProductGroup>;
 // a 5-character code the first record of the next 5-character entry.
 // False, with `tree` emptied, when the file cannot be opened.
 bool LoadProductGroups(const std::string& path, GroupTree& tree);
+
+// The same from the bytes of a group file.
+void ParseProductGroups(std::string_view bytes, GroupTree& tree);
 
 }  // namespace quendrik

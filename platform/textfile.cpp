@@ -27,9 +27,20 @@ bool TextFileReader::Open(const std::string& path, FileSharing sharing) {
   return true;
 }
 
+// Takes a copy of `bytes` as the whole buffered text and marks the end as
+// reached, so that Fill never asks a file for more.
+void TextFileReader::OpenBytes(std::string_view bytes) {
+  Close();
+  buffer_.assign(bytes.begin(), bytes.end());
+  buffer_len_ = buffer_.size();
+  eof_ = true;
+  from_memory_ = true;
+}
+
 // Closes the file and forgets all buffered bytes.
 void TextFileReader::Close() {
   file_.Close();
+  from_memory_ = false;
   encoding_ = TextEncoding::Ansi;
   buffer_.clear();
   buffer_.shrink_to_fit();
@@ -207,11 +218,19 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
   lines.clear();
   TextFileReader reader;
   if (!reader.Open(path)) return false;
+  ReadAllTextLines(reader, lines, encoding);
+  return true;
+}
+
+// Detects the byte-order mark of the freshly opened `reader`, then reads
+// every line as UTF-8 into `lines` (replaced).
+void ReadAllTextLines(TextFileReader& reader, std::vector<std::string>& lines,
+                      TextEncoding* encoding) {
+  lines.clear();
   reader.DetectEncoding();
   if (encoding != nullptr) *encoding = reader.Encoding();
   std::string line;
   while (reader.ReadLine(line)) lines.push_back(line);
-  return true;
 }
 
 }  // namespace quendrik

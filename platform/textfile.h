@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -19,7 +20,10 @@ class TextFileReader {
  public:
   // Opens `path` for reading. The encoding is Ansi until DetectEncoding.
   bool Open(const std::string& path, FileSharing sharing = FileSharing::SharedRead);
-  bool IsOpen() const { return file_.IsOpen(); }
+  // Reads from a copy of `bytes` instead of a file, as if they were the
+  // whole file; the encoding is Ansi until DetectEncoding.
+  void OpenBytes(std::string_view bytes);
+  bool IsOpen() const { return file_.IsOpen() || from_memory_; }
   void Close();
 
   // Reads the byte-order mark at the start of the file (Conventions: UTF-8,
@@ -50,11 +54,17 @@ class TextFileReader {
   size_t buffer_pos_ = 0;
   size_t buffer_len_ = 0;
   bool eof_ = false;
+  bool from_memory_ = false;  // buffer_ holds the whole text; no file
 };
 
 // Reads all lines of a text file with byte-order mark detection; false when
 // the file cannot be opened.
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
                    TextEncoding* encoding = nullptr);
+
+// All lines of an opened reader (Open or OpenBytes) with byte-order mark
+// detection; `lines` is replaced.
+void ReadAllTextLines(TextFileReader& reader, std::vector<std::string>& lines,
+                      TextEncoding* encoding = nullptr);
 
 }  // namespace quendrik

@@ -130,13 +130,9 @@ DiscountBodyFields SplitDiscountBodyLine(std::string_view line, bool semicolon) 
   return f;
 }
 
-// Empties everything (header line 1 "Listenpreise", no lists, no cache),
-// remembers `path`, then opens it not shared and reads up to 10 trimmed
-// header lines, line 6 also as read (formatLine: its leading blanks carry
-// the format marker); ":RABATT" ends the header early and is not stored. The file
-// stays open for LoadDiscountBody; one that cannot be opened leaves the
-// reset state and nothing open.
-void ReadDiscountHeader(DiscountFile& discount, const std::string& path) {
+// Empties everything (header line 1 "Listenpreise", no lists, no cache,
+// no open file) and remembers `path`.
+static void ResetDiscountFile(DiscountFile& discount, const std::string& path) {
   discount.reader.Close();
   discount.path = path;
   discount.header = {};
@@ -149,10 +145,14 @@ void ReadDiscountHeader(DiscountFile& discount, const std::string& path) {
   discount.specialPrices.clear();
   discount.conditionRows.clear();
   discount.cachedGroup = -1;
+}
 
-  if (!discount.reader.Open(path, FileSharing::NotShared)) return;
+// Reads up to 10 trimmed header lines from the freshly opened reader, line
+// 6 also as read (formatLine: its leading blanks carry the format marker);
+// ":RABATT" ends the header early and is not stored. The reader stays open
+// for LoadDiscountBody.
+static void ReadHeaderLines(DiscountFile& discount) {
   discount.reader.DetectEncoding();
-
   size_t stored = 0;
   std::string line;
   while (stored < kHeaderLines && discount.reader.ReadLine(line)) {
@@ -161,6 +161,23 @@ void ReadDiscountHeader(DiscountFile& discount, const std::string& path) {
     if (stored + 1 == static_cast<size_t>(kFormatLine)) discount.formatLine = line;
     discount.header[stored++] = std::string(trimmed);
   }
+}
+
+// Resets `discount` to `path`, then opens the file not shared and reads its
+// header. A file that cannot be opened leaves the reset state and nothing
+// open.
+void ReadDiscountHeader(DiscountFile& discount, const std::string& path) {
+  ResetDiscountFile(discount, path);
+  if (!discount.reader.Open(path, FileSharing::NotShared)) return;
+  ReadHeaderLines(discount);
+}
+
+// Resets `discount` (no path) and reads the header from `bytes`, which
+// stand in for the file until LoadDiscountBody.
+void ReadDiscountHeaderFromBytes(DiscountFile& discount, std::string_view bytes) {
+  ResetDiscountFile(discount, std::string());
+  discount.reader.OpenBytes(bytes);
+  ReadHeaderLines(discount);
 }
 
 // Valid: empty customer number; or branch marker "D" and a customer number

@@ -84,6 +84,9 @@ inline const std::string& HeaderLine(const DiscountFile& d, int n) { return d.he
 // stays open for LoadDiscountBody. A file that cannot be opened leaves the
 // header at "Listenpreise" and no body to read.
 void ReadDiscountHeader(DiscountFile& discount, const std::string& path);
+// The same from the bytes of a discount file (path empty); they stand in
+// for the open file until LoadDiscountBody.
+void ReadDiscountHeaderFromBytes(DiscountFile& discount, std::string_view bytes);
 
 // An empty customer number (header line 7) is valid; otherwise the file is
 // valid when the branch marker is "D" and the number has exactly 7

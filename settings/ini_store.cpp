@@ -56,6 +56,21 @@ bool ParseLine(std::string_view raw, IniLine& line) {
 
 }  // namespace
 
+// Reads every line of the freshly opened `reader` (mark detected first)
+// into `loaded` and the file's encoding into `encoding`; closes the reader.
+static void ReadIniLines(TextFileReader& reader, std::vector<IniLine>& loaded,
+                         TextEncoding& encoding) {
+  reader.DetectEncoding();
+  encoding = reader.Encoding();
+  std::string text;
+  IniLine line;
+  while (reader.ReadLine(text)) {
+    if (ParseLine(text, line)) loaded.push_back(std::move(line));
+    line = IniLine{};
+  }
+  reader.Close();
+}
+
 // Reads the file at `path` into `lines` and sets `format` from its
 // byte-order mark. With keep_open the file is afterwards held open for
 // reading and writing, not shared, and created when missing. On failure
@@ -70,15 +85,7 @@ bool IniStore::Load(bool keep_open) {
   TextFileReader reader;
   const FileSharing sharing = keep_open ? FileSharing::NotShared : FileSharing::SharedRead;
   if (reader.Open(path, sharing)) {
-    reader.DetectEncoding();
-    encoding = reader.Encoding();
-    std::string text;
-    IniLine line;
-    while (reader.ReadLine(text)) {
-      if (ParseLine(text, line)) loaded.push_back(std::move(line));
-      line = IniLine{};
-    }
-    reader.Close();
+    ReadIniLines(reader, loaded, encoding);
   } else if (!keep_open || FileExists(path)) {
     return false;
   }
@@ -194,13 +201,8 @@ int32_t IniStore::IniInt(int code, std::string_view key, int32_t number) {
   return ParseInteger32(Access(code, key, std::to_string(number)));
 }
 
-// Writes every line to the file at `path` in `format` with its byte-order
-// mark and cuts the file after the last byte. Uses the file held since a
-// keep-open Load, else opens it for reading and writing, not shared,
-// creating it when missing. The file is closed afterwards in every case.
-// False when the file cannot be opened, written, cut or flushed to disk; the
-// file's content is then undefined.
-bool IniStore::Save() {
+// Every line in `format` with its byte-order mark, as Save writes them.
+std::string IniStore::Bytes() const {
   std::string text;
   for (const IniLine& line : lines) {
     if (line.kind == IniLineKind::Section) {
@@ -216,7 +218,28 @@ bool IniStore::Save() {
   }
   std::string bytes(ByteOrderMark(format));
   bytes += EncodeText(text, format);
+  return bytes;
+}
 
+// Replaces lines and format with those read from `bytes`; the file and
+// path are left alone.
+void IniStore::LoadBytes(std::string_view bytes) {
+  TextFileReader reader;
+  reader.OpenBytes(bytes);
+  std::vector<IniLine> loaded;
+  TextEncoding encoding = TextEncoding::Utf8;
+  ReadIniLines(reader, loaded, encoding);
+  lines = std::move(loaded);
+  format = encoding;
+}
+
+// Writes Bytes() to the file at `path` and cuts the file after the last
+// byte. Uses the file held since a keep-open Load, else opens it for
+// reading and writing, not shared, creating it when missing. The file is
+// closed afterwards in every case. False when the file cannot be opened,
+// written, cut or flushed to disk; the file's content is then undefined.
+bool IniStore::Save() {
+  const std::string bytes = Bytes();
   bool ok = file.IsOpen() ? file.Seek(0)
                           : file.Open(path, FileAccess::ReadWrite, FileSharing::NotShared);
   ok = ok && file.Write(bytes) && file.TruncateHere() && file.Flush();

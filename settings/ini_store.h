@@ -40,6 +40,10 @@ struct IniStore {
   // format is UTF-8.
   bool Load(bool keep_open = false);
 
+  // Reads lines and format from the bytes of an INI file instead of the
+  // file (path and held file untouched).
+  void LoadBytes(std::string_view bytes);
+
   // The one access to lines in currentSection (codes above).
   std::string Access(int code, std::string_view key, std::string_view value);
 
@@ -50,6 +54,9 @@ struct IniStore {
   // Writes lines to the file in format, with its byte-order mark, and cuts
   // the file after the last byte. False when it cannot be written.
   bool Save();
+
+  // The bytes Save writes: every line in format, with its byte-order mark.
+  std::string Bytes() const;
 };
 
 }  // namespace quendrik
