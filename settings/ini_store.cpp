@@ -11,7 +11,8 @@
 //   * "[name]" is a section line (anything after the first "]" is ignored);
 //     "key = value" with the "=" not first and the line not starting with
 //     ";" is a key line; every other line is kept as it is.
-//   * Written: the mark of the encoding, then every line followed by CR LF,
+//   * Written: the mark of the encoding (8-bit text that would begin with
+//     the bytes of a mark gets an empty line first), then every line followed by CR LF,
 //     each section line preceded by an empty line, key and value joined by
 //     "=" unless the key starts with ";" or "=" (a line that begins with "="
 //     is written back as it was read, so it does not grow at every save).
@@ -218,6 +219,14 @@ std::string IniStore::Bytes() const {
   }
   std::string bytes(ByteOrderMark(format));
   bytes += EncodeText(text, format);
+  // 8-bit text whose first line begins with the bytes of a byte-order mark
+  // ("\xFF\xFE...", "\xEF\xBB\xBF...") would be read back in another
+  // encoding; an empty line first, which reading drops, keeps it 8-bit.
+  size_t mark_length = 0;
+  if (format == TextEncoding::Ansi &&
+      (DetectByteOrderMark(bytes, mark_length) != TextEncoding::Ansi || mark_length > 0)) {
+    bytes.insert(0, "\r\n");
+  }
   return bytes;
 }
 

@@ -103,6 +103,26 @@ TEST(IniStoreTest, LineBeginningWithEqualsIsWrittenBackUnchanged) {
   }
 }
 
+// An 8-bit file whose first kept line begins with the bytes of a
+// byte-order mark must be read back as 8-bit text after a save, with every
+// key where it was (found by fuzzing: "\n\xFF\xFE" saved as "\xFF\xFE=" and
+// was then read as UTF-16).
+TEST(IniStoreTest, EightBitTextThatLooksLikeAMarkStaysEightBit) {
+  TempFolder folder;
+  for (const std::string first : {"\xFF\xFE", "\xEF\xBB\xBFk=1", "\xFE\xFF=x"}) {
+    std::string bytes = "\r\n" + first + "\r\n[Settings]\r\nEditor=1\r\n";
+    for (int save = 1; save <= 2; ++save) {
+      IniStore store = LoadedStore(folder, bytes);
+      EXPECT_EQ(store.format, TextEncoding::Ansi) << "save " << save;
+      store.currentSection = "Settings";
+      EXPECT_EQ(store.IniInt(kIniRead, "Editor", 0), 1) << "save " << save;
+      ASSERT_TRUE(store.Save());
+      bytes = folder.Read("user.ini");
+      EXPECT_TRUE(bytes.starts_with("\r\n")) << "save " << save;
+    }
+  }
+}
+
 TEST(IniStoreTest, EmptySectionNameHoldsTheLinesBeforeTheFirstSection) {
   TempFolder folder;
   IniStore store = LoadedStore(folder, "top=1\r\n[]\r\nleer=2\r\n[Settings]\r\nleer=3\r\n");
