@@ -34,12 +34,14 @@ int64_t ReadArticleBytes(const ArticleFile& articles, int64_t offset, char* buff
 // opening. A failed read leaves an empty range, so the next request loads
 // again.
 void LoadWindow(ArticleFile& articles, int64_t offset) {
-  if (articles.window.size() < static_cast<size_t>(kWindowBytes)) {
-    articles.window.assign(static_cast<size_t>(kWindowBytes), '\0');
+  // A file smaller than the window needs no more room than its own size.
+  const int64_t want = std::clamp<int64_t>(articles.size - offset, 0, kWindowBytes);
+  if (articles.window.size() < static_cast<size_t>(want)) {
+    articles.window.resize(static_cast<size_t>(want));
   }
-  int64_t got = ReadArticleBytes(articles, offset, articles.window.data(), kWindowBytes);
+  int64_t got = ReadArticleBytes(articles, offset, articles.window.data(), want);
   if (got < 0) got = 0;
-  got = std::min(got, kWindowBytes);
+  got = std::min(got, want);
   articles.windowStart = offset;
   articles.windowEnd = std::min(offset + got, std::max(articles.size, offset));
   articles.windowHasZero =
@@ -52,7 +54,7 @@ void LoadWindow(ArticleFile& articles, int64_t offset) {
 void StartReading(ArticleFile& articles, int64_t size) {
   articles.size = size;
   articles.recordsBegun = (size + kRecordLength - 1) / kRecordLength;
-  articles.window.assign(static_cast<size_t>(kWindowBytes), '\0');
+  articles.window.clear();  // sized by the first window load
   articles.windowStart = 0;
   articles.windowEnd = 0;
   articles.windowLoads = 0;

@@ -84,7 +84,7 @@ struct ArticleFile {
   File file;
   int64_t size = 0;            // taken once when opened
   int64_t recordsBegun = 0;    // records that begin before the end: ceil(size / 121)
-  std::vector<char> window;    // kWindowBytes
+  std::vector<char> window;    // up to kWindowBytes
   int64_t windowStart = 0;
   int64_t windowEnd = 0;
   bool windowHasZero = false;  // a zero byte somewhere in [windowStart, windowEnd)
