@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs (when missing), builds everything and runs all tests:
 # once as the Release build that users and the benchmarks run, once with
-# AddressSanitizer and UndefinedBehaviorSanitizer. Both builds treat compiler
-# warnings as errors.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then every fuzz target
+# for 20 seconds. All builds treat compiler warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,5 +24,10 @@ run_suite build -DCMAKE_BUILD_TYPE=Release
 QUENDRIK_BUILD=build bash tests/packaging_test.sh
 if [ "${QUENDRIK_SKIP_SANITIZE:-0}" != "1" ]; then
   run_suite build-sanitize -DQUENDRIK_SANITIZE=ON -DQUENDRIK_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+fi
+# Every reader fuzzed briefly under the sanitizers (scripts/fuzz.sh runs
+# them longer by hand).
+if [ "${QUENDRIK_SKIP_FUZZ:-0}" != "1" ]; then
+  bash scripts/fuzz.sh 20
 fi
 echo "All tests passed."
