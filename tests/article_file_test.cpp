@@ -56,10 +56,14 @@ TEST(ArticleFileTest, CountsWholeRecordsAndReadsAnUnterminatedLastRecordInFull) 
       {"a few bytes of a record", three + "A3", 3, 4, 2},
       {"empty file", "", 0, 0, 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const Case& c : cases) for (bool from_memory : {false, true}) {
+    SCOPED_TRACE(std::string(c.name) + (from_memory ? ", from memory" : ", from the file"));
     ArticleFile articles;
-    ASSERT_TRUE(OpenArticleFile(articles, folder.Write("Artikel.dat", c.bytes)));
+    if (from_memory) {
+      OpenArticleBytes(articles, c.bytes);
+    } else {
+      ASSERT_TRUE(OpenArticleFile(articles, folder.Write("Artikel.dat", c.bytes)));
+    }
     EXPECT_EQ(ArticleCount(articles), c.count);
     Article article;
     for (int64_t n = 0; n < c.readable; ++n) {
@@ -197,6 +201,9 @@ TEST(ArticleFileTest, ValidatesTheFirstLineLength) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ArticleFile in_memory;
+    OpenArticleBytes(in_memory, c.bytes);
+    EXPECT_EQ(ValidateArticleFile(in_memory), c.valid) << "from memory";
     ArticleFile articles;
     ASSERT_TRUE(OpenArticleFile(articles, folder.Write("Artikel.dat", c.bytes)));
     EXPECT_EQ(ValidateArticleFile(articles), c.valid);

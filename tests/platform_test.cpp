@@ -235,20 +235,38 @@ TEST(CodePageTest, ByteOrderMarks) {
 
 class TextFileTest : public TempFolderTest {
  protected:
-  // All lines of `bytes` read through ReadRawLine (after mark detection
-  // when `detect`).
+  // All lines of `bytes` read through ReadRawLine, from a file; reading
+  // the same bytes from memory must give the same lines.
   std::vector<std::string> RawLines(std::string_view bytes) {
     TextFileReader reader;
     EXPECT_TRUE(reader.Open(Put("lines.txt", bytes)));
+    const std::vector<std::string> lines = RawLinesOf(reader);
+    reader.OpenBytes(bytes);
+    EXPECT_TRUE(reader.IsOpen());
+    EXPECT_EQ(RawLinesOf(reader), lines) << "read from memory";
+    return lines;
+  }
+  // All lines of `bytes` as UTF-8 after mark detection, from a file; from
+  // memory they must be the same.
+  std::vector<std::string> Utf8Lines(std::string_view bytes, TextEncoding* encoding = nullptr) {
+    std::vector<std::string> lines;
+    EXPECT_TRUE(ReadTextLines(Put("lines.txt", bytes), lines, encoding));
+    TextFileReader reader;
+    reader.OpenBytes(bytes);
+    std::vector<std::string> from_memory;
+    TextEncoding memory_encoding = TextEncoding::Utf8;
+    ReadAllTextLines(reader, from_memory, &memory_encoding);
+    EXPECT_EQ(from_memory, lines) << "read from memory";
+    if (encoding != nullptr) {
+      EXPECT_EQ(memory_encoding, *encoding);
+    }
+    return lines;
+  }
+  static std::vector<std::string> RawLinesOf(TextFileReader& reader) {
     std::vector<std::string> lines;
     std::string line;
     while (reader.ReadRawLine(line)) lines.push_back(line);
     EXPECT_TRUE(reader.AtEnd());
-    return lines;
-  }
-  std::vector<std::string> Utf8Lines(std::string_view bytes, TextEncoding* encoding = nullptr) {
-    std::vector<std::string> lines;
-    EXPECT_TRUE(ReadTextLines(Put("lines.txt", bytes), lines, encoding));
     return lines;
   }
   using Lines = std::vector<std::string>;
