@@ -130,7 +130,12 @@ void ReleaseAndClear(AppState& state, UserInterface& ui) {
 std::string OrderFileBytes(const std::vector<OrderLine>& lines) {
   std::string bytes = std::string(kOrderMarker) + kLineEnd;
   for (const OrderLine& line : lines) {
-    bytes += line.groupCode;
+    // The group code is only a hint for finding the article again; a blank
+    // or a control character (CR, LF) in it would split the line or its
+    // fields, so these are left out.
+    for (char c : line.groupCode) {
+      if (static_cast<unsigned char>(c) > ' ') bytes += c;
+    }
     bytes += ' ';
     bytes += Utf8ToAnsi(line.articleNumber);
     bytes += ' ';
@@ -317,9 +322,29 @@ bool LoadOrder(AppState& state, UserInterface& ui, std::vector<std::string>& mis
   return valid;
 }
 
+// Finds the article of `line` by its number, from the group of its group
+// code (when that is not above the highest group code), then over the
+// whole article file; a line found only there takes the article's group
+// code. On success the line gets the record number and state.current holds
+// the article.
+static bool FindOrderedArticle(AppState& state, OrderLine& line) {
+  const std::string hint =
+      line.groupCode > state.browse.highestGroupCode ? std::string() : line.groupCode;
+  bool found = FindArticleByNumber(state, line.articleNumber, hint);
+  if (!found && !hint.empty()) {
+    found = FindArticleByNumber(state, line.articleNumber, std::string());
+    if (found) line.groupCode = state.current.groupCode;
+  }
+  if (found) line.recordNumber = state.current.recordNumber;
+  return found;
+}
+
 // Line 1 must be the marker exactly. Every further non-empty line is split
 // at single blanks into group code (bytes as read), article number and
-// quantity (ParseInteger32; missing gives 0); further fields are ignored.
+// quantity (ParseInteger32; missing gives 0); further fields are ignored,
+// unless the text between the first and the last blank is the number of
+// an article it finds: then that is the number (it holds blanks) and the
+// last field is the quantity.
 // The group code is the search hint unless it is greater (bytewise) than
 // HighestGroupCode, which makes the search cover the whole file. When the
 // hint finds nothing (the article has moved to another group, or no group
@@ -333,7 +358,6 @@ bool ReadOrderLines(AppState& state, const std::string& bytes, std::vector<Order
   lines.clear();
   const std::vector<std::string_view> text = SplitLines(bytes);
   if (text.empty() || text[0] != kOrderMarker) return false;
-  const std::string& highest = state.browse.highestGroupCode;
   for (size_t i = 1; i < text.size(); ++i) {
     if (text[i].empty()) continue;
     const std::vector<std::string_view> fields = SplitFields(text[i]);
@@ -341,19 +365,29 @@ bool ReadOrderLines(AppState& state, const std::string& bytes, std::vector<Order
     line.groupCode = std::string(fields[0]);
     line.articleNumber = fields.size() > 1 ? AnsiToUtf8(fields[1]) : std::string();
     line.quantity = fields.size() > 2 ? ParseInteger32(fields[2]) : 0;
-    const std::string hint = line.groupCode > highest ? std::string() : line.groupCode;
-    bool found = FindArticleByNumber(state, line.articleNumber, hint);
-    if (!found && !hint.empty()) {
-      found = FindArticleByNumber(state, line.articleNumber, std::string());
-      if (found) line.groupCode = state.current.groupCode;
+    bool found = false;
+    if (fields.size() > 3) {
+      // An article number with blanks in it is written as it is: all
+      // between the first and the last blank, the quantity last. Read so
+      // only when the catalogue has such a number; otherwise fields after
+      // the third are ignored.
+      OrderLine spaced = line;
+      const size_t first_blank = fields[0].size();
+      const size_t last_blank = text[i].rfind(' ');
+      spaced.articleNumber =
+          AnsiToUtf8(text[i].substr(first_blank + 1, last_blank - first_blank - 1));
+      spaced.quantity = ParseInteger32(fields.back());
+      found = FindOrderedArticle(state, spaced) &&
+              state.current.articleNumber == spaced.articleNumber;
+      if (found) line = std::move(spaced);
     }
+    if (!found) found = FindOrderedArticle(state, line);
     if (!found) {
       if (missing != nullptr) {
         missing->push_back(line.articleNumber.empty() ? AnsiToUtf8(text[i]) : line.articleNumber);
       }
       continue;
     }
-    line.recordNumber = state.current.recordNumber;
     lines.push_back(std::move(line));
   }
   return true;

@@ -4,7 +4,19 @@
 // CR LF (a reader also accepts LF or CR):
 //   line 1      "*Quendrik*"
 //   lines 2...  GroupCode ArticleNumber Quantity, joined by single blanks;
-//               Quantity in hundredths, decimal, "-" when negative
+//               Quantity in hundredths, decimal, "-" when negative. The
+//               group code is written without blanks and control
+//               characters (it is only a hint
+//               for the search). An article number may hold blanks: a line
+//               of more than three fields whose text between the first and
+//               the last blank is an article number of the catalogue reads
+//               so, with the last field as quantity; otherwise fields after
+//               the third are ignored.. The
+//               group code is written without blanks and control
+//               characters (it is only a hint);
+//               an article number may hold blanks, so with more than three
+//               fields the quantity is the last and the number is all
+//               between the first and the last blank.
 #pragma once
 
 #include <string>

@@ -470,6 +470,49 @@ TEST(OpenOrder, FilesWithoutTheMarkerAreRefused) {
   }
 }
 
+// Article numbers and group codes with blanks in them (found by fuzzing:
+// "100.011a 5" was saved as "... 100.011a 5 1250" and read back as article
+// "100.011a", quantity 5). Saved and read back, every line is the same
+// article with the same quantity; lines of other programs with fields
+// after the third still read as before.
+TEST(LoadOrder, NumbersAndGroupCodesWithBlanksReadBack) {
+  OrderFixture f;
+  std::vector<testing::RecordSpec> specs(2);
+  specs[0].number = "AB 12  3";
+  specs[0].group = "312 0";
+  specs[1].number = "AB";
+  specs[1].group = "31210";
+  const std::string extra = testing::MakeArticleFile(specs);
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(f.folder.path() + "Artikel.dat", bytes));
+  ASSERT_TRUE(OpenArticleFile(f.state.articles, f.folder.Write("Artikel.dat", bytes + extra)));
+  const int64_t spaced_record = 5, short_record = 6;
+
+  for (int64_t record : {spaced_record, short_record, kPipeRecord}) {
+    f.Order(record, record == kPipeRecord ? -125 : 1250);
+  }
+  const std::vector<OrderLine> ordered = f.state.order.lines;
+  const std::string saved = OrderFileBytes(ordered);
+  EXPECT_EQ(saved,
+            "*Quendrik*\r\n3120 AB 12  3 1250\r\n31210 AB 1250\r\n31220 120.5300 -125\r\n");
+  std::vector<OrderLine> lines;
+  std::vector<std::string> missing;
+  ASSERT_TRUE(ReadOrderLines(f.state, saved, lines, &missing));
+  EXPECT_TRUE(missing.empty());
+  ASSERT_EQ(lines.size(), ordered.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].recordNumber, ordered[i].recordNumber) << i;
+    EXPECT_EQ(lines[i].articleNumber, ordered[i].articleNumber) << i;
+    EXPECT_EQ(lines[i].quantity, ordered[i].quantity) << i;
+  }
+
+  // Extra fields after an ordinary number are still ignored.
+  ASSERT_TRUE(ReadOrderLines(f.state, "*Quendrik*\r\n31210 AB 300 mehr\r\n", lines, &missing));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].recordNumber, short_record);
+  EXPECT_EQ(lines[0].quantity, 300);
+}
+
 TEST(LoadOrder, GroupHints) {
   // Groups 31210 (from record 0), 31220 (from 2), 40100 (from 3); the
   // highest group code is 40100.
@@ -549,7 +592,9 @@ TEST(OpenOrder, LinesNotFoundAreNamedInOneNote) {
   }
 }
 
-TEST(LoadOrder, ALineWithABlankInItsFieldsIsDroppedAfterASave) {
+// A group code with a blank used to split the saved line, so that the
+// line was lost when the order was opened again.
+TEST(LoadOrder, ALineWithABlankInItsGroupCodeSurvivesASave) {
   OrderFixture f;
   ScriptedUi ui;
   f.state.order.lines = {{"312 0", "120.4711", 100, kValveRecord},
@@ -557,11 +602,13 @@ TEST(LoadOrder, ALineWithABlankInItsFieldsIsDroppedAfterASave) {
   f.state.order.changed = true;
   ui.nextFileNames.push_back(f.folder.path() + "a.lst");
   ASSERT_TRUE(SaveOrder(f.state, ui));
-  EXPECT_EQ(f.folder.Read("a.lst"), "*Quendrik*\r\n312 0 120.4711 100\r\n31220 120.5300 100\r\n");
+  EXPECT_EQ(f.folder.Read("a.lst"), "*Quendrik*\r\n3120 120.4711 100\r\n31220 120.5300 100\r\n");
   std::vector<OrderLine> lines;
   ASSERT_TRUE(ReadOrderLines(f.state, f.folder.Read("a.lst"), lines));
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].articleNumber, "120.5300");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].recordNumber, kValveRecord);
+  EXPECT_EQ(lines[0].quantity, 100);
+  EXPECT_EQ(lines[1].articleNumber, "120.5300");
 }
 
 TEST(FindArticleByNumber, ExactKeyAndCurrentArticle) {
