@@ -49,11 +49,15 @@ if [ ${#targets[@]} -eq 0 ]; then
   done
 fi
 
-# Longest input per target: the article file needs room for several records.
+# Longest input per target: room for 20 article records, one record and an
+# order, or about 20 lines of text; longer inputs reach no further code and
+# only slow each run down.
 max_len_for() {
   case "$1" in
-    article_file) echo 2420 ;;   # 20 records
-    *) echo 4096 ;;
+    article_file) echo 2420 ;;
+    order_file) echo 1145 ;;
+    typed_text) echo 256 ;;
+    *) echo 1024 ;;
   esac
 }
 
