@@ -34,7 +34,9 @@ if [ -n "$runs" ]; then
 fi
 
 source scripts/packages.sh
-ensure_packages clang cmake ninja-build
+# libclang-rt-dev holds libFuzzer and the sanitizer run-times (only
+# recommended by clang, so not always there).
+ensure_packages clang libclang-rt-dev cmake ninja-build
 
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DQUENDRIK_FUZZ=ON -DQUENDRIK_WERROR=ON \
