@@ -97,6 +97,42 @@ const std::string& SampleDiscountBytes() {
   return bytes;
 }
 
+namespace {
+
+// The sample's group tree and discount file, parsed once per process: every
+// input gets copies, so no input sees what an earlier one changed.
+struct ParsedSample {
+  GroupTree groups;
+  DiscountFile discount;
+
+  ParsedSample() {
+    ParseProductGroups(SampleGroupBytes(), groups);
+    ReadDiscountHeaderFromBytes(discount, SampleDiscountBytes());
+    LoadDiscountBody(discount);
+  }
+};
+
+const ParsedSample& Parsed() {
+  static const ParsedSample parsed;
+  return parsed;
+}
+
+// Copies what reading a discount file fills (not its closed reader).
+void CopyConditions(const DiscountFile& from, DiscountFile& to) {
+  to.path = from.path;
+  to.header = from.header;
+  to.formatLine = from.formatLine;
+  to.semicolonFormat = from.semicolonFormat;
+  to.baseDiscount = from.baseDiscount;
+  to.defaultDiscount = from.defaultDiscount;
+  to.groupDiscounts = from.groupDiscounts;
+  to.specialPrices = from.specialPrices;
+  to.conditionRows = from.conditionRows;
+  to.cachedGroup = -1;
+}
+
+}  // namespace
+
 // The sample catalogue in `state`, as start-up would leave it.
 void OpenSampleCatalogue(AppState& state) {
   state.programFolder = "/nonexistent/";
@@ -109,9 +145,8 @@ void OpenSampleCatalogue(AppState& state) {
   state.branch.branchLines[0] = "Verkaufshaus Nordstadt,Hafenweg 7,21000 Nordstadt,040 1111";
   state.notices = {"R Restposten", "W Wochenangebot", "K Kupferzuschlag"};
   OpenArticleBytes(state.articles, SampleArticleBytes());
-  ParseProductGroups(SampleGroupBytes(), state.groups);
-  ReadDiscountHeaderFromBytes(state.discount, SampleDiscountBytes());
-  LoadDiscountBody(state.discount);
+  state.groups = Parsed().groups;
+  CopyConditions(Parsed().discount, state.discount);
 }
 
 void PropertyFailed(const char* what) {

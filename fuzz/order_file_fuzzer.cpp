@@ -66,14 +66,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   lines = state.order.lines;
   RefreshOrderView(state, ui);
-  for (DocumentKind kind : {DocumentKind::Order, DocumentKind::Enquiry, DocumentKind::NetCopy}) {
+  // One output per input, chosen by the input's length, so that the
+  // fuzzer reaches every kind without paying for all four each time.
+  if (size % 4 == 3) {
+    CsvListBytes(state);
+  } else {
     DocumentOptions options;
-    options.kind = kind;
+    options.kind = static_cast<DocumentKind>(size % 4);
     options.attention = "Herrn M\u00FCller";
     options.date = state.todayText;
     OrderDocumentBytes(state, options);
   }
-  CsvListBytes(state);
 
   std::vector<OrderLine> reread;
   if (!ReadOrderLines(state, OrderFileBytes(lines), reread)) PropertyFailed("saved order refused");
