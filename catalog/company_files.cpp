@@ -159,12 +159,7 @@ bool WriteContactFile(const std::string& path, const std::vector<std::string>& c
 // Replaces `notices` with the lines of the notice file, untrimmed, empty
 // lines included. A file that cannot be opened gives no lines.
 void LoadNotices(const std::string& path, std::vector<std::string>& notices) {
-  TextFileReader reader;
-  if (!reader.Open(path, FileSharing::SharedRead)) {
-    notices.clear();
-    return;
-  }
-  ReadAllTextLines(reader, notices);
+  ReadTextLines(path, notices);
 }
 
 // The notice file's bytes as LoadNotices reads them.
