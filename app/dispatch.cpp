@@ -8,7 +8,7 @@
 #include "app/details_window.h"
 #include "orders/order_file.h"
 #include "orders/order_list.h"
-#include "orders/output.h"
+#include "app/output.h"
 #include "pricing/details.h"
 
 namespace quendrik {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/state.h"
-#include "app/ui.h"
+#include "screen/ui.h"
 
 namespace quendrik {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/state.h"
-#include "app/ui.h"
+#include "screen/ui.h"
 
 namespace quendrik {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/state.h"
-#include "app/ui.h"
+#include "screen/ui.h"
 #include "platform/system.h"
 #include "settings/ini_store.h"
 

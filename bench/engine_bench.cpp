@@ -12,7 +12,7 @@
 
 #include "app/startup.h"
 #include "app/state.h"
-#include "app/ui.h"
+#include "screen/ui.h"
 #include "browse/listing.h"
 #include "browse/search.h"
 #include "orders/document.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/state.h"
-#include "app/ui.h"
+#include "screen/ui.h"
 
 namespace quendrik {
 

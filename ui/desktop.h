@@ -18,7 +18,7 @@
 
 #include "app/dispatch.h"
 #include "app/state.h"
-#include "app/ui.h"
+#include "screen/ui.h"
 
 namespace quendrik::ui {
 

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "app/ui.h"
+#include "screen/ui.h"
 #include "ui/main_window.h"
 
 class QLabel;

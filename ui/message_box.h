@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <string>
 
-#include "app/ui.h"
+#include "screen/ui.h"
 
 namespace quendrik::ui {
 

@@ -3,7 +3,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
-#include "app/ui.h"
+#include "screen/ui.h"
 #include "platform/system.h"
 #include "ui/qt_text.h"
 

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "gui/gui_fixture.h"
-#include "orders/output.h"
+#include "app/output.h"
 #include "platform/file.h"
 #include "ui/qt_text.h"
 

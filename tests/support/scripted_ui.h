@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui.h"
+#include "screen/ui.h"
 
 namespace quendrik::testing {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui.h"
+#include "screen/ui.h"
 #include "orders/document.h"
 
 namespace quendrik::cli {

@@ -199,7 +199,7 @@ class UserInterface {
 
   // Opens `document` in the editor program (argument list, working folder
   // `folder`); false when it cannot be started. The default starts it on
-  // the desktop.
+  // the desktop (defined in app/, which may start programs).
   virtual bool StartEditor(const std::string& program, const std::string& document,
                            const std::string& folder);
 

@@ -1,10 +1,16 @@
-#include "orders/output.h"
+#include "app/output.h"
 
 #include "orders/document.h"
 #include "platform/system.h"
 #include "pricing/details.h"
 
 namespace quendrik {
+
+// The desktop's way of opening a document in a program.
+bool UserInterface::StartEditor(const std::string& program, const std::string& document,
+                                const std::string& folder) {
+  return StartDocumentProgram(program, document, folder);
+}
 
 std::string EditorProgramFor(const Settings& settings) {
   if (settings.editorChoice == 0) return "Notepad.exe";

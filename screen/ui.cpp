@@ -1,6 +1,4 @@
-#include "app/ui.h"
-
-#include "platform/system.h"
+#include "screen/ui.h"
 
 namespace quendrik {
 
@@ -25,12 +23,6 @@ std::optional<std::string> UserInterface::AskSaveFileName(const std::string&, co
 std::optional<std::string> UserInterface::AskOpenFileName(const std::string&, const std::string&,
                                                           const std::string&, const std::string&) {
   return std::nullopt;
-}
-
-// The desktop's way of opening a document in a program.
-bool UserInterface::StartEditor(const std::string& program, const std::string& document,
-                                const std::string& folder) {
-  return StartDocumentProgram(program, document, folder);
 }
 
 }  // namespace quendrik
