@@ -21,7 +21,8 @@ void ShowArticleDetails(AppState& state, UserInterface& ui) {
 
   const int32_t ordered = OrderedQuantity(state.order, article.articleNumber);
   DetailsView view;
-  view.lines = DetailsLines(article, state, ordered);
+  view.lines = DetailsLines(article, state.settings.Display().netHidden, state.branch,
+                            state.discount, state.notices, ordered);
   view.selectOrderLine = ordered != 0;
   if (ordered != 0) view.quantityText = FormatQuantity(ordered, 0);
   view.unit = article.unit;
@@ -53,7 +54,9 @@ void OrderFromDetails(AppState& state, UserInterface& ui, const std::string& tex
   }
   const int32_t quantity = ParseQuantity(trimmed);
   state.current = state.details.article;
-  if (SetOrderQuantity(state, quantity)) RefreshOrderView(state, ui);
+  if (SetOrderQuantity(state.order, state.current, quantity)) {
+    RefreshOrderView(state.order, Pricing(state), ui);
+  }
   ShowArticleDetails(state, ui);
   ui.FocusControl(kDetailsCloseButton);
 }
@@ -77,7 +80,7 @@ bool OpenListedArticle(AppState& state, UserInterface& ui) {
 // its article. False, showing nothing, when no line is picked or the record
 // cannot be read.
 bool OpenOrderedArticle(AppState& state, UserInterface& ui) {
-  if (!PickOrderLine(state, ui)) return false;
+  if (!PickOrderLine(state.order, ui)) return false;
   const size_t index = static_cast<size_t>(state.order.selectedLine);
   if (state.order.selectedLine < 0 || index >= state.order.lines.size()) return false;
   if (!ReadArticleRecord(state.articles, state.order.lines[index].recordNumber, state.current)) {

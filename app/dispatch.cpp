@@ -1,14 +1,15 @@
 #include "app/dispatch.h"
 
 #include "app/contacts.h"
+#include "app/details_window.h"
+#include "app/order_commands.h"
+#include "app/output.h"
 #include "browse/listing.h"
 #include "browse/search.h"
 #include "browse/window_events.h"
 #include "catalog/group_file.h"
-#include "app/details_window.h"
 #include "orders/order_file.h"
 #include "orders/order_list.h"
-#include "app/output.h"
 #include "pricing/details.h"
 
 namespace quendrik {
@@ -41,7 +42,7 @@ int ReturnAction(UserInterface& ui, int window) {
 // the first tab without a tab event.
 void EscapeKey(AppState& state, UserInterface& ui, int window) {
   if (window == kDetailsWindow) {
-    CloseArticleDetails(state, ui);
+    CloseArticleDetails(state.details, ui);
     return;
   }
   ui.ShowTab(kTabSelection);
@@ -56,13 +57,13 @@ int ControlAction(AppState& state, UserInterface& ui, const UiEvent& event) {
   if (g == kGroupTreeView) {
     const int item = ui.SelectedTreeItem();
     if (item != state.browse.lastTreeSelection) {
-      SelectGroup(state, ui, item);
+      SelectGroup(state.groups, state.browse, ui, item);
       state.browse.lastTreeSelection = item;
     }
   }
   int action = 0;
   if (t == ControlEventType::RightClick && g == kOrderListView) {
-    if (PickOrderLine(state, ui)) ui.ShowPopupMenu(kOrderLineMenu, 0, 0, true);
+    if (PickOrderLine(state.order, ui)) ui.ShowPopupMenu(kOrderLineMenu, 0, 0, true);
   } else if (t == ControlEventType::ContentChange) {
     if (g == kQuantityText) ui.SetOrderButtonEnabled(true);
     if (g == kContactCombo) action = kContactCombo;
@@ -87,7 +88,7 @@ bool SelectedGroupIsLeaf(const AppState& state) {
 int ActionCodeFor(AppState& state, UserInterface& ui, const UiEvent& event) {
   switch (event.kind) {
     case EventKind::CloseRequest:
-      CloseArticleDetails(state, ui);
+      CloseArticleDetails(state.details, ui);
       return event.window == kMainWindow ? kMenuQuit : 0;
     case EventKind::ClipboardArticle:
       LookupCopiedArticle(state, ui);
@@ -109,7 +110,7 @@ int RunAction(AppState& state, UserInterface& ui, int action) {
   switch (action) {
     case kMainTabs: {
       const int tab = ui.CurrentTab();
-      CloseArticleDetails(state, ui);
+      CloseArticleDetails(state.details, ui);
       if (tab != kTabArticleList) ui.SetStatusField(1, std::string());
       if (tab >= 0 && static_cast<size_t>(tab) < state.tabFocus.size()) {
         ui.FocusControl(state.tabFocus[static_cast<size_t>(tab)]);
@@ -118,17 +119,17 @@ int RunAction(AppState& state, UserInterface& ui, int action) {
     }
     case kGroupTreeView:
       if (SelectedGroupIsLeaf(state)) {
-        ListArticles(state, ui);
+        ListArticles(state.browse, state.groups, Pricing(state), ui);
         state.tabFocus[kTabSelection] = kGroupTreeView;
       }
       break;
     case kSearchButton:
       state.browse.searchByNumber = ui.SearchByNumberChosen();
-      SearchArticles(state, ui, ui.SearchText());
+      SearchArticles(state.browse, state.groups, Pricing(state), ui, ui.SearchText());
       state.tabFocus[kTabSelection] = kSearchText;
       break;
     case kListButton:
-      ListArticles(state, ui);
+      ListArticles(state.browse, state.groups, Pricing(state), ui);
       state.tabFocus[kTabSelection] = kGroupTreeView;
       break;
     case kArticleListView:
@@ -160,19 +161,19 @@ int RunAction(AppState& state, UserInterface& ui, int action) {
       OrderFromDetails(state, ui, ui.QuantityText());
       break;
     case kDetailsCloseButton:
-      CloseArticleDetails(state, ui);
+      CloseArticleDetails(state.details, ui);
       break;
     case kMenuOrderOpen:
       OpenOrder(state, ui);
       break;
     case kMenuOrderSaveAs:
-      SaveOrderAs(state, ui);
+      SaveOrderAs(state.order, ui, state.dataFolder, state.userName);
       break;
     case kMenuOrderDelete:
-      DeleteOrder(state, ui);
+      DeleteOrder(state.order, ui);
       break;
     case kMenuOrderClose:
-      CloseOrder(state, ui);
+      CloseOrder(state.order, ui, state.dataFolder, state.userName);
       break;
     case kMenuSettings:
       ui.ShowSettingsWindow();
@@ -181,7 +182,7 @@ int RunAction(AppState& state, UserInterface& ui, int action) {
       ui.OpenExternal(state.dataFolder);
       break;
     case kMenuQuit:
-      if (!AskSaveOrder(state, ui)) return 0;
+      if (!AskSaveOrder(state.order, ui, state.dataFolder, state.userName)) return 0;
       break;
     case kMenuHelp:
       ui.ShowHelpFile();
@@ -190,7 +191,7 @@ int RunAction(AppState& state, UserInterface& ui, int action) {
       ui.ShowAboutBox();
       break;
     case kMenuLineRemove:
-      RemoveOrderLine(state, ui);
+      RemoveOrderLine(state.order, Pricing(state), ui);
       break;
     default:
       break;
@@ -208,7 +209,7 @@ void LookupCopiedArticle(AppState& state, UserInterface& ui) {
   const std::string number = state.window.copiedNumber;
   state.window.copiedNumber.clear();
   if (number.empty()) return;
-  if (!FindArticleByNumber(state, number, std::string())) return;
+  if (!FindArticleByNumber(Lookup(state), number, std::string())) return;
   ShowArticleDetails(state, ui);
   ui.KeepDetailsOnTop();
 }

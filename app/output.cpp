@@ -20,11 +20,11 @@ std::string EditorProgramFor(const Settings& settings) {
 
 void CreateOutput(AppState& state, UserInterface& ui) {
   if (state.order.lines.empty()) return;
-  CloseArticleDetails(state, ui);
+  CloseArticleDetails(state.details, ui);
   const OutputKind kind = ui.ChosenOutput();
   bool written = false;
   if (kind == OutputKind::Csv) {
-    written = WriteCsvList(state);
+    written = WriteCsvList(state.order, Pricing(state), state.tempFolder);
   } else {
     DocumentOptions options;
     options.kind = kind == OutputKind::Enquiry   ? DocumentKind::Enquiry
@@ -33,7 +33,8 @@ void CreateOutput(AppState& state, UserInterface& ui) {
     options.branchIndex = ui.SelectedBranch();
     options.attention = ui.AttentionText();
     options.date = state.todayText;
-    written = WriteOrderDocument(state, options);
+    written =
+        WriteOrderDocument(state.order, Pricing(state), state.branch, state.tempFolder, options);
   }
   if (!written) {
     ui.ShowMessage(kOutputNotCreated, MessageKind::Warning);

@@ -48,8 +48,8 @@ void ApplySettings(AppState& state, UserInterface& ui, const SettingsChoices& ch
   ui.SetConditionsVisible(settings.netHidden == 0);
   ui.SetPriceColumnTitle(PriceColumnTitle(settings));
   if (ListShowsListPrices(settings) != old_list_prices) {
-    CloseArticleDetails(state, ui);
-    RefreshListPrices(state, ui);
+    CloseArticleDetails(state.details, ui);
+    RefreshListPrices(state.browse, Pricing(state), ui);
   }
 }
 

@@ -203,9 +203,9 @@ void EndStart(AppState& state, UserInterface& ui, LoadOutcome outcome) {
 // The parts of opening the main window that need no window of their own.
 void FinishStart(AppState& state, UserInterface& ui) {
   LoadDiscountBody(state.discount);
-  FillGroupTree(state, ui, ArticleCount(state.articles));
+  FillGroupTree(state.groups, state.browse, ui, ArticleCount(state.articles));
   ui.ShowTab(kTabSelection);
-  SelectGroup(state, ui, 0);
+  SelectGroup(state.groups, state.browse, ui, 0);
 }
 
 }  // namespace quendrik

@@ -1,76 +1,28 @@
 // The process-wide state of one run: built by start-up, passed by reference
-// to every operation. There are no globals; every test builds its own.
+// to every operation of app/, which hands each subsystem the parts it works
+// on. There are no globals; every test builds its own. Each part's type
+// lives with the subsystem it describes; only the screen metrics and the
+// main window's values are app/'s own.
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "browse/browse_state.h"
 #include "browse/window_events.h"
 #include "catalog/article_file.h"
 #include "catalog/company_files.h"
 #include "catalog/group_file.h"
+#include "orders/order_file.h"
+#include "orders/order_state.h"
+#include "pricing/details.h"
 #include "pricing/discount_file.h"
 #include "pricing/price.h"
 #include "settings/ini_store.h"
+#include "settings/settings.h"
 
 namespace quendrik {
-
-// The user settings (INI section "Settings").
-struct Settings {
-  int32_t listGross = 0;           // "ListBrutto"
-  int32_t netHidden = 0;           // in force for this run
-  int32_t netHiddenPermanent = 0;  // "NurBrutto"
-  int32_t editorChoice = 0;        // "Editor": 0 Notepad, 1 Word, else editorProgram
-  std::string editorProgram;       // "EditProg"
-  int32_t contactIndex = 0;        // "Kontakt"
-  int32_t contactEditable = 0;     // "KontaktEdit"
-
-  PriceDisplay Display() const { return PriceDisplay{listGross != 0, netHidden != 0}; }
-};
-
-// The 16 words of a description search (slots 1 to 16; slot 0 unused).
-struct SearchWords {
-  std::array<std::string, 17> slots;
-  int count = 0;
-};
-
-// Group tree, listing and search.
-struct BrowseState {
-  int selectedGroup = 0;           // index into the group tree
-  int lastTreeSelection = 0;
-  int endMarker = -1;              // index of the end marker entry
-  std::string highestGroupCode;    // 8-bit bytes, like every group code
-  std::string pendingSearch;       // UTF-8
-  bool searchByNumber = false;     // the "Artikelnummer" option
-  SearchWords searchWords;
-  std::vector<int64_t> rowRecords; // record number of every article list row
-};
-
-// The price information window keeps its own article, so that a listing,
-// a search or a clipboard lookup in between cannot change what it orders.
-struct DetailsState {
-  bool open = false;
-  Article article;
-};
-
-// One line of the order.
-struct OrderLine {
-  std::string groupCode;      // 5 bytes as stored in the record (8-bit)
-  std::string articleNumber;  // without surrounding blanks (UTF-8)
-  int32_t quantity = 0;       // hundredths of the article's unit
-  int64_t recordNumber = 0;
-};
-
-struct OrderState {
-  std::vector<OrderLine> lines;
-  bool changed = false;       // OrderChanged
-  int selectedLine = 0;       // SelectedLine
-  std::string fileName;       // OrderFileName
-  File file;                  // OrderFile: open, not shared, while bound
-  std::string outputPath;     // OutputPath: the output file written last
-};
 
 // The desktop's work area and density, read once at start-up.
 struct ScreenMetrics {
@@ -122,5 +74,16 @@ struct AppState {
   std::array<int, 9> tabFocus{};
   MainWindowState window;
 };
+
+// The parts of `state` that reading, pricing and showing articles work on,
+// with the display switches as the settings give them now.
+inline PricingContext Pricing(AppState& state) {
+  return PricingContext{state.articles, state.discount, state.current, state.settings.Display()};
+}
+
+// The parts of `state` that finding articles by number works on.
+inline ArticleLookup Lookup(AppState& state) {
+  return ArticleLookup{state.articles, state.groups, state.browse.highestGroupCode, state.current};
+}
 
 }  // namespace quendrik

@@ -68,9 +68,9 @@ int LargeLeafGroup(AppState& s) {
 void BM_ListThousandRows(benchmark::State& bench) {
   AppState& s = State();
   NullUi ui;
-  SelectGroup(s, ui, LargeLeafGroup(s));
+  SelectGroup(s.groups, s.browse, ui, LargeLeafGroup(s));
   int rows = 0;
-  for (auto _ : bench) rows = ListArticles(s, ui);
+  for (auto _ : bench) rows = ListArticles(s.browse, s.groups, Pricing(s), ui);
   bench.counters["rows"] = rows;
 }
 BENCHMARK(BM_ListThousandRows)->Unit(benchmark::kMillisecond);
@@ -78,9 +78,10 @@ BENCHMARK(BM_ListThousandRows)->Unit(benchmark::kMillisecond);
 void BM_SearchWholeCatalogTwoWords(benchmark::State& bench) {
   AppState& s = State();
   NullUi ui;
-  SelectGroup(s, ui, 0);
+  SelectGroup(s.groups, s.browse, ui, 0);
   int rows = 0;
-  for (auto _ : bench) rows = SearchArticles(s, ui, "druckschalter einbau");
+  for (auto _ : bench)
+    rows = SearchArticles(s.browse, s.groups, Pricing(s), ui, "druckschalter einbau");
   bench.counters["rows"] = rows;
 }
 BENCHMARK(BM_SearchWholeCatalogTwoWords)->Unit(benchmark::kMillisecond);
@@ -92,7 +93,7 @@ void BM_FindLastArticle(benchmark::State& bench) {
   ParseArticle(s.current);
   std::string number = s.current.articleNumber;
   bool found = false;
-  for (auto _ : bench) found = FindArticleByNumber(s, number, "");
+  for (auto _ : bench) found = FindArticleByNumber(Lookup(s), number, "");
   if (!found) bench.SkipWithError("last article not found");
 }
 BENCHMARK(BM_FindLastArticle)->Unit(benchmark::kMillisecond);
@@ -116,7 +117,7 @@ void BM_LoadOrderFiveHundredLines(benchmark::State& bench) {
   std::vector<OrderLine> lines;
   for (auto _ : bench) {
     lines.clear();
-    ReadOrderLines(s, bytes, lines);
+    ReadOrderLines(Lookup(s), bytes, lines);
   }
   bench.counters["lines"] = static_cast<double>(lines.size());
 }
@@ -126,12 +127,12 @@ void BM_NetCopyFiveHundredLines(benchmark::State& bench) {
   AppState& s = State();
   std::string bytes = FiveHundredLineOrder(s);
   s.order.lines.clear();
-  ReadOrderLines(s, bytes, s.order.lines);
+  ReadOrderLines(Lookup(s), bytes, s.order.lines);
   DocumentOptions options;
   options.kind = DocumentKind::NetCopy;
   options.date = "15.12.2026";
   size_t size = 0;
-  for (auto _ : bench) size = OrderDocumentBytes(s, options).size();
+  for (auto _ : bench) size = OrderDocumentBytes(s.order, Pricing(s), s.branch, options).size();
   bench.counters["bytes"] = static_cast<double>(size);
 }
 BENCHMARK(BM_NetCopyFiveHundredLines)->Unit(benchmark::kMillisecond);

@@ -32,10 +32,10 @@ enum class ListingMode { All, Number, Text };
 
 // Number of tree items: the entries before the end marker, or every entry
 // when there is none.
-int TreeItemCount(const AppState& state) {
-  const int entries = static_cast<int>(state.groups.size());
-  if (state.browse.endMarker >= 0 && state.browse.endMarker < entries) {
-    return state.browse.endMarker;
+int TreeItemCount(const GroupTree& groups, const BrowseState& browse) {
+  const int entries = static_cast<int>(groups.size());
+  if (browse.endMarker >= 0 && browse.endMarker < entries) {
+    return browse.endMarker;
   }
   return entries;
 }
@@ -63,25 +63,25 @@ void ShowGroupSize(UserInterface& ui, bool disable, int64_t size) {
 // got an item (empty when only the root did). Selects the root item, gives
 // the tree the focus and shows the whole catalogue's size with "Auflisten"
 // disabled.
-void FillGroupTree(AppState& state, UserInterface& ui, int64_t article_count) {
-  GroupTree& groups = state.groups;
-  state.browse.endMarker = -1;
-  state.browse.highestGroupCode.clear();
+void FillGroupTree(GroupTree& groups, BrowseState& browse, UserInterface& ui,
+                   int64_t article_count) {
+  browse.endMarker = -1;
+  browse.highestGroupCode.clear();
   for (size_t i = 0; i < groups.size(); ++i) {
     ProductGroup& group = groups[i];
     if (group.code == kEndOfCatalogueCode) {
       group.code.clear();
-      state.browse.endMarker = static_cast<int>(i);
+      browse.endMarker = static_cast<int>(i);
       break;
     }
     ui.AddTreeItem(group.name, static_cast<int>(group.code.size()), static_cast<int>(i));
-    state.browse.highestGroupCode = group.code;
+    browse.highestGroupCode = group.code;
   }
   if (!groups.empty() && !groups.back().code.empty()) {
     groups.push_back(ProductGroup{Saturate32(article_count), std::string(), std::string()});
-    if (state.browse.endMarker < 0) state.browse.endMarker = static_cast<int>(groups.size()) - 1;
+    if (browse.endMarker < 0) browse.endMarker = static_cast<int>(groups.size()) - 1;
   }
-  state.browse.selectedGroup = 0;
+  browse.selectedGroup = 0;
   ui.SelectRootTreeItem();
   ui.FocusControl(kGroupTreeView);
   ShowGroupSize(ui, true, article_count);
@@ -116,13 +116,13 @@ int64_t GroupSizeEstimate(const GroupTree& groups, int item, int* leaf_count) {
 // estimate and enables "Auflisten" when the estimate is at most 150, the
 // group is a leaf group, or it holds exactly one leaf group. Any other item
 // changes nothing.
-void SelectGroup(AppState& state, UserInterface& ui, int item) {
-  if (item < 0 || item >= TreeItemCount(state)) return;
-  state.browse.selectedGroup = item;
-  const ProductGroup& group = state.groups[static_cast<size_t>(item)];
+void SelectGroup(const GroupTree& groups, BrowseState& browse, UserInterface& ui, int item) {
+  if (item < 0 || item >= TreeItemCount(groups, browse)) return;
+  browse.selectedGroup = item;
+  const ProductGroup& group = groups[static_cast<size_t>(item)];
   ui.SetStatusField(0, "Gruppe: " + (group.code.empty() ? std::string("0") : AnsiToUtf8(group.code)));
   int leaves = 0;
-  const int64_t size = GroupSizeEstimate(state.groups, item, &leaves);
+  const int64_t size = GroupSizeEstimate(groups, item, &leaves);
   const bool enabled =
       size <= kListableEstimate || group.code.size() == kLeafCodeLength || leaves == 1;
   ShowGroupSize(ui, !enabled, size);
@@ -133,26 +133,27 @@ void SelectGroup(AppState& state, UserInterface& ui, int item) {
 // "Artikelnummer" set: the record's first bytes equal the search text) or
 // text search (positions 11-90: the anchor test, then MatchesSearchWords).
 // Records are tested on their raw bytes, without allocating; only hits are
-// read into state.current, parsed, priced and appended, with their record number in state.browse.rowRecords. The scan
-// starts at the group's first record and ends at the first record whose
-// first L GroupCode bytes differ from the group's code (L = code length;
-// never for the root), after the last record of the file, after kRowLimit
-// rows, or after the first hit of a number search of 8 or more characters.
+// read into pricing.current, parsed, priced and appended, with their
+// record number in browse.rowRecords. The scan starts at the group's first
+// record and ends at the first record whose first L GroupCode bytes differ
+// from the group's code (L = code length; never for the root), after the
+// last record of the file, after kRowLimit rows, or after the first hit
+// of a number search of 8 or more characters.
 // A first record outside the file lists nothing. Writes caption, info,
 // status fields 1 ("<rows> Artikel") and 3 ("<ms>ms"), focuses the list
 // and selects row 0 when there is one; empties the pending search. Returns
 // the number of rows.
-int ListArticles(AppState& state, UserInterface& ui) {
-  BrowseState& browse = state.browse;
+int ListArticles(BrowseState& browse, const GroupTree& groups, PricingContext pricing,
+                 UserInterface& ui) {
   ui.ShowTab(kTabArticleList);
   ui.ClearArticleRows();
   browse.rowRecords.clear();
 
   const bool has_group =
-      browse.selectedGroup >= 0 && static_cast<size_t>(browse.selectedGroup) < state.groups.size();
+      browse.selectedGroup >= 0 && static_cast<size_t>(browse.selectedGroup) < groups.size();
   const ProductGroup empty_group;
   const ProductGroup& group =
-      has_group ? state.groups[static_cast<size_t>(browse.selectedGroup)] : empty_group;
+      has_group ? groups[static_cast<size_t>(browse.selectedGroup)] : empty_group;
   ui.SetListCaption(group.name);
 
   ListingMode mode = ListingMode::All;
@@ -177,8 +178,8 @@ int ListArticles(AppState& state, UserInterface& ui) {
   const int64_t start_ms = TickMilliseconds();
   int rows = 0;
   const std::string_view code = group.code;
-  for (int64_t r = has_group ? group.firstRecord : -1; RecordExists(state.articles, r); ++r) {
-    const std::string_view record = RecordBytes(state.articles, r);
+  for (int64_t r = has_group ? group.firstRecord : -1; RecordExists(pricing.articles, r); ++r) {
+    const std::string_view record = RecordBytes(pricing.articles, r);
     if (ByteSubstr(record, kGroupCodePos, static_cast<int64_t>(code.size())) != code) break;
 
     bool hit = false;
@@ -197,9 +198,9 @@ int ListArticles(AppState& state, UserInterface& ui) {
       }
     }
     if (!hit) continue;
-    if (!ReadArticleRecord(state.articles, r, state.current)) break;
-    ParseArticle(state.current);
-    PutArticleRow(state, ui, -1);
+    if (!ReadArticleRecord(pricing.articles, r, pricing.current)) break;
+    ParseArticle(pricing.current);
+    PutArticleRow(browse, pricing, ui, -1);
     ++rows;
     if (rows >= kRowLimit) break;
     if (mode == ListingMode::Number && stop_at_first) break;
@@ -214,20 +215,20 @@ int ListArticles(AppState& state, UserInterface& ui) {
   return rows;
 }
 
-// Prices state.current (already read and parsed) and shows its price text:
+// Prices pricing.current (already read and parsed) and shows its price text:
 // the list price when ListGross or NetHidden is on, else the net price;
 // empty for 0, else two decimals followed by "*" (pack offer) or " ".
 // Row -1 appends a row (number, line 1 + " " + line 2, price) and records
-// its record number in state.browse.rowRecords; another row only gets its
+// its record number in browse.rowRecords; another row only gets its
 // price cell rewritten.
-void PutArticleRow(AppState& state, UserInterface& ui, int row) {
-  Article& article = state.current;
-  ComputePriceInfo(article, state.discount);
-  const std::string price = PriceColumnText(article.price, state.settings.Display());
+void PutArticleRow(BrowseState& browse, PricingContext pricing, UserInterface& ui, int row) {
+  Article& article = pricing.current;
+  ComputePriceInfo(article, pricing.discount);
+  const std::string price = PriceColumnText(article.price, pricing.display);
   if (row == -1) {
     ui.AppendArticleRow(article.articleNumber,
                         article.descriptionLine1 + " " + article.descriptionLine2, price);
-    state.browse.rowRecords.push_back(article.recordNumber);
+    browse.rowRecords.push_back(article.recordNumber);
   } else {
     ui.SetArticlePrice(row, price);
   }
@@ -237,13 +238,13 @@ void PutArticleRow(AppState& state, UserInterface& ui, int row) {
 // parsed, priced in turn; a record that can no longer be read keeps its
 // old text), then selects the row that was selected before, which also
 // scrolls it into view. Nothing is selected when nothing was.
-void RefreshListPrices(AppState& state, UserInterface& ui) {
+void RefreshListPrices(BrowseState& browse, PricingContext pricing, UserInterface& ui) {
   const int selected = ui.SelectedArticleRow();
-  const std::vector<int64_t>& records = state.browse.rowRecords;
+  const std::vector<int64_t>& records = browse.rowRecords;
   for (size_t row = 0; row < records.size(); ++row) {
-    if (!ReadArticleRecord(state.articles, records[row], state.current)) continue;
-    ParseArticle(state.current);
-    PutArticleRow(state, ui, static_cast<int>(row));
+    if (!ReadArticleRecord(pricing.articles, records[row], pricing.current)) continue;
+    ParseArticle(pricing.current);
+    PutArticleRow(browse, pricing, ui, static_cast<int>(row));
   }
   if (selected >= 0) ui.SelectArticleRow(selected);
 }

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/state.h"
+#include "browse/browse_state.h"
+#include "catalog/group_file.h"
+#include "pricing/price.h"
 #include "screen/ui.h"
 
 namespace quendrik {
@@ -15,7 +17,8 @@ inline constexpr int32_t kListableEstimate = 150;
 // Adds a tree item for every group up to the "?????" line (which becomes
 // the end marker with its code emptied), or appends an end marker at
 // `article_count`; records HighestGroupCode; selects the root.
-void FillGroupTree(AppState& state, UserInterface& ui, int64_t article_count);
+void FillGroupTree(GroupTree& groups, BrowseState& browse, UserInterface& ui,
+                   int64_t article_count);
 
 // The estimate of the group at `item` (next entry at the same or a higher
 // level minus its first record) and the number of leaf groups before that
@@ -25,18 +28,20 @@ int64_t GroupSizeEstimate(const GroupTree& groups, int item, int* leaf_count);
 // Makes `item` the selected group, shows "Gruppe: " + code in status field
 // 0 and its size, and enables "Auflisten" by the size rule. An item
 // outside the tree does nothing.
-void SelectGroup(AppState& state, UserInterface& ui, int item);
+void SelectGroup(const GroupTree& groups, BrowseState& browse, UserInterface& ui, int item);
 
 // Scans the selected group's records (all, number search or text search by
 // the pending search) into the article list; returns the rows listed (at
 // most 1000). Never reads outside the article file.
-int ListArticles(AppState& state, UserInterface& ui);
+int ListArticles(BrowseState& browse, const GroupTree& groups, PricingContext pricing,
+                 UserInterface& ui);
 
-// Row -1 appends a row for state.current (record read and parsed); any
-// other row gets its price text rewritten.
-void PutArticleRow(AppState& state, UserInterface& ui, int row);
+// Row -1 appends a row for pricing.current (record read and parsed) and
+// records it in browse.rowRecords; any other row gets its price text
+// rewritten.
+void PutArticleRow(BrowseState& browse, PricingContext pricing, UserInterface& ui, int row);
 
 // Recomputes the price text of every row and keeps the selected row.
-void RefreshListPrices(AppState& state, UserInterface& ui);
+void RefreshListPrices(BrowseState& browse, PricingContext pricing, UserInterface& ui);
 
 }  // namespace quendrik

@@ -182,12 +182,12 @@ bool ContainsAllWords(std::string_view normal, const SearchWords& words) {
 // number other than 0 and the text has 8 or more characters (else the
 // user's option stays), a "." elsewhere picks the description search; all
 // other texts pick the description search. Picking updates
-// state.browse.searchByNumber and the options on screen. Lists, then
+// BrowseState::searchByNumber and the options on screen. Lists, then
 // reports 1000 rows ("Bitte die Suche weiter eingrenzen!") or none ("Kein
 // Artikel gefunden") as a note and returns to the search box. Returns the
 // rows listed.
-int SearchArticles(AppState& state, UserInterface& ui, const std::string& search_text) {
-  BrowseState& browse = state.browse;
+int SearchArticles(BrowseState& browse, const GroupTree& groups, PricingContext pricing,
+                   UserInterface& ui, const std::string& search_text) {
   browse.pendingSearch = std::string(TrimBlanks(search_text));
   const size_t length = CharCount(browse.pendingSearch);
   if (length < kMinSearchLength) {
@@ -209,7 +209,7 @@ int SearchArticles(AppState& state, UserInterface& ui, const std::string& search
     ui.SetSearchOption(browse.searchByNumber);
   }
 
-  const int rows = ListArticles(state, ui);
+  const int rows = ListArticles(browse, groups, pricing, ui);
   const char* message = rows >= kRowLimit ? "Bitte die Suche weiter eingrenzen!"
                         : rows == 0       ? "Kein Artikel gefunden"
                                           : nullptr;

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/state.h"
+#include "browse/browse_state.h"
+#include "catalog/group_file.h"
+#include "pricing/price.h"
 #include "screen/ui.h"
 
 namespace quendrik {
@@ -17,7 +19,8 @@ inline constexpr int kMaxSearchWords = 16;
 // gefunden" or "Bitte die Suche weiter eingrenzen!" when nothing or too
 // much is found. Returns the rows listed; -1 when the text was too short
 // and nothing ran.
-int SearchArticles(AppState& state, UserInterface& ui, const std::string& search_text);
+int SearchArticles(BrowseState& browse, const GroupTree& groups, PricingContext pricing,
+                   UserInterface& ui, const std::string& search_text);
 
 // The normal form of a description comparison (UTF-8 in and out).
 std::string NormaliseText(std::string_view utf8);

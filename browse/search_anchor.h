@@ -17,7 +17,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/state.h"
+#include "browse/browse_state.h"
 #include "browse/search.h"
 
 namespace quendrik {

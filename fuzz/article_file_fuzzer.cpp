@@ -47,18 +47,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PriceLine(state.current, net_hidden);
     PackLine(state.current, net_hidden);
     LineTotal(state.current, 123456, net_hidden);
-    DetailsLines(state.current, state, -250);
+    DetailsLines(state.current, state.settings.Display().netHidden, state.branch, state.discount,
+                 state.notices, -250);
   }
 
-  FillGroupTree(state, ui, ArticleCount(state.articles));
+  FillGroupTree(state.groups, state.browse, ui, ArticleCount(state.articles));
   for (int item = 0; item < static_cast<int>(state.groups.size()); ++item) {
-    SelectGroup(state, ui, item);
-    if (ui.listButtonEnabled) CheckListing(state, ui, ListArticles(state, ui));
+    SelectGroup(state.groups, state.browse, ui, item);
+    if (ui.listButtonEnabled)
+      CheckListing(state, ui, ListArticles(state.browse, state.groups, Pricing(state), ui));
   }
-  SelectGroup(state, ui, 0);
+  SelectGroup(state.groups, state.browse, ui, 0);
   const char* texts[] = {"ventil messing", "120.47", "kupfer 15"};
   ui.searchText = texts[size % 3];
-  const int rows = SearchArticles(state, ui, ui.searchText);
+  const int rows = SearchArticles(state.browse, state.groups, Pricing(state), ui, ui.searchText);
   if (rows >= 0) CheckListing(state, ui, rows);
   if (!state.browse.rowRecords.empty()) {
     ui.selectedArticleRow = 0;

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzUi ui;
   OpenSampleCatalogue(state);
   ParseProductGroups(AsText(data, size), state.groups);
-  FillGroupTree(state, ui, ArticleCount(state.articles));
+  FillGroupTree(state.groups, state.browse, ui, ArticleCount(state.articles));
 
   const int items = std::min<int>(static_cast<int>(state.groups.size()), 200);
   int listed = -1;
@@ -23,10 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int item = 0; item < items; ++item) {
     int leaves = 0;
     GroupSizeEstimate(state.groups, item, &leaves);
-    SelectGroup(state, ui, item);
+    SelectGroup(state.groups, state.browse, ui, item);
     if (!ui.listButtonEnabled || listings == 4) continue;
     ++listings;
-    const int rows = ListArticles(state, ui);
+    const int rows = ListArticles(state.browse, state.groups, Pricing(state), ui);
     if (rows < 0 || rows > kRowLimit) PropertyFailed("listed rows outside 0..1000");
     for (int64_t record : state.browse.rowRecords) {
       if (!RecordExists(state.articles, record)) PropertyFailed("listed record outside the file");
@@ -36,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A search runs within the selected group; once is enough here (the
   // typed text target searches the sample groups with every text).
   if (listed >= 0) {
-    SelectGroup(state, ui, listed);
+    SelectGroup(state.groups, state.browse, ui, listed);
     ui.searchText = "ventil";
-    SearchArticles(state, ui, ui.searchText);
+    SearchArticles(state.browse, state.groups, Pricing(state), ui, ui.searchText);
   }
   return 0;
 }

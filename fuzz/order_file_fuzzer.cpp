@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<OrderLine> lines;
   std::vector<std::string> missing;
-  if (!ReadOrderLines(state, std::string(order_bytes), lines, &missing)) return 0;
+  if (!ReadOrderLines(Lookup(state), std::string(order_bytes), lines, &missing)) return 0;
   for (const OrderLine& line : lines) {
     if (!RecordExists(state.articles, line.recordNumber)) PropertyFailed("line without record");
   }
@@ -59,27 +59,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ParseArticle(state.current);
     const Article ordered = state.current;
     if (ordered.articleNumber.find_first_of("\r\n") == std::string::npos &&
-        FindArticleByNumber(state, ordered.articleNumber, std::string())) {
+        FindArticleByNumber(Lookup(state), ordered.articleNumber, std::string())) {
       state.current = ordered;
-      SetOrderQuantity(state, 1250);
+      SetOrderQuantity(state.order, state.current, 1250);
     }
   }
   lines = state.order.lines;
-  RefreshOrderView(state, ui);
+  RefreshOrderView(state.order, Pricing(state), ui);
   // One output per input, chosen by the input's length, so that the
   // fuzzer reaches every kind without paying for all four each time.
   if (size % 4 == 3) {
-    CsvListBytes(state);
+    CsvListBytes(state.order, Pricing(state));
   } else {
     DocumentOptions options;
     options.kind = static_cast<DocumentKind>(size % 4);
     options.attention = "Herrn M\u00FCller";
     options.date = state.todayText;
-    OrderDocumentBytes(state, options);
+    OrderDocumentBytes(state.order, Pricing(state), state.branch, options);
   }
 
   std::vector<OrderLine> reread;
-  if (!ReadOrderLines(state, OrderFileBytes(lines), reread)) PropertyFailed("saved order refused");
+  if (!ReadOrderLines(Lookup(state), OrderFileBytes(lines), reread))
+    PropertyFailed("saved order refused");
   if (!SameLines(lines, reread)) PropertyFailed("saved order reads back different lines");
   return 0;
 }

@@ -23,13 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AppState state;
   FuzzUi ui;
   OpenSampleCatalogue(state);
-  FillGroupTree(state, ui, ArticleCount(state.articles));
-  SelectGroup(state, ui, (data[0] >> 1) % static_cast<int>(state.groups.size()));
+  FillGroupTree(state.groups, state.browse, ui, ArticleCount(state.articles));
+  SelectGroup(state.groups, state.browse, ui,
+              (data[0] >> 1) % static_cast<int>(state.groups.size()));
 
   ui.searchText = text;
   ui.byNumber = by_number;
   state.browse.searchByNumber = by_number;
-  const int rows = SearchArticles(state, ui, text);
+  const int rows = SearchArticles(state.browse, state.groups, Pricing(state), ui, text);
   if (rows > kRowLimit) PropertyFailed("more rows than the limit");
   NormaliseText(text);
 

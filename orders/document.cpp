@@ -145,16 +145,15 @@ const char* DocumentTitle(DocumentKind kind) {
 }
 
 // The selected branch line; empty for an index outside the branch slots.
-std::string_view SelectedBranch(const AppState& state, int index) {
-  if (index < 0 || static_cast<size_t>(index) >= state.branch.branchLines.size()) return {};
-  return state.branch.branchLines[static_cast<size_t>(index)];
+std::string_view SelectedBranch(const BranchFile& branch, int index) {
+  if (index < 0 || static_cast<size_t>(index) >= branch.branchLines.size()) return {};
+  return branch.branchLines[static_cast<size_t>(index)];
 }
 
 // Title rule, address block, column heading and rule.
-void WriteDocumentHeader(DocumentWriter& doc, const AppState& state,
-                         const DocumentOptions& options) {
-  const DiscountFile& discount = state.discount;
-  const std::string_view branch = SelectedBranch(state, options.branchIndex);
+void WriteDocumentHeader(DocumentWriter& doc, const DiscountFile& discount,
+                         const BranchFile& branch_file, const DocumentOptions& options) {
+  const std::string_view branch = SelectedBranch(branch_file, options.branchIndex);
 
   doc.RuleLine(DocumentTitle(options.kind));
 
@@ -162,10 +161,10 @@ void WriteDocumentHeader(DocumentWriter& doc, const AppState& state,
   doc.Place(kMiddleColumn, "von:");
   doc.Place(kRightColumn, HeaderLine(discount, 7));
   doc.WriteLine();
-  doc.Place(kLeftColumn, state.branch.companyLines[1]);
+  doc.Place(kLeftColumn, branch_file.companyLines[1]);
   doc.Place(kMiddleColumn, HeaderLine(discount, 1));
   doc.WriteLine();
-  doc.Place(kLeftColumn, state.branch.companyLines[2]);
+  doc.Place(kLeftColumn, branch_file.companyLines[2]);
   doc.Place(kMiddleColumn, HeaderLine(discount, 2));
   doc.WriteLine();
   doc.Place(kLeftColumn, BranchField(branch, 2));
@@ -208,14 +207,15 @@ std::string PositionText(size_t position) {
   return last_two < 10 ? "0" + text : text;
 }
 
-// Creates TempFolder + `name` (emptied only once it is held unshared, so
+// Creates `temp_folder` + `name` (emptied only once it is held unshared, so
 // a file another program holds is left alone), then writes the bytes that
-// `make_bytes` gives as its whole content and records the path as
-// OutputPath. A failed write or flush empties and removes the half-written
+// `make_bytes` gives as its whole content and records the path in
+// `output_path`. A failed write or flush empties and removes the half-written
 // file; false then, and when the file cannot be created.
 template <typename MakeBytes>
-bool WriteOutputFile(AppState& state, const char* name, MakeBytes make_bytes) {
-  const std::string path = state.tempFolder + name;
+bool WriteOutputFile(const std::string& temp_folder, const char* name, MakeBytes make_bytes,
+                     std::string& output_path) {
+  const std::string path = temp_folder + name;
   File file;
   if (!file.Open(path, FileAccess::Create, FileSharing::NotShared)) return false;
   const std::string bytes = make_bytes();
@@ -227,27 +227,28 @@ bool WriteOutputFile(AppState& state, const char* name, MakeBytes make_bytes) {
     return false;
   }
   file.Close();
-  state.order.outputPath = path;
+  output_path = path;
   return true;
 }
 
 }  // namespace
 
 // The document of the current order: header, two lines per order line
-// (each article read, parsed and priced into state.current, which is left
+// (each article read, parsed and priced into pricing.current, which is left
 // at the last line's article), then the total or "***". Amounts and the
 // total (64-bit sum of LineTotal) are printed for the net-price copy only.
-std::string OrderDocumentBytes(AppState& state, const DocumentOptions& options) {
+std::string OrderDocumentBytes(const OrderState& order, PricingContext pricing,
+                               const BranchFile& branch, const DocumentOptions& options) {
   const bool with_amounts = options.kind == DocumentKind::NetCopy;
   DocumentWriter doc(with_amounts ? kNetCopyWidth : kOrderWidth);
-  WriteDocumentHeader(doc, state, options);
+  WriteDocumentHeader(doc, pricing.discount, branch, options);
 
   int64_t total = 0;
   size_t position = 0;
-  for (const OrderLine& line : state.order.lines) {
+  for (const OrderLine& line : order.lines) {
     ++position;
-    const bool loaded = LoadLineArticle(state, line);
-    const Article& article = state.current;
+    const bool loaded = LoadLineArticle(pricing, line);
+    const Article& article = pricing.current;
     doc.PlaceAfter(kLeftColumn,
                    PositionText(position) + ":" + FormatQuantity(line.quantity, kQuantityWidth),
                    0);
@@ -255,7 +256,7 @@ std::string OrderDocumentBytes(AppState& state, const DocumentOptions& options) 
     doc.PlaceAfter(kNumberColumn, article.articleNumber, 1);
     doc.PlaceAfter(kDescriptionColumn, article.descriptionLine1, 1);
     if (with_amounts) {
-      const int64_t amount = LineAmount(state, line.quantity, loaded);
+      const int64_t amount = LineAmount(pricing, line.quantity, loaded);
       doc.PlaceAmount(kAmountColumn, kAmountWidth, FormatNumber(amount, true, 0));
       total = AddAmount(total, amount);
     }
@@ -275,15 +276,15 @@ std::string OrderDocumentBytes(AppState& state, const DocumentOptions& options) 
   return doc.Bytes();
 }
 
-// The CSV list of the current order (state.current is left at the last
-// line's article).
-std::string CsvListBytes(AppState& state) {
+// The CSV list of the order (pricing.current is left at the last line's
+// article).
+std::string CsvListBytes(const OrderState& order, PricingContext pricing) {
   std::string text = std::string(kCsvHeading) + kLineEnd;
   std::string bytes = Utf8ToAnsi(text);
-  for (const OrderLine& line : state.order.lines) {
-    const bool loaded = LoadLineArticle(state, line);
-    const Article& article = state.current;
-    const int64_t amount = LineAmount(state, line.quantity, loaded);
+  for (const OrderLine& line : order.lines) {
+    const bool loaded = LoadLineArticle(pricing, line);
+    const Article& article = pricing.current;
+    const int64_t amount = LineAmount(pricing, line.quantity, loaded);
     std::string row = FormatDecimal(line.quantity, false);
     row += ';';
     row += CsvField(TrimBlanks(article.unit));
@@ -299,15 +300,18 @@ std::string CsvListBytes(AppState& state) {
   return bytes;
 }
 
-// Creates TempFolder + "Quendrik.txt" unshared and writes the document.
-bool WriteOrderDocument(AppState& state, const DocumentOptions& options) {
-  return WriteOutputFile(state, kDocumentName,
-                         [&state, &options] { return OrderDocumentBytes(state, options); });
+// Creates `temp_folder` + "Quendrik.txt" unshared and writes the document.
+bool WriteOrderDocument(OrderState& order, PricingContext pricing, const BranchFile& branch,
+                        const std::string& temp_folder, const DocumentOptions& options) {
+  return WriteOutputFile(
+      temp_folder, kDocumentName,
+      [&] { return OrderDocumentBytes(order, pricing, branch, options); }, order.outputPath);
 }
 
-// Creates TempFolder + "Quendrik.csv" unshared and writes the CSV list.
-bool WriteCsvList(AppState& state) {
-  return WriteOutputFile(state, kCsvName, [&state] { return CsvListBytes(state); });
+// Creates `temp_folder` + "Quendrik.csv" unshared and writes the CSV list.
+bool WriteCsvList(OrderState& order, PricingContext pricing, const std::string& temp_folder) {
+  return WriteOutputFile(
+      temp_folder, kCsvName, [&] { return CsvListBytes(order, pricing); }, order.outputPath);
 }
 
 }  // namespace quendrik

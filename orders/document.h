@@ -9,7 +9,9 @@
 
 #include <string>
 
-#include "app/state.h"
+#include "catalog/company_files.h"
+#include "orders/order_state.h"
+#include "pricing/price.h"
 
 namespace quendrik {
 
@@ -22,18 +24,22 @@ struct DocumentOptions {
   std::string date;           // TodayText
 };
 
-// The document's bytes for the current order (reads every line's record).
-std::string OrderDocumentBytes(AppState& state, const DocumentOptions& options);
+// The document's bytes for `order` (reads every line's record into
+// pricing.current); the address block comes from `branch`.
+std::string OrderDocumentBytes(const OrderState& order, PricingContext pricing,
+                               const BranchFile& branch, const DocumentOptions& options);
 
-// The CSV list's bytes for the current order.
-std::string CsvListBytes(AppState& state);
+// The CSV list's bytes for `order`.
+std::string CsvListBytes(const OrderState& order, PricingContext pricing);
 
-// Writes the document to TempFolder + "Quendrik.txt" (not shared while it
-// is written) and records it as OutputPath. False, with nothing left that
-// looks complete, when the file cannot be created or written.
-bool WriteOrderDocument(AppState& state, const DocumentOptions& options);
+// Writes the document to `temp_folder` + "Quendrik.txt" (not shared while
+// it is written) and records it as the order's OutputPath. False, with
+// nothing left that looks complete, when the file cannot be created or
+// written.
+bool WriteOrderDocument(OrderState& order, PricingContext pricing, const BranchFile& branch,
+                        const std::string& temp_folder, const DocumentOptions& options);
 
-// Writes the CSV list to TempFolder + "Quendrik.csv"; as above.
-bool WriteCsvList(AppState& state);
+// Writes the CSV list to `temp_folder` + "Quendrik.csv"; as above.
+bool WriteCsvList(OrderState& order, PricingContext pricing, const std::string& temp_folder);
 
 }  // namespace quendrik

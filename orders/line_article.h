@@ -1,25 +1,26 @@
 // Shared by the order view, the order document and the CSV list: bringing
-// an order line's article into state.current before it is shown or printed.
+// an order line's article into the current article before it is shown or printed.
 #pragma once
 
 #include <cstdint>
 
-#include "app/state.h"
+#include "orders/order_state.h"
+#include "pricing/price.h"
 
 namespace quendrik {
 
-// Reads the record of `line` into state.current, parses it and computes its
-// prices; true then. When the record cannot be read (the article file no
-// longer has it), state.current becomes an article that carries only the
+// Reads the record of `line` into pricing.current, parses it and computes
+// its prices; true then. When the record cannot be read (the article file
+// no longer has it), pricing.current becomes an article that carries only the
 // line's number and group code, with no unit, no descriptions and no
 // prices, and the result is false: the caller shows the line without
 // amounts instead of printing the article read before it.
-bool LoadLineArticle(AppState& state, const OrderLine& line);
+bool LoadLineArticle(PricingContext pricing, const OrderLine& line);
 
-// The amount of `quantity` of state.current as the order view, the
+// The amount of `quantity` of pricing.current as the order view, the
 // document and the CSV list total it: LineTotal (64-bit) with the run's
 // NetHidden switch, 0 when `loaded` is false.
-int64_t LineAmount(const AppState& state, int32_t quantity, bool loaded);
+int64_t LineAmount(PricingContext pricing, int32_t quantity, bool loaded);
 
 // `total` + `amount` in 64 bits. A sum beyond the 64-bit range (which only
 // hundreds of lines at the extremes of price and quantity could reach)

@@ -11,12 +11,10 @@
 #include <vector>
 
 #include "catalog/article_file.h"
-#include "orders/order_list.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/system.h"
 #include "platform/text.h"
-#include "pricing/details.h"
 
 namespace quendrik {
 
@@ -29,7 +27,6 @@ constexpr size_t kExtensionLength = 4;
 constexpr const char* kAskSaveText = "Sollen diese Bestelldaten gespeichert werden?";
 constexpr const char* kOverwriteText = "Vorhandene Datei \u00FCberschreiben?";
 constexpr const char* kCannotUseText = "Datei kann nicht benutzt werden";
-constexpr const char* kCannotOpenText = "Datei kann nicht ge\u00F6ffnet werden";
 constexpr const char* kNoOrderFileText = "Keine g\u00FCltige Bestelldatei";
 constexpr const char* kCannotDeleteText = "Datei kann nicht gel\u00F6scht werden";
 constexpr const char* kMissingLinesText = "Nicht mehr im Katalog gefunden:";
@@ -102,6 +99,14 @@ bool ReadBoundFile(const File& file, std::string& bytes) {
   return true;
 }
 
+// Releases the OrderFile (if open) and empties the order.
+void ReleaseAndClear(OrderState& order, UserInterface& ui) {
+  order.file.Close();
+  ClearOrder(order, ui);
+}
+
+}  // namespace
+
 // The note about order lines whose article was not found: the first five
 // names one per line, then "und N weitere" for the rest, then what it means
 // for the order.
@@ -115,14 +120,6 @@ std::string MissingLinesNote(const std::vector<std::string>& missing) {
   text += kMissingLinesEnd;
   return text;
 }
-
-// Releases the OrderFile (if open) and empties the order.
-void ReleaseAndClear(AppState& state, UserInterface& ui) {
-  state.order.file.Close();
-  ClearOrder(state, ui);
-}
-
-}  // namespace
 
 // The marker line, then "GroupCode ArticleNumber Quantity" per line, each
 // line ended by CR LF. The group code is written as its stored bytes, the
@@ -147,20 +144,20 @@ std::string OrderFileBytes(const std::vector<OrderLine>& lines) {
 
 // Label: the file part of OrderFileName; tooltip: the whole name; both
 // empty without a file.
-void ShowOrderFileName(AppState& state, UserInterface& ui) {
-  ui.SetOrderFileName(FilePart(state.order.fileName), state.order.fileName);
+void ShowOrderFileName(const OrderState& order, UserInterface& ui) {
+  ui.SetOrderFileName(FilePart(order.fileName), order.fileName);
 }
 
 // Empties lines and view, forgets the file name (and shows that), clears
 // OrderChanged and the summary field; SelectedLine stays. A file the caller
 // left open is released as well, so that no lock outlives its name.
-void ClearOrder(AppState& state, UserInterface& ui) {
-  state.order.file.Close();
-  state.order.lines.clear();
+void ClearOrder(OrderState& order, UserInterface& ui) {
+  order.file.Close();
+  order.lines.clear();
   ui.ClearOrderRows();
-  state.order.fileName.clear();
-  ShowOrderFileName(state, ui);
-  state.order.changed = false;
+  order.fileName.clear();
+  ShowOrderFileName(order, ui);
+  order.changed = false;
   ui.SetStatusField(4, std::string());
 }
 
@@ -170,32 +167,34 @@ void ClearOrder(AppState& state, UserInterface& ui) {
 // it (all its lines removed), whose file would otherwise keep the removed
 // lines. No (or no question): release, clear, true. Yes: CloseOrder's
 // result. Cancel: false, nothing changes.
-bool AskSaveOrder(AppState& state, UserInterface& ui) {
+bool AskSaveOrder(OrderState& order, UserInterface& ui, const std::string& data_folder,
+                  const std::string& user_name) {
   ui.ShowTab(kTabOrder);
-  const OrderState& order = state.order;
   const bool worth_asking = order.changed && (!order.lines.empty() || order.file.IsOpen());
   Answer answer = Answer::No;
   if (worth_asking) answer = ui.ShowMessage(kAskSaveText, MessageKind::QuestionWithCancel);
-  if (answer == Answer::Yes) return CloseOrder(state, ui);
+  if (answer == Answer::Yes) return CloseOrder(order, ui, data_folder, user_name);
   if (answer != Answer::No) return false;
-  ReleaseAndClear(state, ui);
+  ReleaseAndClear(order, ui);
   return true;
 }
 
 // Saves unsaved changes (false, nothing else changed, when that fails),
 // then releases the file and clears the order.
-bool CloseOrder(AppState& state, UserInterface& ui) {
-  if (state.order.changed && !SaveOrder(state, ui)) return false;
-  ReleaseAndClear(state, ui);
+bool CloseOrder(OrderState& order, UserInterface& ui, const std::string& data_folder,
+                const std::string& user_name) {
+  if (order.changed && !SaveOrder(order, ui, data_folder, user_name)) return false;
+  ReleaseAndClear(order, ui);
   return true;
 }
 
 // With lines: releases the file and saves under a name chosen in the save
 // dialog (the old name is the proposal). Without lines: nothing.
-void SaveOrderAs(AppState& state, UserInterface& ui) {
-  if (state.order.lines.empty()) return;
-  state.order.file.Close();
-  SaveOrder(state, ui);
+void SaveOrderAs(OrderState& order, UserInterface& ui, const std::string& data_folder,
+                 const std::string& user_name) {
+  if (order.lines.empty()) return;
+  order.file.Close();
+  SaveOrder(order, ui, data_folder, user_name);
 }
 
 // Bound to an open file: writes there. Otherwise asks for a name (proposal
@@ -208,10 +207,10 @@ void SaveOrderAs(AppState& state, UserInterface& ui) {
 // (and the label no longer shows one);
 // a failed write warns "Datei kann nicht benutzt werden". Every false
 // result leaves the order and OrderChanged as they were.
-bool SaveOrder(AppState& state, UserInterface& ui) {
-  OrderState& order = state.order;
+bool SaveOrder(OrderState& order, UserInterface& ui, const std::string& data_folder,
+               const std::string& user_name) {
   if (!order.file.IsOpen()) {
-    if (order.fileName.empty()) order.fileName = state.dataFolder + state.userName + kExtension;
+    if (order.fileName.empty()) order.fileName = data_folder + user_name + kExtension;
     std::optional<std::string> chosen =
         ui.AskSaveFileName("Bestellung speichern..", order.fileName, "Bestelldatei", "*.lst");
     if (!chosen) return false;
@@ -221,16 +220,16 @@ bool SaveOrder(AppState& state, UserInterface& ui) {
     if (FileSizeOf(name) > 0 &&
         ui.ShowMessage(kOverwriteText, MessageKind::Question) != Answer::Yes) {
       order.fileName.clear();
-      ShowOrderFileName(state, ui);
+      ShowOrderFileName(order, ui);
       return false;
     }
     if (!order.file.Open(name, FileAccess::ReadWrite, FileSharing::NotShared)) {
       ui.ShowMessage(kCannotUseText, MessageKind::Warning);
       order.fileName.clear();
-      ShowOrderFileName(state, ui);
+      ShowOrderFileName(order, ui);
       return false;
     }
-    ShowOrderFileName(state, ui);
+    ShowOrderFileName(order, ui);
   }
   if (!WriteBoundFile(order)) {
     ui.ShowMessage(kCannotUseText, MessageKind::Warning);
@@ -240,34 +239,6 @@ bool SaveOrder(AppState& state, UserInterface& ui) {
   return true;
 }
 
-// Asks to save; lets the user choose a file (it may not exist yet), opens
-// it read-write and not shared, loads it and refreshes the view. A
-// cancelled question or dialog stops; a file that cannot be opened warns
-// "Datei kann nicht geöffnet werden" and leaves an empty order without a
-// file. A name that named no file is refused by LoadOrder like an empty
-// file, and the file that opening it created is removed again, so that a
-// mistyped name leaves nothing behind. Lines whose article was not found
-// are named in one note ("Nicht mehr im Katalog gefunden:") once the
-// loaded order is on screen; the order is not marked as changed for them.
-void OpenOrder(AppState& state, UserInterface& ui) {
-  if (!AskSaveOrder(state, ui)) return;
-  std::optional<std::string> chosen = ui.AskOpenFileName(
-      "Bestellung \u00F6ffnen", state.dataFolder, "Bestelldatei (*.lst)", "*.lst");
-  if (!chosen) return;
-  const std::string path = std::move(*chosen);
-  const bool existed = FileExists(path);
-  state.order.fileName = path;
-  if (!state.order.file.Open(path, FileAccess::ReadWrite, FileSharing::NotShared)) {
-    ui.ShowMessage(kCannotOpenText, MessageKind::Warning);
-    state.order.fileName.clear();
-    return;
-  }
-  std::vector<std::string> missing;
-  if (!LoadOrder(state, ui, missing) && !existed) RemoveFile(path);
-  RefreshOrderView(state, ui);
-  if (!missing.empty()) ui.ShowMessage(MissingLinesNote(missing), MessageKind::Note);
-}
-
 // Asks "[Auch die ]Datei <name> löschen?" (Yes, No, Cancel) when a file is
 // bound; "Auch die " only for an order with lines. Yes deletes the file,
 // then releases it and clears the order; a file that cannot be deleted is
@@ -275,10 +246,9 @@ void OpenOrder(AppState& state, UserInterface& ui) {
 // and the order stays as it was, bound to its file. No releases the file
 // and clears the order. Cancel changes nothing. Without a bound file the
 // order is cleared at once.
-void DeleteOrder(AppState& state, UserInterface& ui) {
-  OrderState& order = state.order;
+void DeleteOrder(OrderState& order, UserInterface& ui) {
   if (!order.file.IsOpen()) {
-    ClearOrder(state, ui);
+    ClearOrder(order, ui);
     return;
   }
   std::string text = order.lines.empty() ? "" : "Auch die ";
@@ -291,25 +261,24 @@ void DeleteOrder(AppState& state, UserInterface& ui) {
     ui.ShowMessage(std::string(kCannotDeleteText) + "\n" + order.fileName, MessageKind::Warning);
     return;
   }
-  ReleaseAndClear(state, ui);
+  ReleaseAndClear(order, ui);
 }
 
-// Closes the details window, empties the order, sets SelectedLine 0 and
+// Empties the order, sets SelectedLine 0 and
 // reads the open OrderFile; `missing` receives the lines whose article was
 // not found (see ReadOrderLines). Without the exact marker line (or when
 // the file cannot be read) warns "Keine gültige Bestelldatei", releases the
 // file and forgets its name. Shows the file name; OrderChanged is false
 // afterwards.
-bool LoadOrder(AppState& state, UserInterface& ui, std::vector<std::string>& missing) {
-  CloseArticleDetails(state, ui);
-  OrderState& order = state.order;
+bool LoadOrder(OrderState& order, const ArticleLookup& lookup, UserInterface& ui,
+               std::vector<std::string>& missing) {
   order.lines.clear();
   order.selectedLine = 0;
 
   std::string bytes;
   std::vector<OrderLine> lines;
   const bool valid =
-      ReadBoundFile(order.file, bytes) && ReadOrderLines(state, bytes, lines, &missing);
+      ReadBoundFile(order.file, bytes) && ReadOrderLines(lookup, bytes, lines, &missing);
   if (valid) {
     order.lines = std::move(lines);
   } else {
@@ -317,7 +286,7 @@ bool LoadOrder(AppState& state, UserInterface& ui, std::vector<std::string>& mis
     order.file.Close();
     order.fileName.clear();
   }
-  ShowOrderFileName(state, ui);
+  ShowOrderFileName(order, ui);
   order.changed = false;
   return valid;
 }
@@ -325,17 +294,17 @@ bool LoadOrder(AppState& state, UserInterface& ui, std::vector<std::string>& mis
 // Finds the article of `line` by its number, from the group of its group
 // code (when that is not above the highest group code), then over the
 // whole article file; a line found only there takes the article's group
-// code. On success the line gets the record number and state.current holds
-// the article.
-static bool FindOrderedArticle(AppState& state, OrderLine& line) {
+// code. On success the line gets the record number and lookup.current
+// holds the article.
+static bool FindOrderedArticle(const ArticleLookup& lookup, OrderLine& line) {
   const std::string hint =
-      line.groupCode > state.browse.highestGroupCode ? std::string() : line.groupCode;
-  bool found = FindArticleByNumber(state, line.articleNumber, hint);
+      line.groupCode > lookup.highestGroupCode ? std::string() : line.groupCode;
+  bool found = FindArticleByNumber(lookup, line.articleNumber, hint);
   if (!found && !hint.empty()) {
-    found = FindArticleByNumber(state, line.articleNumber, std::string());
-    if (found) line.groupCode = state.current.groupCode;
+    found = FindArticleByNumber(lookup, line.articleNumber, std::string());
+    if (found) line.groupCode = lookup.current.groupCode;
   }
-  if (found) line.recordNumber = state.current.recordNumber;
+  if (found) line.recordNumber = lookup.current.recordNumber;
   return found;
 }
 
@@ -353,8 +322,8 @@ static bool FindOrderedArticle(AppState& state, OrderLine& line) {
 // found are left out and, when `missing` is given, appended to it: the
 // article number, or the whole line when it has none. `lines` is emptied
 // first.
-bool ReadOrderLines(AppState& state, const std::string& bytes, std::vector<OrderLine>& lines,
-                    std::vector<std::string>* missing) {
+bool ReadOrderLines(const ArticleLookup& lookup, const std::string& bytes,
+                    std::vector<OrderLine>& lines, std::vector<std::string>* missing) {
   lines.clear();
   const std::vector<std::string_view> text = SplitLines(bytes);
   if (text.empty() || text[0] != kOrderMarker) return false;
@@ -377,11 +346,11 @@ bool ReadOrderLines(AppState& state, const std::string& bytes, std::vector<Order
       spaced.articleNumber =
           AnsiToUtf8(text[i].substr(first_blank + 1, last_blank - first_blank - 1));
       spaced.quantity = ParseInteger32(fields.back());
-      found = FindOrderedArticle(state, spaced) &&
-              state.current.articleNumber == spaced.articleNumber;
+      found = FindOrderedArticle(lookup, spaced) &&
+              lookup.current.articleNumber == spaced.articleNumber;
       if (found) line = std::move(spaced);
     }
-    if (!found) found = FindOrderedArticle(state, line);
+    if (!found) found = FindOrderedArticle(lookup, line);
     if (!found) {
       if (missing != nullptr) {
         missing->push_back(line.articleNumber.empty() ? AnsiToUtf8(text[i]) : line.articleNumber);
@@ -398,13 +367,13 @@ bool ReadOrderLines(AppState& state, const std::string& bytes, std::vector<Order
 // begins inside the file. A record whose bytes 1-10 equal the key (the
 // number in Windows-1252, blank-padded or cut to 10 bytes) is found; with a
 // hint the scan stops at the first record whose bytes 108-112 differ from
-// it. Only a found record is read into state.current and parsed; otherwise
-// state.current is left as it was.
-bool FindArticleByNumber(AppState& state, const std::string& article_number,
+// it. Only a found record is read into lookup.current and parsed; otherwise
+// lookup.current is left as it was.
+bool FindArticleByNumber(const ArticleLookup& lookup, const std::string& article_number,
                          const std::string& group_hint) {
   int64_t start = 0;
   if (!group_hint.empty()) {
-    for (const ProductGroup& group : state.groups) {
+    for (const ProductGroup& group : lookup.groups) {
       if (group.code == group_hint) {
         start = group.firstRecord > 0 ? group.firstRecord : 0;
         break;
@@ -415,11 +384,11 @@ bool FindArticleByNumber(AppState& state, const std::string& article_number,
   constexpr size_t kKeyLength = static_cast<size_t>(kArticleNumberLen);
   key.resize(kKeyLength, ' ');
 
-  for (int64_t n = start; RecordExists(state.articles, n); ++n) {
-    const std::string_view record = RecordBytes(state.articles, n);
+  for (int64_t n = start; RecordExists(lookup.articles, n); ++n) {
+    const std::string_view record = RecordBytes(lookup.articles, n);
     if (record.size() >= kKeyLength && record.substr(0, kKeyLength) == key) {
-      if (!ReadArticleRecord(state.articles, n, state.current)) return false;
-      ParseArticle(state.current);
+      if (!ReadArticleRecord(lookup.articles, n, lookup.current)) return false;
+      ParseArticle(lookup.current);
       return true;
     }
     if (!group_hint.empty() &&

@@ -22,50 +22,69 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
+#include "catalog/article_file.h"
+#include "catalog/group_file.h"
+#include "orders/order_state.h"
 #include "screen/ui.h"
 
 namespace quendrik {
 
 inline constexpr const char* kOrderMarker = "*Quendrik*";
 
+// Where order lines find their articles: the article file, the group tree
+// with its highest code (a hint above it is no group), and the article
+// read last (CurrentArticle), which a found article replaces.
+struct ArticleLookup {
+  ArticleFile& articles;
+  const GroupTree& groups;
+  const std::string& highestGroupCode;
+  Article& current;
+};
+
 // The bytes of an order file for `lines`.
 std::string OrderFileBytes(const std::vector<OrderLine>& lines);
 
 // Sets the order file label and tooltip from OrderFileName.
-void ShowOrderFileName(AppState& state, UserInterface& ui);
+void ShowOrderFileName(const OrderState& order, UserInterface& ui);
 
 // Empties the order and its view, forgets the file name, clears
 // OrderChanged and the summary field. The caller has released the file.
-void ClearOrder(AppState& state, UserInterface& ui);
+void ClearOrder(OrderState& order, UserInterface& ui);
 
 // Asks to save unsaved changes; true when the caller may go on (the order
-// is then cleared), false when the user cancelled or the save failed.
-bool AskSaveOrder(AppState& state, UserInterface& ui);
+// is then cleared), false when the user cancelled or the save failed. A
+// file without a name is proposed as `data_folder` + `user_name` + ".lst",
+// here and in the saves below.
+bool AskSaveOrder(OrderState& order, UserInterface& ui, const std::string& data_folder,
+                  const std::string& user_name);
 
 // Writes the order into its file, asking for a name when it has none.
 // True when written; false leaves the order and OrderChanged as they were.
-bool SaveOrder(AppState& state, UserInterface& ui);
+bool SaveOrder(OrderState& order, UserInterface& ui, const std::string& data_folder,
+               const std::string& user_name);
 
 // "Speichern unter..": releases the file and saves under a chosen name.
-void SaveOrderAs(AppState& state, UserInterface& ui);
+void SaveOrderAs(OrderState& order, UserInterface& ui, const std::string& data_folder,
+                 const std::string& user_name);
 
 // "Schließen": saves unsaved changes, then releases and clears. False when
 // the save failed (nothing else changes).
-bool CloseOrder(AppState& state, UserInterface& ui);
-
-// "Öffnen": asks to save, lets the user choose a file, opens and loads it.
-// A chosen name that named no file leaves no file behind.
-void OpenOrder(AppState& state, UserInterface& ui);
+bool CloseOrder(OrderState& order, UserInterface& ui, const std::string& data_folder,
+                const std::string& user_name);
 
 // "Löschen": releases (and on Yes deletes) the file, clears the order. A
 // file that cannot be deleted is reported and the order keeps it.
-void DeleteOrder(AppState& state, UserInterface& ui);
+void DeleteOrder(OrderState& order, UserInterface& ui);
 
 // Reads the just-opened order file into the order; false (file released,
 // name forgotten) when it lacks the marker. `missing` receives the lines
 // whose article was not found, for the caller to report.
-bool LoadOrder(AppState& state, UserInterface& ui, std::vector<std::string>& missing);
+bool LoadOrder(OrderState& order, const ArticleLookup& lookup, UserInterface& ui,
+               std::vector<std::string>& missing);
+
+// The note about order lines whose article was not found ("Nicht mehr im
+// Katalog gefunden:"), naming the first five of `missing`.
+std::string MissingLinesNote(const std::vector<std::string>& missing);
 
 // Reads order lines from an order file's bytes into `lines` (articles
 // looked up by number from the group hint, then over the whole article
@@ -73,14 +92,14 @@ bool LoadOrder(AppState& state, UserInterface& ui, std::vector<std::string>& mis
 // are left out and named in `missing` when it is given (article number, or
 // the line as read when it has none). Used by LoadOrder and by programs
 // that only read order files.
-bool ReadOrderLines(AppState& state, const std::string& bytes, std::vector<OrderLine>& lines,
-                    std::vector<std::string>* missing = nullptr);
+bool ReadOrderLines(const ArticleLookup& lookup, const std::string& bytes,
+                    std::vector<OrderLine>& lines, std::vector<std::string>* missing = nullptr);
 
 // Finds the record whose first 10 bytes are `article_number` padded with
 // blanks, from the first record of the group `group_hint` (8-bit code;
 // empty: the whole file); with a hint the scan stops at the first record of
-// another group. On success state.current holds the parsed record.
-bool FindArticleByNumber(AppState& state, const std::string& article_number,
+// another group. On success lookup.current holds the parsed record.
+bool FindArticleByNumber(const ArticleLookup& lookup, const std::string& article_number,
                          const std::string& group_hint);
 
 }  // namespace quendrik

@@ -32,25 +32,25 @@ void KeepSelectionInside(OrderState& order) {
 
 // Reads, parses and prices the line's record; an unreadable record leaves
 // an article with the line's number and group code only (see the header).
-bool LoadLineArticle(AppState& state, const OrderLine& line) {
-  if (ReadArticleRecord(state.articles, line.recordNumber, state.current)) {
-    ParseArticle(state.current);
-    ComputePriceInfo(state.current, state.discount);
+bool LoadLineArticle(PricingContext pricing, const OrderLine& line) {
+  if (ReadArticleRecord(pricing.articles, line.recordNumber, pricing.current)) {
+    ParseArticle(pricing.current);
+    ComputePriceInfo(pricing.current, pricing.discount);
     return true;
   }
   Article stand_in;
   stand_in.recordNumber = line.recordNumber;
   stand_in.articleNumber = line.articleNumber;
   stand_in.groupCode = line.groupCode;
-  state.current = std::move(stand_in);
+  pricing.current = std::move(stand_in);
   return false;
 }
 
 // LineTotal of the loaded article with the run's NetHidden switch; 0 for a
 // line whose record could not be read.
-int64_t LineAmount(const AppState& state, int32_t quantity, bool loaded) {
+int64_t LineAmount(PricingContext pricing, int32_t quantity, bool loaded) {
   if (!loaded) return 0;
-  return LineTotal(state.current, quantity, state.settings.netHidden != 0);
+  return LineTotal(pricing.current, quantity, pricing.display.netHidden);
 }
 
 // The 64-bit sum, held at the end of the range it would leave.
@@ -60,7 +60,7 @@ int64_t AddAmount(int64_t total, int64_t amount) {
   return amount < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
 }
 
-// Applies `quantity` to the article in state.current. The first line with
+// Applies `quantity` to `article`. The first line with
 // the same article number counts as found only when its quantity is not 0.
 // Found: quantity replaces the line's quantity, or 0 deletes the line (and
 // SelectedLine is lowered into the list). Not found: a non-zero quantity
@@ -68,10 +68,7 @@ int64_t AddAmount(int64_t total, int64_t amount) {
 // number and quantity 0 (only a loaded file holds such lines); 0 changes
 // nothing and returns OrderChanged as it is. Every change sets OrderChanged
 // and returns true.
-bool SetOrderQuantity(AppState& state, int32_t quantity) {
-  OrderState& order = state.order;
-  const Article& article = state.current;
-
+bool SetOrderQuantity(OrderState& order, const Article& article, int32_t quantity) {
   size_t first = order.lines.size();
   for (size_t i = 0; i < order.lines.size(); ++i) {
     if (order.lines[i].articleNumber == article.articleNumber) {
@@ -127,51 +124,50 @@ std::string OrderSummary(size_t lines, int64_t total) {
 
 // Rebuilds the view from the order: per line a first row (quantity, unit
 // as stored, number, description line 1) and a second row (description
-// line 2 only), totals the line amounts in 64 bits, restores state.current
+// line 2 only), totals the line amounts in 64 bits, restores pricing.current
 // completely, fits the description column, selects row 2 * SelectedLine
 // and shows the summary in status field 4.
-void RefreshOrderView(AppState& state, UserInterface& ui) {
+void RefreshOrderView(const OrderState& order, PricingContext pricing, UserInterface& ui) {
   ui.ClearOrderRows();
-  const Article remembered = state.current;
+  const Article remembered = pricing.current;
 
   int64_t total = 0;
-  for (const OrderLine& line : state.order.lines) {
-    const bool loaded = LoadLineArticle(state, line);
-    const Article& article = state.current;
+  for (const OrderLine& line : order.lines) {
+    const bool loaded = LoadLineArticle(pricing, line);
+    const Article& article = pricing.current;
     ui.AppendOrderRow({FormatQuantity(line.quantity, kQuantityWidth), article.unit,
                        article.articleNumber, article.descriptionLine1});
     ui.AppendOrderRow({std::string(), std::string(), std::string(), article.descriptionLine2});
-    total = AddAmount(total, LineAmount(state, line.quantity, loaded));
+    total = AddAmount(total, LineAmount(pricing, line.quantity, loaded));
   }
 
-  state.current = remembered;
+  pricing.current = remembered;
   ui.FitOrderColumn();
-  ui.SelectOrderRow(2 * state.order.selectedLine);
-  ui.SetStatusField(kSummaryField, OrderSummary(state.order.lines.size(), total));
+  ui.SelectOrderRow(2 * order.selectedLine);
+  ui.SetStatusField(kSummaryField, OrderSummary(order.lines.size(), total));
 }
 
 // Takes the selected row of the order view: nothing selected or a second
 // row fails and keeps SelectedLine; otherwise SelectedLine = row / 2 and
 // the result tells whether that line exists.
-bool PickOrderLine(AppState& state, UserInterface& ui) {
+bool PickOrderLine(OrderState& order, UserInterface& ui) {
   const int row = ui.SelectedOrderRow();
   if (row < 0 || row % 2 != 0) return false;
-  state.order.selectedLine = row / 2;
-  return static_cast<size_t>(state.order.selectedLine) < state.order.lines.size();
+  order.selectedLine = row / 2;
+  return static_cast<size_t>(order.selectedLine) < order.lines.size();
 }
 
 // Deletes the line at SelectedLine and sets OrderChanged, so that the
 // removal is saved or asked about like any other edit (nothing changes when
 // no such line exists); keeps SelectedLine inside the list and refreshes
 // the view.
-void RemoveOrderLine(AppState& state, UserInterface& ui) {
-  OrderState& order = state.order;
+void RemoveOrderLine(OrderState& order, PricingContext pricing, UserInterface& ui) {
   if (order.selectedLine >= 0 && static_cast<size_t>(order.selectedLine) < order.lines.size()) {
     order.lines.erase(order.lines.begin() + order.selectedLine);
     order.changed = true;
   }
   KeepSelectionInside(order);
-  RefreshOrderView(state, ui);
+  RefreshOrderView(order, pricing, ui);
 }
 
 }  // namespace quendrik

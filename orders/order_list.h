@@ -4,15 +4,17 @@
 #include <cstdint>
 #include <string>
 
-#include "app/state.h"
+#include "catalog/article_file.h"
+#include "orders/order_state.h"
+#include "pricing/price.h"
 #include "screen/ui.h"
 
 namespace quendrik {
 
-// Applies `quantity` to the article in state.current: replaces the ordered
-// quantity of its line, removes the line for 0, or appends a new line.
-// Returns whether the order view needs a refresh.
-bool SetOrderQuantity(AppState& state, int32_t quantity);
+// Applies `quantity` to `article`: replaces the ordered quantity of its
+// line, removes the line for 0, or appends a new line. Returns whether the
+// order view needs a refresh.
+bool SetOrderQuantity(OrderState& order, const Article& article, int32_t quantity);
 
 // Quantity of the first line with this article number, or 0.
 int32_t OrderedQuantity(const OrderState& order, const std::string& article_number);
@@ -22,15 +24,15 @@ int32_t OrderedQuantity(const OrderState& order, const std::string& article_numb
 std::string OrderSummary(size_t lines, int64_t total);
 
 // Refills the order view (two rows per line), puts the summary into status
-// field 4, and leaves state.current as it was.
-void RefreshOrderView(AppState& state, UserInterface& ui);
+// field 4, and leaves pricing.current as it was.
+void RefreshOrderView(const OrderState& order, PricingContext pricing, UserInterface& ui);
 
 // Makes the selected row's line the SelectedLine; false for no row, a
 // second row, or a row past the lines.
-bool PickOrderLine(AppState& state, UserInterface& ui);
+bool PickOrderLine(OrderState& order, UserInterface& ui);
 
 // Removes the line at SelectedLine (an edit: OrderChanged becomes true) and
 // refreshes the view.
-void RemoveOrderLine(AppState& state, UserInterface& ui);
+void RemoveOrderLine(OrderState& order, PricingContext pricing, UserInterface& ui);
 
 }  // namespace quendrik

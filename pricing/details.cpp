@@ -1,9 +1,9 @@
 // The price information window: its text lines, the quantity input and
 // ordering from it.
 //
-// The window keeps its own article (state.details.article). Ordering always
+// The window keeps its own article (DetailsState::article). Ordering always
 // works on that article, whatever a listing, a search or a clipboard lookup
-// has put into state.current since the window was filled.
+// has put into the current article since the window was filled.
 #include "pricing/details.h"
 
 #include <limits>
@@ -91,13 +91,14 @@ std::string NoticeLine(const Article& article, const std::vector<std::string>& n
 // Line 5: "Sonder-Nettopreis" or "<base discount>% Grundrabatt" when net
 // prices are shown and the branch marker is "A"; right-aligned to 65
 // characters (all blanks without a note).
-std::string NoteLine(const Article& article, const AppState& state) {
+std::string NoteLine(const Article& article, bool net_hidden, const BranchFile& branch,
+                     const DiscountFile& discount) {
   std::string note;
-  if (!state.settings.Display().netHidden && state.branch.companyLines[0] == "A") {
+  if (!net_hidden && branch.companyLines[0] == "A") {
     if (article.price.isSpecialPrice) {
       note = "Sonder-Nettopreis";
-    } else if (state.discount.baseDiscount != 0) {
-      note = FormatQuantity(state.discount.baseDiscount, 0) + "% Grundrabatt";
+    } else if (discount.baseDiscount != 0) {
+      note = FormatQuantity(discount.baseDiscount, 0) + "% Grundrabatt";
     }
   }
   return PadLeft(note, kNoteWidth);
@@ -163,15 +164,16 @@ std::string PackLine(const Article& article, bool net_hidden) {
 // Seven lines (number, empty, description, notice, note, price line, pack
 // line) and, for an ordered quantity other than 0, the order line with
 // quantity, unit and, when above 0, the amount.
-std::vector<std::string> DetailsLines(const Article& article, const AppState& state,
+std::vector<std::string> DetailsLines(const Article& article, bool net_hidden,
+                                      const BranchFile& branch, const DiscountFile& discount,
+                                      const std::vector<std::string>& notices,
                                       int32_t ordered_quantity) {
-  const bool net_hidden = state.settings.Display().netHidden;
   std::vector<std::string> lines;
   lines.push_back("Artikel-Nr. " + article.articleNumber);
   lines.emplace_back();
   lines.push_back(article.descriptionLine1 + " " + article.descriptionLine2);
-  lines.push_back(NoticeLine(article, state.notices));
-  lines.push_back(NoteLine(article, state));
+  lines.push_back(NoticeLine(article, notices));
+  lines.push_back(NoteLine(article, net_hidden, branch, discount));
   lines.push_back(PriceLine(article, net_hidden));
   lines.push_back(PackLine(article, net_hidden));
   if (ordered_quantity != 0) {
@@ -249,10 +251,10 @@ bool QuantityTextIsValid(std::string_view text) {
 }
 
 // Closes an open window and empties status field 2; nothing when closed.
-void CloseArticleDetails(AppState& state, UserInterface& ui) {
-  if (!state.details.open) return;
+void CloseArticleDetails(DetailsState& details, UserInterface& ui) {
+  if (!details.open) return;
   ui.CloseDetails();
-  state.details.open = false;
+  details.open = false;
   ui.SetStatusField(2, "");
 }
 

@@ -6,12 +6,21 @@
 #include <string_view>
 #include <vector>
 
-#include "app/state.h"
+#include "catalog/article_file.h"
+#include "catalog/company_files.h"
+#include "pricing/discount_file.h"
 #include "screen/ui.h"
 
 namespace quendrik {
 
 inline constexpr int kDetailsLineWidth = 60;
+
+// The price information window keeps its own article, so that a listing,
+// a search or a clipboard lookup in between cannot change what it orders.
+struct DetailsState {
+  bool open = false;
+  Article article;
+};
 
 // Line 6: the 60-character price line of `article` (PriceInfo computed).
 // A price too wide for its columns is shown whole and moves what follows
@@ -25,8 +34,11 @@ std::string PackLine(const Article& article, bool net_hidden);
 
 // The lines of the details text for `article` (PriceInfo computed): seven
 // lines, and the order line "Bestellung: ..." as line 8 when
-// `ordered_quantity` is not 0.
-std::vector<std::string> DetailsLines(const Article& article, const AppState& state,
+// `ordered_quantity` is not 0. The notice comes from `notices`; the note
+// line needs the branch marker and the base discount.
+std::vector<std::string> DetailsLines(const Article& article, bool net_hidden,
+                                      const BranchFile& branch, const DiscountFile& discount,
+                                      const std::vector<std::string>& notices,
                                       int32_t ordered_quantity);
 
 // A typed quantity in hundredths, comma as decimal separator (2,5 -> 250);
@@ -39,7 +51,7 @@ bool QuantityTextIsValid(std::string_view text);
 
 
 // Closes the window if it is open and empties status bar field 2.
-void CloseArticleDetails(AppState& state, UserInterface& ui);
+void CloseArticleDetails(DetailsState& details, UserInterface& ui);
 
 
 }  // namespace quendrik

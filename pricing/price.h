@@ -8,13 +8,18 @@
 
 #include "catalog/article_file.h"
 #include "pricing/discount_file.h"
+#include "settings/settings.h"
 
 namespace quendrik {
 
-// The two display switches of the settings.
-struct PriceDisplay {
-  bool listGross = false;  // article list shows list prices
-  bool netHidden = false;  // no discounts and no net prices shown
+// What reading, pricing and showing articles works on: the article file,
+// the discount file (its lookup cache changes), the article read last
+// (CurrentArticle), which every read replaces, and the display switches.
+struct PricingContext {
+  ArticleFile& articles;
+  DiscountFile& discount;
+  Article& current;
+  PriceDisplay display;
 };
 
 // Fills article.price from the parsed fields (record read and parsed

@@ -191,23 +191,25 @@ TEST(BadInput, WholeCatalogueOfBadFiles) {
       ComputePriceInfo(article, state.discount);
       PriceLine(article, false);
       PackLine(article, false);
-      DetailsLines(article, state, 250);
+      DetailsLines(article, state.settings.Display().netHidden, state.branch, state.discount,
+                   state.notices, 250);
     }
 
     ASSERT_TRUE(LoadProductGroups(folder.Write("Wgruppen.str", in.bytes), state.groups));
-    FillGroupTree(state, ui, count);
+    FillGroupTree(state.groups, state.browse, ui, count);
     for (int item = 0; item < static_cast<int>(state.groups.size()); ++item) {
-      SelectGroup(state, ui, item);
-      EXPECT_LE(ListArticles(state, ui), kRowLimit);
+      SelectGroup(state.groups, state.browse, ui, item);
+      EXPECT_LE(ListArticles(state.browse, state.groups, Pricing(state), ui), kRowLimit);
     }
-    SelectGroup(state, ui, 0);
-    EXPECT_LE(SearchArticles(state, ui, "ab"), kRowLimit);
+    SelectGroup(state.groups, state.browse, ui, 0);
+    EXPECT_LE(SearchArticles(state.browse, state.groups, Pricing(state), ui, "ab"), kRowLimit);
     state.browse.searchByNumber = true;
-    EXPECT_LE(SearchArticles(state, ui, "123.4567"), kRowLimit);
+    EXPECT_LE(SearchArticles(state.browse, state.groups, Pricing(state), ui, "123.4567"),
+              kRowLimit);
 
     std::vector<OrderLine> lines;
-    EXPECT_FALSE(ReadOrderLines(state, in.bytes, lines));
-    EXPECT_TRUE(ReadOrderLines(state, "*Quendrik*\r\n" + in.bytes, lines));
+    EXPECT_FALSE(ReadOrderLines(Lookup(state), in.bytes, lines));
+    EXPECT_TRUE(ReadOrderLines(Lookup(state), "*Quendrik*\r\n" + in.bytes, lines));
     for (const OrderLine& line : lines) EXPECT_LT(line.recordNumber, count + 1);
   }
 }

@@ -183,7 +183,10 @@ TEST(DetailsTest, NoticeLineAndCopperWeight) {
     Article a = Priced(kWorked);
     a.priceType = c.type;
     a.packUnitField = c.field;
-    EXPECT_EQ(DetailsLines(a, state, 0)[3], c.line) << c.type << " " << c.field;
+    EXPECT_EQ(DetailsLines(a, state.settings.Display().netHidden, state.branch, state.discount,
+                           state.notices, 0)[3],
+              c.line)
+        << c.type << " " << c.field;
   }
 }
 
@@ -211,7 +214,8 @@ TEST(DetailsTest, SpecialPriceOrBaseDiscountNote) {
     state.settings.netHidden = c.netHidden;
     PriceInfo price = kWorked;
     price.isSpecialPrice = c.special;
-    const auto lines = DetailsLines(Priced(price), state, 0);
+    const auto lines = DetailsLines(Priced(price), state.settings.Display().netHidden, state.branch,
+                                    state.discount, state.notices, 0);
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[4], PadLeft(c.note, 65)) << c.marker << c.special << c.base << c.netHidden;
   }
@@ -239,7 +243,8 @@ TEST(DetailsTest, LinesAndOrderLine) {
     Article a = Priced(c.price);
     a.descriptionLine1 = "Rohr";
     a.descriptionLine2 = "DN 20";
-    const auto lines = DetailsLines(a, state, c.quantity);
+    const auto lines = DetailsLines(a, state.settings.Display().netHidden, state.branch,
+                                    state.discount, state.notices, c.quantity);
     ASSERT_EQ(lines.size(), c.line8 ? 8u : 7u) << c.quantity;
     EXPECT_EQ(lines[0], "Artikel-Nr. 12.345");
     EXPECT_EQ(lines[1], "");
@@ -325,7 +330,7 @@ TEST_F(DetailsWindowTest, ShowOrderChangeAndRemove) {
   EXPECT_EQ(ui_.details.quantityText, "");
   EXPECT_EQ(ui_.statusFields[4], "");
 
-  CloseArticleDetails(state_, ui_);
+  CloseArticleDetails(state_.details, ui_);
   EXPECT_FALSE(ui_.detailsOpen);
   EXPECT_FALSE(state_.details.open);
   EXPECT_EQ(ui_.statusFields[2], "");
@@ -384,9 +389,9 @@ TEST_F(DetailsWindowTest, OpenListedArticle) {
 TEST_F(DetailsWindowTest, OpenOrderedArticle) {
   for (int64_t n : {0, 1}) {
     Load(n);
-    SetOrderQuantity(state_, n == 0 ? 100 : 350);
+    SetOrderQuantity(state_.order, state_.current, n == 0 ? 100 : 350);
   }
-  RefreshOrderView(state_, ui_);
+  RefreshOrderView(state_.order, Pricing(state_), ui_);
   ASSERT_EQ(ui_.orderRows.size(), 4u);
 
   ui_.selectedOrderRow = 3;  // second row of a line

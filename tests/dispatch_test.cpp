@@ -80,7 +80,7 @@ struct Loop {
   // Orders the articles and shows them in the order list.
   void Order(std::initializer_list<int64_t> records) {
     for (int64_t record : records) f.Order(record, 100);
-    RefreshOrderView(state, ui);
+    RefreshOrderView(state.order, Pricing(state), ui);
   }
   std::string DetailsNumber() const {
     return ui.details.lines.empty() ? std::string() : ui.details.lines[0];

@@ -92,7 +92,9 @@ TEST(OrderDocument, NetPriceCopyOfTheWorkedOrder) {
        "                           schwarz",
        kDashes77,
        "Gesamt                                                               1.343,95"});
-  EXPECT_EQ(OrderDocumentBytes(f.state, Options(DocumentKind::NetCopy)), AnsiLines(expected));
+  EXPECT_EQ(OrderDocumentBytes(f.state.order, Pricing(f.state), f.state.branch,
+                               Options(DocumentKind::NetCopy)),
+            AnsiLines(expected));
   // The document leaves the last line's article as the current one.
   EXPECT_EQ(f.state.current.recordNumber, kTiesRecord);
 }
@@ -119,15 +121,17 @@ TEST(OrderDocument, OrderAndEnquiryOfTheWorkedOrder) {
     std::vector<std::string> expected = {c.title};
     expected.insert(expected.end(), kAddressBlock.begin(), kAddressBlock.end());
     expected.insert(expected.end(), body.begin(), body.end());
-    EXPECT_EQ(OrderDocumentBytes(f.state, Options(c.kind)), AnsiLines(expected)) << c.title;
+    EXPECT_EQ(OrderDocumentBytes(f.state.order, Pricing(f.state), f.state.branch, Options(c.kind)),
+              AnsiLines(expected))
+        << c.title;
   }
 }
 
 TEST(OrderDocument, AllZeroNetCopyEndsWithStarsAndNoSecondRule) {
   OrderFixture f;
   f.Order(kNoPriceRecord, 300);
-  const std::vector<std::string> lines =
-      DocumentLines(OrderDocumentBytes(f.state, Options(DocumentKind::NetCopy)));
+  const std::vector<std::string> lines = DocumentLines(OrderDocumentBytes(
+      f.state.order, Pricing(f.state), f.state.branch, Options(DocumentKind::NetCopy)));
   ASSERT_EQ(lines.size(), 15u);
   EXPECT_EQ(lines[12], "01:      3 St   410.0001   Muster ohne Preis" + std::string(29, ' ') + "0,00");
   EXPECT_EQ(lines[13], "");
@@ -137,8 +141,8 @@ TEST(OrderDocument, AllZeroNetCopyEndsWithStarsAndNoSecondRule) {
 TEST(OrderDocument, PositionNumbersKeepTheirLastTwoDigits) {
   OrderFixture f;
   for (int i = 0; i < 101; ++i) f.state.order.lines.push_back({"31220", "120.5300", 100, kPipeRecord});
-  const std::vector<std::string> lines =
-      DocumentLines(OrderDocumentBytes(f.state, Options(DocumentKind::Order)));
+  const std::vector<std::string> lines = DocumentLines(OrderDocumentBytes(
+      f.state.order, Pricing(f.state), f.state.branch, Options(DocumentKind::Order)));
   ASSERT_EQ(lines.size(), 12u + 2 * 101 + 1);
   const auto position = [&lines](int n) { return lines[12 + 2 * (n - 1)].substr(0, 3); };
   EXPECT_EQ(position(1), "01:");
@@ -157,8 +161,8 @@ TEST(OrderDocument, LongQuantityTextsPushTheUnitToTheRight) {
   f.Order(kValveRecord, 100050);    // 1.000,50: 8 characters, up to column 11
   f.Order(kPipeRecord, 100000000);  // 1.000.000: 9 characters, up to column 12
   f.Order(kTiesRecord, 1234567);    // 12.345,67
-  const std::vector<std::string> lines =
-      DocumentLines(OrderDocumentBytes(f.state, Options(DocumentKind::Order)));
+  const std::vector<std::string> lines = DocumentLines(OrderDocumentBytes(
+      f.state.order, Pricing(f.state), f.state.branch, Options(DocumentKind::Order)));
   ASSERT_GE(lines.size(), 17u);
   EXPECT_EQ(lines[12], "01:1.000,50 St  120.4711   Absperrventil 1/2 Zoll");
   EXPECT_EQ(lines[14], "02:1.000.000 m  120.5300   Kupferrohr 12 x 1,0 mm");
@@ -185,8 +189,8 @@ TEST(OrderDocument, LongAmountsAndFullLinesArePrintedWhole) {
   f.state.order.lines.push_back({"AB001", "123.456789", 200, 0});      // 1.999.999,98
   f.Order(1, 200);                                                     // 1.999.999,98
   f.state.order.lines.push_back({"AB001", "123.456789", 1234567, 0});  // 12.345.669.876,54
-  const std::vector<std::string> lines =
-      DocumentLines(OrderDocumentBytes(f.state, Options(DocumentKind::NetCopy)));
+  const std::vector<std::string> lines = DocumentLines(OrderDocumentBytes(
+      f.state.order, Pricing(f.state), f.state.branch, Options(DocumentKind::NetCopy)));
   ASSERT_EQ(lines.size(), 22u);
   const std::string description = "Flanschdichtung DN 50 PN 16 Klingerit 20";
   EXPECT_EQ(lines[12], "01:      1 Paar 123.456789 " + description + "999.999,99");
@@ -205,7 +209,8 @@ TEST(OrderDocument, EmptyAttentionAndMissingBranchAndDiscountFile) {
   DocumentOptions options = Options(DocumentKind::Order, "");
   for (int branch : {-1, 33}) {
     options.branchIndex = branch;
-    const std::vector<std::string> lines = DocumentLines(OrderDocumentBytes(f.state, options));
+    const std::vector<std::string> lines =
+        DocumentLines(OrderDocumentBytes(f.state.order, Pricing(f.state), f.state.branch, options));
     ASSERT_GE(lines.size(), 10u);
     const std::vector<std::string> header(lines.begin() + 1, lines.begin() + 10);
     EXPECT_EQ(header, (std::vector<std::string>{
@@ -226,8 +231,8 @@ TEST(OrderDocument, ALongLeftTextIsOverwrittenFromColumn36) {
   OrderFixture f;
   f.state.branch.companyLines[1] = "Musterfirma Gro\u00DFhandel und Vertriebs GmbH & Co. KG";
   f.state.discount.header[0] = "Kurz";
-  const std::vector<std::string> lines =
-      DocumentLines(OrderDocumentBytes(f.state, Options(DocumentKind::Order)));
+  const std::vector<std::string> lines = DocumentLines(OrderDocumentBytes(
+      f.state.order, Pricing(f.state), f.state.branch, Options(DocumentKind::Order)));
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[2], "Musterfirma Gro\u00DFhandel und VertriebKurzbH & Co. KG");
 }
@@ -235,7 +240,7 @@ TEST(OrderDocument, ALongLeftTextIsOverwrittenFromColumn36) {
 TEST(CsvList, TheWorkedOrder) {
   OrderFixture f;
   OrderWorkedExample(f);
-  EXPECT_EQ(CsvListBytes(f.state),
+  EXPECT_EQ(CsvListBytes(f.state.order, Pricing(f.state)),
             AnsiLines({"Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto",
                        "5;St;120.4711;Absperrventil 1/2 Zoll Messing, L\u00F6tanschluss;61,70",
                        "2,50;m;120.5300;Kupferrohr 12 x 1,0 mm ;22,25",
@@ -246,7 +251,7 @@ TEST(CsvList, TheWorkedOrder) {
 TEST(CsvList, AmountsBeyondTheThirtyTwoBitRange) {
   OrderFixture f;
   f.Order(kBallValveRecord, 125000000);  // 1.250.000 x 20,00 = 25.000.000,00
-  EXPECT_EQ(CsvListBytes(f.state),
+  EXPECT_EQ(CsvListBytes(f.state.order, Pricing(f.state)),
             AnsiLines({"Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto",
                        "1250000;St;120.4715;Kugelhahn 3/4 Zoll verchromt;25000000,00"}));
 }
@@ -255,8 +260,8 @@ TEST(OrderDocument, TotalBeyondTheThirtyTwoBitRange) {
   OrderFixture f;
   f.Order(kBallValveRecord, 75000000);  // 15.000.000,00
   f.Order(kValveRecord, 121555916);     // 15.000.000,03
-  const std::vector<std::string> lines =
-      DocumentLines(OrderDocumentBytes(f.state, Options(DocumentKind::NetCopy)));
+  const std::vector<std::string> lines = DocumentLines(OrderDocumentBytes(
+      f.state.order, Pricing(f.state), f.state.branch, Options(DocumentKind::NetCopy)));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "Gesamt" + std::string(58, ' ') + "30.000.000,03");  // ends in column 77
 }
@@ -281,7 +286,7 @@ TEST(CsvList, FieldsWithSemicolonsOrQuotesAreQuoted) {
   ASSERT_TRUE(OpenArticleFile(f.state.articles,
                               f.folder.Write("Csv.dat", testing::MakeArticleFile(specs))));
   for (int64_t record = 0; record < 4; ++record) f.Order(record, 100);
-  EXPECT_EQ(CsvListBytes(f.state),
+  EXPECT_EQ(CsvListBytes(f.state.order, Pricing(f.state)),
             AnsiLines({"Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto",
                        "1;St;200.0001;\"Rohrschelle 1/2\"\" verzinkt\";0,00",
                        "1;St;200.0002;\"Schraube M8; verzinkt \"\"DIN 933\"\"\";0,00",
@@ -294,26 +299,28 @@ TEST(CsvList, SmallQuantitiesZeroAmountsAndHiddenNetPrices) {
   f.state.discount.baseDiscount = 1000;  // net 12,34 less 10 % = 11,11
   f.Order(kValveRecord, 500);
   f.Order(kNoPriceRecord, 5);
-  const std::string net = CsvListBytes(f.state);
+  const std::string net = CsvListBytes(f.state.order, Pricing(f.state));
   EXPECT_EQ(net, AnsiLines({"Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto",
                             "5;St;120.4711;Absperrventil 1/2 Zoll Messing, L\u00F6tanschluss;55,55",
                             "0,05;St;410.0001;Muster ohne Preis ;0,00"}));
   f.state.settings.netHidden = 1;  // amounts from list prices
-  EXPECT_NE(CsvListBytes(f.state).find(";61,70\r\n"), std::string::npos);
+  EXPECT_NE(CsvListBytes(f.state.order, Pricing(f.state)).find(";61,70\r\n"), std::string::npos);
 }
 
 TEST(WriteOutput, WritesIntoTheTempFolderAndRecordsThePath) {
   OrderFixture f;
   OrderWorkedExample(f);
   f.folder.Write("Quendrik.txt", std::string(5000, 'x'));  // an older, longer file
-  ASSERT_TRUE(WriteOrderDocument(f.state, Options(DocumentKind::NetCopy)));
+  ASSERT_TRUE(WriteOrderDocument(f.state.order, Pricing(f.state), f.state.branch,
+                                 f.state.tempFolder, Options(DocumentKind::NetCopy)));
   EXPECT_EQ(f.state.order.outputPath, f.folder.path() + "Quendrik.txt");
   EXPECT_EQ(f.folder.Read("Quendrik.txt"),
-            OrderDocumentBytes(f.state, Options(DocumentKind::NetCopy)));
+            OrderDocumentBytes(f.state.order, Pricing(f.state), f.state.branch,
+                               Options(DocumentKind::NetCopy)));
 
-  ASSERT_TRUE(WriteCsvList(f.state));
+  ASSERT_TRUE(WriteCsvList(f.state.order, Pricing(f.state), f.state.tempFolder));
   EXPECT_EQ(f.state.order.outputPath, f.folder.path() + "Quendrik.csv");
-  EXPECT_EQ(f.folder.Read("Quendrik.csv"), CsvListBytes(f.state));
+  EXPECT_EQ(f.folder.Read("Quendrik.csv"), CsvListBytes(f.state.order, Pricing(f.state)));
 }
 
 TEST(WriteOutput, AFileHeldByAnotherProgramIsLeftAlone) {
@@ -325,8 +332,9 @@ TEST(WriteOutput, AFileHeldByAnotherProgramIsLeftAlone) {
   File sheet;
   ASSERT_TRUE(editor.Open(txt, FileAccess::Read, FileSharing::NotShared));
   ASSERT_TRUE(sheet.Open(csv, FileAccess::Read, FileSharing::NotShared));
-  EXPECT_FALSE(WriteOrderDocument(f.state, Options(DocumentKind::Order)));
-  EXPECT_FALSE(WriteCsvList(f.state));
+  EXPECT_FALSE(WriteOrderDocument(f.state.order, Pricing(f.state), f.state.branch,
+                                  f.state.tempFolder, Options(DocumentKind::Order)));
+  EXPECT_FALSE(WriteCsvList(f.state.order, Pricing(f.state), f.state.tempFolder));
   EXPECT_EQ(f.folder.Read("Quendrik.txt"), "offen im Editor");
   EXPECT_EQ(f.folder.Read("Quendrik.csv"), "offen in der Tabelle");
   EXPECT_EQ(f.state.order.outputPath, "");
@@ -341,7 +349,8 @@ TEST(WriteOutput, AFailedWriteLeavesNothingThatLooksComplete) {
   OrderWorkedExample(f);
   const fs::path txt = f.folder.path() + "Quendrik.txt";
   fs::create_symlink("/dev/full", txt);
-  EXPECT_FALSE(WriteOrderDocument(f.state, Options(DocumentKind::NetCopy)));
+  EXPECT_FALSE(WriteOrderDocument(f.state.order, Pricing(f.state), f.state.branch,
+                                  f.state.tempFolder, Options(DocumentKind::NetCopy)));
   EXPECT_FALSE(fs::exists(fs::symlink_status(txt)));
   EXPECT_EQ(f.state.order.outputPath, "");
 }

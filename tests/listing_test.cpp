@@ -50,15 +50,15 @@ struct Catalogue {
     const std::string groups = folder.Write("Wgruppen.str", testing::AnsiLines(group_lines));
     EXPECT_TRUE(LoadProductGroups(groups, state.groups));
     EXPECT_TRUE(OpenArticleFile(state.articles, folder.Write("Artikel.dat", article_bytes)));
-    FillGroupTree(state, ui, ArticleCount(state.articles));
+    FillGroupTree(state.groups, state.browse, ui, ArticleCount(state.articles));
   }
 
   // Selects the entry with `code` and lists it.
   int List(const std::string& code) {
     for (size_t i = 0; i < state.groups.size(); ++i) {
       if (state.groups[i].code == code) {
-        SelectGroup(state, ui, static_cast<int>(i));
-        return ListArticles(state, ui);
+        SelectGroup(state.groups, state.browse, ui, static_cast<int>(i));
+        return ListArticles(state.browse, state.groups, Pricing(state), ui);
       }
     }
     ADD_FAILURE() << "no group " << code;
@@ -139,7 +139,7 @@ TEST(GroupTreeTest, EndMarkerFromTheGroupFileOrAppended) {
     ui.listButtonEnabled = true;  // so that disabling it shows
     ASSERT_TRUE(LoadProductGroups(folder.Write("Wgruppen.str", testing::AnsiLines(c.lines)),
                                   state.groups));
-    FillGroupTree(state, ui, c.articleCount);
+    FillGroupTree(state.groups, state.browse, ui, c.articleCount);
     EXPECT_EQ(ui.treeItems, c.items);
     ASSERT_EQ(state.groups.size(), c.entries);
     EXPECT_EQ(state.browse.endMarker, c.endMarker);
@@ -190,7 +190,7 @@ TEST(GroupTreeTest, SelectGroupShowsCodeSizeAndTheListRule) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
-    SelectGroup(cat.state, cat.ui, c.item);
+    SelectGroup(cat.state.groups, cat.state.browse, cat.ui, c.item);
     EXPECT_EQ(cat.state.browse.selectedGroup, c.item);
     EXPECT_EQ(cat.ui.statusFields[0], c.status);
     EXPECT_EQ(cat.ui.selectedGroupLabel, c.label);
@@ -203,7 +203,7 @@ TEST(GroupTreeTest, SelectGroupShowsCodeSizeAndTheListRule) {
 
   // Items outside the tree (the end marker has none) change nothing.
   for (int item : {-1, cat.state.browse.endMarker, 99}) {
-    SelectGroup(cat.state, cat.ui, item);
+    SelectGroup(cat.state.groups, cat.state.browse, cat.ui, item);
     EXPECT_EQ(cat.state.browse.selectedGroup, 10);
     EXPECT_EQ(cat.ui.statusFields[0], "Gruppe: B");
   }
@@ -316,7 +316,7 @@ TEST(ListingTest, PriceColumnAndRefreshAfterSwitchingListGross) {
   cat.ui.SelectArticleRow(3);
   cat.ui.rowSelections.clear();
   cat.state.settings.listGross = 1;
-  RefreshListPrices(cat.state, cat.ui);
+  RefreshListPrices(cat.state.browse, Pricing(cat.state), cat.ui);
   EXPECT_EQ(cat.ui.articleRows[3][2], "1.234,56 ");
   EXPECT_EQ(cat.ui.articleRows[2][2], "1.234,56*");
   EXPECT_EQ(cat.ui.articleRows[3][0], "HALF");
@@ -327,7 +327,7 @@ TEST(ListingTest, PriceColumnAndRefreshAfterSwitchingListGross) {
   // Hidden net prices drop the pack mark.
   cat.ui.rowSelections.clear();
   cat.state.settings.netHidden = 1;
-  RefreshListPrices(cat.state, cat.ui);
+  RefreshListPrices(cat.state.browse, Pricing(cat.state), cat.ui);
   EXPECT_EQ(cat.ui.articleRows[2][2], "1.234,56 ");
   EXPECT_EQ(cat.ui.rowSelections, std::vector<int>{3});
 }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "app/order_commands.h"
 #include "orders/order_list.h"
 #include "platform/file.h"
 #include "support/order_fixture.h"
@@ -42,7 +43,7 @@ void SaveTwoLines(OrderFixture& f, ScriptedUi& ui, const std::string& name) {
   f.Order(kValveRecord, 500);
   f.Order(kPipeRecord, 250);
   ui.nextFileNames.push_back(f.folder.path() + name);
-  ASSERT_TRUE(SaveOrder(f.state, ui));
+  ASSERT_TRUE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
 }
 
 const std::string kTwoLines = "*Quendrik*\r\n31210 120.4711 500\r\n31220 120.5300 250\r\n";
@@ -63,7 +64,7 @@ TEST(SaveOrder, ProposesTheUserFileAndKeepsTheProposalWhenCancelled) {
   ScriptedUi ui;
   f.Order(kValveRecord, 500);
   ui.nextFileNames.push_back(std::nullopt);
-  EXPECT_FALSE(SaveOrder(f.state, ui));
+  EXPECT_FALSE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
   EXPECT_EQ(ui.dialogTitles, std::vector<std::string>{"Bestellung speichern.."});
   EXPECT_EQ(ui.proposed, std::vector<std::string>{f.folder.path() + "meier.lst"});
   EXPECT_EQ(ui.typeDescriptions, std::vector<std::string>{"Bestelldatei"});
@@ -87,7 +88,7 @@ TEST(SaveOrder, AddsTheExtensionUnlessTheNameEndsInLst) {
     ScriptedUi ui;
     f.Order(kValveRecord, 500);
     ui.nextFileNames.push_back(f.folder.path() + c.typed);
-    EXPECT_TRUE(SaveOrder(f.state, ui)) << c.typed;
+    EXPECT_TRUE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName)) << c.typed;
     EXPECT_EQ(f.state.order.fileName, f.folder.path() + c.saved);
     EXPECT_EQ(ui.orderFileLabel, c.saved);
     EXPECT_EQ(ui.orderFileTooltip, f.folder.path() + c.saved);
@@ -104,7 +105,7 @@ TEST(SaveOrder, OverwriteQuestionOnlyForAFileWithContent) {
     f.folder.Write("leer.lst", "");
     f.Order(kValveRecord, 500);
     ui.nextFileNames.push_back(f.folder.path() + "leer.lst");
-    EXPECT_TRUE(SaveOrder(f.state, ui));
+    EXPECT_TRUE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
     EXPECT_TRUE(ui.messages.empty());
   }
   {  // No: the name is forgotten, the file and the order stay
@@ -114,7 +115,7 @@ TEST(SaveOrder, OverwriteQuestionOnlyForAFileWithContent) {
     f.Order(kValveRecord, 500);
     ui.nextFileNames.push_back(f.folder.path() + "alt.lst");
     ui.nextAnswers.push_back(Answer::No);
-    EXPECT_FALSE(SaveOrder(f.state, ui));
+    EXPECT_FALSE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, kOverwrite);
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Question);
@@ -130,7 +131,7 @@ TEST(SaveOrder, OverwriteQuestionOnlyForAFileWithContent) {
     f.Order(kValveRecord, 500);
     ui.nextFileNames.push_back(f.folder.path() + "alt.lst");
     ui.nextAnswers.push_back(Answer::Yes);
-    EXPECT_TRUE(SaveOrder(f.state, ui));
+    EXPECT_TRUE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
     EXPECT_EQ(f.folder.Read("alt.lst"), "*Quendrik*\r\n31210 120.4711 500\r\n");
   }
 }
@@ -145,7 +146,7 @@ TEST(SaveOrderAs, ARefusedNameClearsTheFileLabel) {
   f.folder.Write("alt.lst", "*Quendrik*\r\n");
   ui.nextFileNames.push_back(f.folder.path() + "alt.lst");
   ui.nextAnswers.push_back(Answer::No);
-  SaveOrderAs(f.state, ui);
+  SaveOrderAs(f.state.order, ui, f.state.dataFolder, f.state.userName);
   EXPECT_EQ(f.state.order.fileName, "");
   EXPECT_EQ(ui.orderFileLabel, "");
   EXPECT_EQ(ui.orderFileTooltip, "");
@@ -160,7 +161,7 @@ TEST(SaveOrder, AFileHeldElsewhereIsRefused) {
   ASSERT_TRUE(other.Open(path, FileAccess::ReadWrite, FileSharing::NotShared));
   f.Order(kValveRecord, 500);
   ui.nextFileNames.push_back(path);
-  EXPECT_FALSE(SaveOrder(f.state, ui));
+  EXPECT_FALSE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
   EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{kCannotUse});
   EXPECT_EQ(ui.messages[0].kind, MessageKind::Warning);
   EXPECT_EQ(f.state.order.fileName, "");
@@ -178,7 +179,8 @@ TEST(SaveOrder, ABoundOrderIsRewrittenInPlaceAndCutAfterItsLastLine) {
   EXPECT_FALSE(Unlocked(f.folder.path() + "auftrag.lst"));
 
   f.Order(kValveRecord, 0);
-  EXPECT_TRUE(SaveOrder(f.state, ui));  // no dialog while bound
+  EXPECT_TRUE(
+      SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));  // no dialog while bound
   EXPECT_EQ(ui.dialogTitles.size(), 1u);
   EXPECT_EQ(f.folder.Read("auftrag.lst"), "*Quendrik*\r\n31220 120.5300 250\r\n");
 }
@@ -193,7 +195,7 @@ TEST(SaveOrder, AFailedWriteIsReportedAndTheOrderIsKept) {
     GTEST_SKIP() << "/dev/full is not available";
   }
   f.state.order.fileName = "/dev/full";
-  EXPECT_FALSE(SaveOrder(f.state, ui));
+  EXPECT_FALSE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
   EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{kCannotUse});
   EXPECT_TRUE(f.state.order.changed);
   EXPECT_EQ(f.state.order.lines.size(), 2u);
@@ -201,7 +203,7 @@ TEST(SaveOrder, AFailedWriteIsReportedAndTheOrderIsKept) {
   // Quitting: Yes runs the same failing save, and the program keeps running
   // with the order.
   ui.nextAnswers.push_back(Answer::Yes);
-  EXPECT_FALSE(AskSaveOrder(f.state, ui));
+  EXPECT_FALSE(AskSaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
   EXPECT_EQ(f.state.order.lines.size(), 2u);
   EXPECT_TRUE(f.state.order.changed);
   EXPECT_EQ(f.state.order.fileName, "/dev/full");
@@ -212,7 +214,7 @@ TEST(AskSaveOrder, QuestionAndAnswers) {
     OrderFixture f;
     ScriptedUi ui;
     SaveTwoLines(f, ui, "a.lst");
-    EXPECT_TRUE(AskSaveOrder(f.state, ui));
+    EXPECT_TRUE(AskSaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
     EXPECT_EQ(ui.tabsShown, std::vector<int>{kTabOrder});
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(f.state.order.lines.empty());
@@ -224,11 +226,11 @@ TEST(AskSaveOrder, QuestionAndAnswers) {
     ScriptedUi ui;
     SaveTwoLines(f, ui, "a.lst");
     f.Order(kTiesRecord, 100);
-    RefreshOrderView(f.state, ui);  // rows and summary on screen
+    RefreshOrderView(f.state.order, Pricing(f.state), ui);  // rows and summary on screen
     ASSERT_EQ(ui.orderRows.size(), 6u);
     ASSERT_NE(ui.statusFields[4], "");
     ui.nextAnswers.push_back(Answer::No);
-    EXPECT_TRUE(AskSaveOrder(f.state, ui));
+    EXPECT_TRUE(AskSaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{kAskSave});
     EXPECT_EQ(ui.messages[0].kind, MessageKind::QuestionWithCancel);
     EXPECT_TRUE(f.state.order.lines.empty());
@@ -245,7 +247,7 @@ TEST(AskSaveOrder, QuestionAndAnswers) {
     SaveTwoLines(f, ui, "a.lst");
     f.Order(kTiesRecord, 100);
     ui.nextAnswers.push_back(Answer::Yes);
-    EXPECT_TRUE(AskSaveOrder(f.state, ui));
+    EXPECT_TRUE(AskSaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
     EXPECT_EQ(f.folder.Read("a.lst"), kTwoLines + "40100 310.0042 100\r\n");
     EXPECT_TRUE(f.state.order.lines.empty());
     EXPECT_TRUE(Unlocked(f.folder.path() + "a.lst"));
@@ -256,7 +258,7 @@ TEST(AskSaveOrder, QuestionAndAnswers) {
     SaveTwoLines(f, ui, "a.lst");
     f.Order(kTiesRecord, 100);
     ui.nextAnswers.push_back(Answer::Cancel);
-    EXPECT_FALSE(AskSaveOrder(f.state, ui));
+    EXPECT_FALSE(AskSaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
     EXPECT_EQ(f.state.order.lines.size(), 3u);
     EXPECT_TRUE(f.state.order.changed);
     EXPECT_TRUE(f.state.order.file.IsOpen());
@@ -267,7 +269,7 @@ TEST(AskSaveOrder, QuestionAndAnswers) {
     f.Order(kValveRecord, 500);
     ui.nextAnswers.push_back(Answer::Yes);
     ui.nextFileNames.push_back(std::nullopt);
-    EXPECT_FALSE(AskSaveOrder(f.state, ui));
+    EXPECT_FALSE(AskSaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
     EXPECT_EQ(ui.dialogTitles, std::vector<std::string>{"Bestellung speichern.."});
     EXPECT_EQ(f.state.order.lines.size(), 1u);
     EXPECT_TRUE(f.state.order.changed);
@@ -282,7 +284,7 @@ TEST(AskSaveOrder, AFileWhoseLinesWereAllRemovedIsNotLeftWithThem) {
     f.Order(kValveRecord, 0);
     f.Order(kPipeRecord, 0);
     ui.nextAnswers.push_back(Answer::Yes);
-    EXPECT_TRUE(AskSaveOrder(f.state, ui));
+    EXPECT_TRUE(AskSaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{kAskSave});
     EXPECT_EQ(f.folder.Read("a.lst"), "*Quendrik*\r\n");
   }
@@ -293,7 +295,7 @@ TEST(AskSaveOrder, AFileWhoseLinesWereAllRemovedIsNotLeftWithThem) {
     f.Order(kValveRecord, 0);
     f.Order(kPipeRecord, 0);
     ui.nextAnswers.push_back(Answer::No);
-    EXPECT_TRUE(AskSaveOrder(f.state, ui));
+    EXPECT_TRUE(AskSaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
     EXPECT_EQ(f.folder.Read("a.lst"), kTwoLines);
   }
   {  // without a file there is nothing to keep: no question
@@ -301,7 +303,7 @@ TEST(AskSaveOrder, AFileWhoseLinesWereAllRemovedIsNotLeftWithThem) {
     ScriptedUi ui;
     f.Order(kValveRecord, 500);
     f.Order(kValveRecord, 0);
-    EXPECT_TRUE(AskSaveOrder(f.state, ui));
+    EXPECT_TRUE(AskSaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
     EXPECT_TRUE(ui.messages.empty());
   }
 }
@@ -311,7 +313,7 @@ TEST(CloseOrder, SavesOnlyUnsavedChangesThenReleases) {
   ScriptedUi ui;
   SaveTwoLines(f, ui, "a.lst");
   f.folder.Write("a.lst", "");  // a save now would be visible
-  EXPECT_TRUE(CloseOrder(f.state, ui));
+  EXPECT_TRUE(CloseOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
   EXPECT_EQ(f.folder.Read("a.lst"), "");
   EXPECT_TRUE(f.state.order.lines.empty());
   EXPECT_EQ(f.state.order.fileName, "");
@@ -319,7 +321,7 @@ TEST(CloseOrder, SavesOnlyUnsavedChangesThenReleases) {
 
   f.Order(kValveRecord, 500);
   ui.nextFileNames.push_back(std::nullopt);  // the save is cancelled
-  EXPECT_FALSE(CloseOrder(f.state, ui));
+  EXPECT_FALSE(CloseOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
   EXPECT_EQ(f.state.order.lines.size(), 1u);
   EXPECT_TRUE(f.state.order.changed);
 }
@@ -329,7 +331,7 @@ TEST(SaveOrderAs, ReleasesTheFileAndProposesItsName) {
   ScriptedUi ui;
   SaveTwoLines(f, ui, "a.lst");
   ui.nextFileNames.push_back(f.folder.path() + "b");
-  SaveOrderAs(f.state, ui);
+  SaveOrderAs(f.state.order, ui, f.state.dataFolder, f.state.userName);
   EXPECT_EQ(ui.proposed.back(), f.folder.path() + "a.lst");
   EXPECT_EQ(f.state.order.fileName, f.folder.path() + "b.lst");
   EXPECT_EQ(f.folder.Read("b.lst"), kTwoLines);
@@ -339,7 +341,7 @@ TEST(SaveOrderAs, ReleasesTheFileAndProposesItsName) {
   // An empty order: nothing happens.
   OrderFixture g;
   ScriptedUi ui2;
-  SaveOrderAs(g.state, ui2);
+  SaveOrderAs(g.state.order, ui2, g.state.dataFolder, g.state.userName);
   EXPECT_TRUE(ui2.dialogTitles.empty());
 }
 
@@ -398,11 +400,11 @@ TEST(OpenOrder, ALineRemovedFromAnOpenedOrderIsAskedAboutAndSaved) {
   OpenOrder(f.state, ui);
   ASSERT_EQ(f.state.order.lines.size(), 2u);
   ui.selectedOrderRow = 0;
-  ASSERT_TRUE(PickOrderLine(f.state, ui));
-  RemoveOrderLine(f.state, ui);
+  ASSERT_TRUE(PickOrderLine(f.state.order, ui));
+  RemoveOrderLine(f.state.order, Pricing(f.state), ui);
 
   ui.nextAnswers.push_back(Answer::Yes);
-  EXPECT_TRUE(AskSaveOrder(f.state, ui));
+  EXPECT_TRUE(AskSaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
   EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{kAskSave});
   EXPECT_EQ(f.folder.Read("muster.lst"), "*Quendrik*\r\n31220 120.5300 250\r\n");
 }
@@ -497,7 +499,7 @@ TEST(LoadOrder, NumbersAndGroupCodesWithBlanksReadBack) {
             "*Quendrik*\r\n3120 AB 12  3 1250\r\n31210 AB 1250\r\n31220 120.5300 -125\r\n");
   std::vector<OrderLine> lines;
   std::vector<std::string> missing;
-  ASSERT_TRUE(ReadOrderLines(f.state, saved, lines, &missing));
+  ASSERT_TRUE(ReadOrderLines(Lookup(f.state), saved, lines, &missing));
   EXPECT_TRUE(missing.empty());
   ASSERT_EQ(lines.size(), ordered.size());
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -507,7 +509,8 @@ TEST(LoadOrder, NumbersAndGroupCodesWithBlanksReadBack) {
   }
 
   // Extra fields after an ordinary number are still ignored.
-  ASSERT_TRUE(ReadOrderLines(f.state, "*Quendrik*\r\n31210 AB 300 mehr\r\n", lines, &missing));
+  ASSERT_TRUE(
+      ReadOrderLines(Lookup(f.state), "*Quendrik*\r\n31210 AB 300 mehr\r\n", lines, &missing));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].recordNumber, short_record);
   EXPECT_EQ(lines[0].quantity, 300);
@@ -540,8 +543,8 @@ TEST(LoadOrder, GroupHints) {
     OrderFixture f;
     std::vector<OrderLine> lines;
     std::vector<std::string> missing;
-    ASSERT_TRUE(ReadOrderLines(f.state, std::string("*Quendrik*\r\n") + c.line + "\r\n", lines,
-                               &missing));
+    ASSERT_TRUE(ReadOrderLines(Lookup(f.state), std::string("*Quendrik*\r\n") + c.line + "\r\n",
+                               lines, &missing));
     if (c.record < 0) {
       EXPECT_TRUE(lines.empty()) << c.line;
       EXPECT_EQ(missing, std::vector<std::string>{c.groupCode}) << c.line;
@@ -601,10 +604,10 @@ TEST(LoadOrder, ALineWithABlankInItsGroupCodeSurvivesASave) {
                          {"31220", "120.5300", 100, kPipeRecord}};
   f.state.order.changed = true;
   ui.nextFileNames.push_back(f.folder.path() + "a.lst");
-  ASSERT_TRUE(SaveOrder(f.state, ui));
+  ASSERT_TRUE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
   EXPECT_EQ(f.folder.Read("a.lst"), "*Quendrik*\r\n3120 120.4711 100\r\n31220 120.5300 100\r\n");
   std::vector<OrderLine> lines;
-  ASSERT_TRUE(ReadOrderLines(f.state, f.folder.Read("a.lst"), lines));
+  ASSERT_TRUE(ReadOrderLines(Lookup(f.state), f.folder.Read("a.lst"), lines));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].recordNumber, kValveRecord);
   EXPECT_EQ(lines[0].quantity, 100);
@@ -614,16 +617,16 @@ TEST(LoadOrder, ALineWithABlankInItsGroupCodeSurvivesASave) {
 TEST(FindArticleByNumber, ExactKeyAndCurrentArticle) {
   OrderFixture f;
   f.Select(kBallValveRecord);
-  EXPECT_FALSE(FindArticleByNumber(f.state, "120.471", ""));  // the key is blank-padded
-  EXPECT_FALSE(FindArticleByNumber(f.state, "120.4711", "31220"));  // not in that group
+  EXPECT_FALSE(FindArticleByNumber(Lookup(f.state), "120.471", ""));  // the key is blank-padded
+  EXPECT_FALSE(FindArticleByNumber(Lookup(f.state), "120.4711", "31220"));  // not in that group
   EXPECT_EQ(f.state.current.recordNumber, kBallValveRecord);  // unchanged after a miss
   EXPECT_EQ(f.state.current.articleNumber, "120.4715");
 
-  EXPECT_TRUE(FindArticleByNumber(f.state, "410.0001", ""));
+  EXPECT_TRUE(FindArticleByNumber(Lookup(f.state), "410.0001", ""));
   EXPECT_EQ(f.state.current.recordNumber, 4);
   EXPECT_EQ(f.state.current.articleNumber, "410.0001");
   EXPECT_EQ(f.state.current.descriptionLine1, "Muster ohne Preis");
-  EXPECT_TRUE(FindArticleByNumber(f.state, "120.5300", "31220"));
+  EXPECT_TRUE(FindArticleByNumber(Lookup(f.state), "120.5300", "31220"));
   EXPECT_EQ(f.state.current.recordNumber, kPipeRecord);
   EXPECT_EQ(f.state.current.unit, "m   ");
 }
@@ -638,13 +641,13 @@ TEST(FindArticleByNumber, StaysInsideTheFile) {
   // The last record lacks its line end: still found, nothing read beyond.
   const std::string no_end = records.substr(0, records.size() - 2);
   ASSERT_TRUE(OpenArticleFile(f.state.articles, f.folder.Write("a.dat", no_end)));
-  EXPECT_TRUE(FindArticleByNumber(f.state, "100.0002", ""));
+  EXPECT_TRUE(FindArticleByNumber(Lookup(f.state), "100.0002", ""));
   EXPECT_EQ(f.state.current.recordNumber, 1);
-  EXPECT_FALSE(FindArticleByNumber(f.state, "100.0003", ""));
+  EXPECT_FALSE(FindArticleByNumber(Lookup(f.state), "100.0003", ""));
 
   // A cut-off last record of 5 bytes cannot match a 10-byte key.
   ASSERT_TRUE(OpenArticleFile(f.state.articles, f.folder.Write("b.dat", records + "100.0")));
-  EXPECT_FALSE(FindArticleByNumber(f.state, "100.0", ""));
+  EXPECT_FALSE(FindArticleByNumber(Lookup(f.state), "100.0", ""));
   EXPECT_EQ(f.state.current.recordNumber, 1);
 }
 
@@ -654,7 +657,7 @@ TEST(DeleteOrder, QuestionTextsAndAnswers) {
     ScriptedUi ui;
     SaveTwoLines(f, ui, "muster.lst");
     ui.nextAnswers.push_back(Answer::Yes);
-    DeleteOrder(f.state, ui);
+    DeleteOrder(f.state.order, ui);
     EXPECT_EQ(ui.MessageTexts(),
               std::vector<std::string>{"Auch die Datei muster.lst l\u00F6schen?"});
     EXPECT_EQ(ui.messages[0].kind, MessageKind::QuestionWithCancel);
@@ -669,7 +672,7 @@ TEST(DeleteOrder, QuestionTextsAndAnswers) {
     SaveTwoLines(f, ui, "muster.lst");
     f.state.order.lines.clear();
     ui.nextAnswers.push_back(Answer::No);
-    DeleteOrder(f.state, ui);
+    DeleteOrder(f.state.order, ui);
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Datei muster.lst l\u00F6schen?"});
     EXPECT_EQ(f.folder.Read("muster.lst"), kTwoLines);
     EXPECT_TRUE(Unlocked(f.folder.path() + "muster.lst"));
@@ -680,7 +683,7 @@ TEST(DeleteOrder, QuestionTextsAndAnswers) {
     ScriptedUi ui;
     SaveTwoLines(f, ui, "muster.lst");
     ui.nextAnswers.push_back(Answer::Cancel);
-    DeleteOrder(f.state, ui);
+    DeleteOrder(f.state.order, ui);
     EXPECT_EQ(f.state.order.lines.size(), 2u);
     EXPECT_TRUE(f.state.order.file.IsOpen());
     EXPECT_EQ(f.state.order.fileName, f.folder.path() + "muster.lst");
@@ -696,7 +699,7 @@ TEST(DeleteOrder, QuestionTextsAndAnswers) {
     ASSERT_TRUE(std::filesystem::remove(path));
     ASSERT_TRUE(std::filesystem::create_directory(path));
     ui.nextAnswers.push_back(Answer::Yes);
-    DeleteOrder(f.state, ui);
+    DeleteOrder(f.state.order, ui);
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[1].text, "Datei kann nicht gel\u00F6scht werden\n" + path);
     EXPECT_EQ(ui.messages[1].kind, MessageKind::Warning);
@@ -710,7 +713,7 @@ TEST(DeleteOrder, QuestionTextsAndAnswers) {
     OrderFixture f;
     ScriptedUi ui;
     f.Order(kValveRecord, 500);
-    DeleteOrder(f.state, ui);
+    DeleteOrder(f.state.order, ui);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(f.state.order.lines.empty());
     EXPECT_FALSE(f.state.order.changed);

@@ -114,7 +114,7 @@ TEST(RefreshOrderView, TotalsBeyondTheThirtyTwoBitRange) {
   ScriptedUi ui;
   f.Order(kBallValveRecord, 75000000);  // 750.000 x 20,00 = 15.000.000,00
   f.Order(kValveRecord, 121555916);     // 1.215.559,16 x 12,34 = 15.000.000,03
-  RefreshOrderView(f.state, ui);
+  RefreshOrderView(f.state.order, Pricing(f.state), ui);
   EXPECT_EQ(ui.statusFields[4], "+++  2 Bestellungen - \u20AC 30.000.000,03  +++");
 }
 
@@ -125,7 +125,7 @@ TEST(RefreshOrderView, TwoRowsPerLineAndTheSummary) {
   f.Order(kPipeRecord, 100000);
   f.Order(kNoPriceRecord, 100);  // price 0: shown, adds 0,00
   f.state.order.selectedLine = 1;
-  RefreshOrderView(f.state, ui);
+  RefreshOrderView(f.state.order, Pricing(f.state), ui);
 
   using Row = std::array<std::string, 4>;
   const std::vector<Row> rows = {
@@ -150,7 +150,7 @@ TEST(RefreshOrderView, LeavesTheCurrentArticleAsItWas) {
   f.Select(kBallValveRecord);
   f.state.current.price.netPrice = 4242;  // whatever the caller computed
   const Article before = f.state.current;
-  RefreshOrderView(f.state, ui);
+  RefreshOrderView(f.state.order, Pricing(f.state), ui);
   EXPECT_EQ(f.state.current.recordNumber, before.recordNumber);
   EXPECT_EQ(f.state.current.record, before.record);
   EXPECT_EQ(f.state.current.articleNumber, before.articleNumber);
@@ -163,7 +163,7 @@ TEST(RefreshOrderView, ALineWhoseRecordIsGoneShowsWithoutArticleData) {
   ScriptedUi ui;
   f.Order(kValveRecord, 100);
   f.state.order.lines.push_back({"31210", "999.9999", 300, 99});
-  RefreshOrderView(f.state, ui);
+  RefreshOrderView(f.state.order, Pricing(f.state), ui);
   ASSERT_EQ(ui.orderRows.size(), 4u);
   EXPECT_EQ(ui.orderRows[2], (std::array<std::string, 4>{"      3", "", "999.9999", ""}));
   EXPECT_EQ(ui.statusFields[4], "+++  2 Bestellungen - \u20AC 12,34  +++");
@@ -175,7 +175,7 @@ TEST(PickOrderLine, OnlyFirstRowsOfExistingLines) {
   f.Order(kValveRecord, 100);
   f.Order(kPipeRecord, 100);
   f.state.order.selectedLine = 0;
-  RefreshOrderView(f.state, ui);
+  RefreshOrderView(f.state.order, Pricing(f.state), ui);
   ASSERT_EQ(ui.orderRows.size(), 4u);
 
   struct Case {
@@ -188,7 +188,7 @@ TEST(PickOrderLine, OnlyFirstRowsOfExistingLines) {
                         Case{2, true, 1}, Case{0, true, 0}, Case{4, false, 2}}) {
     f.state.order.selectedLine = 0;
     ui.selectedOrderRow = c.row;
-    EXPECT_EQ(PickOrderLine(f.state, ui), c.picked) << "row " << c.row;
+    EXPECT_EQ(PickOrderLine(f.state.order, ui), c.picked) << "row " << c.row;
     EXPECT_EQ(f.state.order.selectedLine, c.selectedLine) << "row " << c.row;
   }
 }
@@ -200,7 +200,7 @@ TEST(RemoveOrderLine, RemovesMarksTheOrderChangedAndLowersTheSelection) {
   f.Order(kPipeRecord, 200);
   f.state.order.changed = false;  // as after opening an order file
   f.state.order.selectedLine = 1;
-  RemoveOrderLine(f.state, ui);
+  RemoveOrderLine(f.state.order, Pricing(f.state), ui);
   EXPECT_EQ(Lines(f.state.order), (LineList{{"120.4711", 100}}));
   EXPECT_EQ(f.state.order.selectedLine, 0);
   EXPECT_TRUE(f.state.order.changed);
@@ -208,7 +208,7 @@ TEST(RemoveOrderLine, RemovesMarksTheOrderChangedAndLowersTheSelection) {
   EXPECT_EQ(ui.statusFields[4], "+++  1 Bestellung - \u20AC 12,34  +++");
 
   f.state.order.changed = false;
-  RemoveOrderLine(f.state, ui);
+  RemoveOrderLine(f.state.order, Pricing(f.state), ui);
   EXPECT_TRUE(f.state.order.lines.empty());
   EXPECT_TRUE(f.state.order.changed);
   EXPECT_EQ(f.state.order.selectedLine, 0);
@@ -216,7 +216,8 @@ TEST(RemoveOrderLine, RemovesMarksTheOrderChangedAndLowersTheSelection) {
   EXPECT_EQ(ui.statusFields[4], "");
 
   f.state.order.changed = false;
-  RemoveOrderLine(f.state, ui);  // nothing left to remove: harmless, no change
+  RemoveOrderLine(f.state.order, Pricing(f.state),
+                  ui);  // nothing left to remove: harmless, no change
   EXPECT_TRUE(f.state.order.lines.empty());
   EXPECT_FALSE(f.state.order.changed);
 }

@@ -38,8 +38,8 @@ struct Catalogue {
     EXPECT_TRUE(LoadProductGroups(
         folder.Write("Wgruppen.str", testing::AnsiLines({"    1AB001Gruppe"})), state.groups));
     EXPECT_TRUE(OpenArticleFile(state.articles, folder.Write("Artikel.dat", MakeArticleFile(specs))));
-    FillGroupTree(state, ui, ArticleCount(state.articles));
-    SelectGroup(state, ui, 0);
+    FillGroupTree(state.groups, state.browse, ui, ArticleCount(state.articles));
+    SelectGroup(state.groups, state.browse, ui, 0);
   }
 
   std::vector<std::string> Numbers() const {
@@ -90,7 +90,9 @@ TEST(SearchTest, ChoiceOfTheKindOfSearch) {
     cat.state.browse.searchByNumber = c.userByNumber;
     cat.ui.searchByNumber = c.userByNumber;
     cat.ui.messages.clear();
-    EXPECT_EQ(SearchArticles(cat.state, cat.ui, c.text), c.result);
+    EXPECT_EQ(
+        SearchArticles(cat.state.browse, cat.state.groups, Pricing(cat.state), cat.ui, c.text),
+        c.result);
     EXPECT_EQ(cat.state.browse.searchByNumber, c.byNumber);
     EXPECT_EQ(cat.ui.searchByNumber, c.byNumber);
     EXPECT_EQ(cat.ui.listInfo, c.info);
@@ -104,7 +106,8 @@ TEST(SearchTest, TooShortTextsDoNothing) {
   Catalogue cat(std::vector<RecordSpec>{Spec("1", "A")});
   for (const std::string text : {"", "A", "   A  ", "\u00c4"}) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(SearchArticles(cat.state, cat.ui, text), -1);
+    EXPECT_EQ(SearchArticles(cat.state.browse, cat.state.groups, Pricing(cat.state), cat.ui, text),
+              -1);
     EXPECT_TRUE(cat.ui.tabsShown.empty());
     EXPECT_TRUE(cat.ui.messages.empty());
     EXPECT_EQ(cat.state.browse.pendingSearch, "");
@@ -455,7 +458,9 @@ TEST(SearchTest, DescriptionSearches) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     cat.ui.messages.clear();
-    EXPECT_EQ(SearchArticles(cat.state, cat.ui, c.text), static_cast<int>(c.numbers.size()));
+    EXPECT_EQ(
+        SearchArticles(cat.state.browse, cat.state.groups, Pricing(cat.state), cat.ui, c.text),
+        static_cast<int>(c.numbers.size()));
     EXPECT_EQ(cat.Numbers(), c.numbers);
     EXPECT_TRUE(cat.ui.messages.empty());
     EXPECT_EQ(cat.ui.tabsShown.back(), kTabArticleList);
@@ -482,7 +487,9 @@ TEST(SearchTest, MessagesForNothingAndTooMuch) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     cat.ui.messages.clear();
-    EXPECT_EQ(SearchArticles(cat.state, cat.ui, c.text), c.rows);
+    EXPECT_EQ(
+        SearchArticles(cat.state.browse, cat.state.groups, Pricing(cat.state), cat.ui, c.text),
+        c.rows);
     ASSERT_EQ(cat.ui.messages.size(), 1u);
     EXPECT_EQ(cat.ui.messages[0].text, c.message);
     EXPECT_EQ(cat.ui.messages[0].kind, MessageKind::Note);

@@ -92,9 +92,9 @@ void Desktop::ShowMainWindow() {
   handling_ = true;
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
           [this] { ClipboardChanged(S(QGuiApplication::clipboard()->text())); });
-  FillGroupTree(state_, *this, ArticleCount(state_.articles));
+  FillGroupTree(state_.groups, state_.browse, *this, ArticleCount(state_.articles));
   ShowTab(kTabSelection);
-  SelectGroup(state_, *this, 0);
+  SelectGroup(state_.groups, state_.browse, *this, 0);
   main_->show();
   main_->LayoutMainWindow();
   FocusControl(kGroupTreeView);

@@ -67,7 +67,7 @@ void OrderFixture::Select(int64_t record) {
 
 bool OrderFixture::Order(int64_t record, int32_t quantity) {
   Select(record);
-  return SetOrderQuantity(state, quantity);
+  return SetOrderQuantity(state.order, state.current, quantity);
 }
 
 }  // namespace quendrik::testing

@@ -162,7 +162,7 @@ bool LoadOrderLines(AppState& state, const std::string& path, std::ostream& err)
     err << kCannotOpen << ": " << path << "\n";
     return false;
   }
-  if (!ReadOrderLines(state, bytes, state.order.lines)) {
+  if (!ReadOrderLines(Lookup(state), bytes, state.order.lines)) {
     err << kNoOrderFile << "\n";
     return false;
   }
@@ -211,8 +211,8 @@ int RunList(AppState& state, CliUi& ui, const CliOptions& o, std::ostream& out,
     err << kUnknownGroup << o.argument << "\n";
     return kExitError;
   }
-  SelectGroup(state, ui, item);
-  ListArticles(state, ui);
+  SelectGroup(state.groups, state.browse, ui, item);
+  ListArticles(state.browse, state.groups, Pricing(state), ui);
   PrintRows(ui, out);
   return kExitOk;
 }
@@ -225,10 +225,10 @@ int RunSearch(AppState& state, CliUi& ui, const CliOptions& o, std::ostream& out
     err << kUnknownGroup << o.group << "\n";
     return kExitError;
   }
-  SelectGroup(state, ui, item);
+  SelectGroup(state.groups, state.browse, ui, item);
   state.browse.searchByNumber = o.searchByNumber;
   ui.SetSearchOption(o.searchByNumber);
-  SearchArticles(state, ui, o.argument);
+  SearchArticles(state.browse, state.groups, Pricing(state), ui, o.argument);
   PrintRows(ui, out);
   return ui.rows.empty() ? kExitNotFound : kExitOk;
 }
@@ -236,13 +236,15 @@ int RunSearch(AppState& state, CliUi& ui, const CliOptions& o, std::ostream& out
 // "details NUMBER [--order FILE]".
 int RunDetails(AppState& state, const CliOptions& o, std::ostream& out, std::ostream& err) {
   if (!o.orderFile.empty() && !LoadOrderLines(state, o.orderFile, err)) return kExitError;
-  if (!FindArticleByNumber(state, o.argument, std::string())) {
+  if (!FindArticleByNumber(Lookup(state), o.argument, std::string())) {
     err << kArticleNotFound << o.argument << "\n";
     return kExitNotFound;
   }
   ComputePriceInfo(state.current, state.discount);
   const int32_t ordered = OrderedQuantity(state.order, state.current.articleNumber);
-  for (const std::string& line : DetailsLines(state.current, state, ordered)) out << line << '\n';
+  for (const std::string& line : DetailsLines(state.current, state.settings.Display().netHidden,
+                                              state.branch, state.discount, state.notices, ordered))
+    out << line << '\n';
   return kExitOk;
 }
 
@@ -254,13 +256,14 @@ int RunDocument(AppState& state, const CliOptions& o, std::ostream& out, std::os
   options.branchIndex = o.branch;
   options.attention = o.attention;
   options.date = o.date.value_or(state.todayText);
-  return WriteOutput(OrderDocumentBytes(state, options), o.out, out, err);
+  return WriteOutput(OrderDocumentBytes(state.order, Pricing(state), state.branch, options), o.out,
+                     out, err);
 }
 
 // "csv FILE [--out FILE]".
 int RunCsv(AppState& state, const CliOptions& o, std::ostream& out, std::ostream& err) {
   if (!LoadOrderLines(state, o.argument, err)) return kExitError;
-  return WriteOutput(CsvListBytes(state), o.out, out, err);
+  return WriteOutput(CsvListBytes(state.order, Pricing(state)), o.out, out, err);
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+// The order commands that reach beyond the order itself.
+#include "app/order_commands.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "orders/order_file.h"
+#include "orders/order_list.h"
+#include "platform/file.h"
+#include "pricing/details.h"
+
+namespace quendrik {
+
+namespace {
+
+constexpr const char* kCannotOpenText = "Datei kann nicht ge\u00F6ffnet werden";
+
+}  // namespace
+
+// Asks to save; lets the user choose a file (it may not exist yet), opens
+// it read-write and not shared, closes the details window, loads it and
+// refreshes the view. A
+// cancelled question or dialog stops; a file that cannot be opened warns
+// "Datei kann nicht geöffnet werden" and leaves an empty order without a
+// file. A name that named no file is refused by LoadOrder like an empty
+// file, and the file that opening it created is removed again, so that a
+// mistyped name leaves nothing behind. Lines whose article was not found
+// are named in one note ("Nicht mehr im Katalog gefunden:") once the
+// loaded order is on screen; the order is not marked as changed for them.
+void OpenOrder(AppState& state, UserInterface& ui) {
+  if (!AskSaveOrder(state.order, ui, state.dataFolder, state.userName)) return;
+  std::optional<std::string> chosen = ui.AskOpenFileName("Bestellung \u00F6ffnen", state.dataFolder,
+                                                         "Bestelldatei (*.lst)", "*.lst");
+  if (!chosen) return;
+  const std::string path = std::move(*chosen);
+  const bool existed = FileExists(path);
+  state.order.fileName = path;
+  if (!state.order.file.Open(path, FileAccess::ReadWrite, FileSharing::NotShared)) {
+    ui.ShowMessage(kCannotOpenText, MessageKind::Warning);
+    state.order.fileName.clear();
+    return;
+  }
+  std::vector<std::string> missing;
+  CloseArticleDetails(state.details, ui);
+  if (!LoadOrder(state.order, Lookup(state), ui, missing) && !existed) RemoveFile(path);
+  RefreshOrderView(state.order, Pricing(state), ui);
+  if (!missing.empty()) ui.ShowMessage(MissingLinesNote(missing), MessageKind::Note);
+}
+
+}  // namespace quendrik
