@@ -1,13 +1,15 @@
 // The catalogue builder. Two passes over the input: the first reads and
 // checks every article and keeps only what sorting needs (the group code,
-// the place of its line(s) in the input and its line number, 32 bytes per
+// the place of its line(s) in the input and its line number, 24 bytes per
 // article, and its number for the duplicate check, 16 bytes); the second
 // reads the lines again in the catalogue's order and writes the records.
 #include "tools/cli/catalog_build.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <map>
 
 #include "catalog/article_file.h"
@@ -390,7 +392,7 @@ struct GroupInfo {
 // Where an article's lines are, and its sort key.
 struct Entry {
   int64_t first = 0;         // offset of the A line or table row
-  int64_t second = -1;       // offset of the B line, -1 without
+  uint32_t secondDelta = 0;  // offset of the B line minus `first`, 0 without
   uint32_t line = 0;         // line number of `first`
   uint16_t file = 0;         // index of the input file
   bool skipped = false;
@@ -419,8 +421,8 @@ struct Pass {
   ProblemList& problems;
   std::map<std::string, GroupInfo> groups;
   std::string groupFileName;
-  std::vector<Entry> entries;
-  std::vector<NumberKey> numbers;
+  std::deque<Entry> entries;        // a deque: no doubling copy while it grows
+  std::deque<NumberKey> numbers;
   std::vector<FileCounts> files;
   int64_t netPrices = 0;
   CsvColumns columns;
@@ -619,8 +621,12 @@ void ScanDatanorm(Pass& pass, const std::string& path, uint16_t file_index) {
                           "B-Satz zu " + Quoted(b_number) + " folgt nicht auf den A-Satz dieses Artikels");
         continue;
       }
+      if (offset - entry.first > static_cast<int64_t>(UINT32_MAX)) {
+        pass.problems.Add(counts.name, line_number, "Satz", "A-Satz zu diesem B-Satz über 4 GB entfernt");
+        continue;
+      }
       raw = merged;
-      entry.second = offset;
+      entry.secondDelta = static_cast<uint32_t>(offset - entry.first);
       pending_has_b = true;
     } else if (kind == 'V') {
       ++counts.kinds['V'];
@@ -739,8 +745,8 @@ bool WriteArticles(const Pass& pass, const std::vector<std::string>& inputs, Fil
       ReadCsvArticle(row, pass.columns, raw);
     } else {
       ReadDatanormA(Cp850ToAnsi(line), raw, reason);
-      if (entry.second >= 0) {
-        if (!readers[entry.file].LineAt(entry.second, line)) {
+      if (entry.secondDelta > 0) {
+        if (!readers[entry.file].LineAt(entry.first + entry.secondDelta, line)) {
           error = FilePart(inputs[entry.file]) + " kann nicht erneut gelesen werden";
           return false;
         }
@@ -808,8 +814,12 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
     err << "Nichts geschrieben: die Eingabe enthält keine Artikel\n";
     return 2;
   }
-  std::stable_sort(pass.entries.begin(), pass.entries.end(),
-                   [](const Entry& a, const Entry& b) { return a.group < b.group; });
+  // By group, then in input order (file, then place in the file), in place.
+  std::sort(pass.entries.begin(), pass.entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.group != b.group) return a.group < b.group;
+    if (a.file != b.file) return a.file < b.file;
+    return a.first < b.first;
+  });
 
   OutputSet outputs;
   File* articles = outputs.Begin(article_path);
@@ -846,6 +856,8 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
     }
     group_entries.push_back({code, info.name, it - keys.begin()});
   }
+  keys = {};
+  pass.entries = {};  // the check below needs the memory more
   const bool semicolon = tools::GroupFileNeedsSemicolons(count);
   if (!groups->Write(tools::GroupFileText(group_entries, count, semicolon))) {
     err << "Nichts geschrieben: Wgruppen.str kann nicht geschrieben werden\n";
