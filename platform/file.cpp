@@ -230,6 +230,13 @@ int64_t File::LastWriteTime() const {
   return static_cast<int64_t>(info.st_mtime);
 }
 
+// A fresh temporary file beside `target`, opened for writing.
+bool File::CreateBeside(const std::string& target, std::string& temp_path) {
+  Close();
+  fd_ = CreateFileBeside(target, temp_path);
+  return fd_ >= 0;
+}
+
 // True when `path` names something that exists and is not a folder.
 bool FileExists(const std::string& path) {
   struct stat info;
@@ -292,6 +299,18 @@ bool CopyFileOverwrite(const std::string& from, const std::string& to) {
   }
   SyncFolderOf(to);
   return true;
+}
+
+// Renames with rename(2), then syncs the folder of `to`.
+bool RenameFile(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return false;
+  SyncFolderOf(to);
+  return true;
+}
+
+// A hard link with link(2).
+bool LinkFile(const std::string& existing, const std::string& link_path) {
+  return ::link(existing.c_str(), link_path.c_str()) == 0;
 }
 
 // Reads all bytes of `path` into `bytes` (cleared first).

@@ -56,6 +56,10 @@ class File {
   bool Flush();
   // Last-write time in seconds since 1970-01-01 UTC, or -1.
   int64_t LastWriteTime() const;
+  // Creates a new, empty file beside `target` (same folder, a hidden name of
+  // its own ending in ".tmp"), open for writing, not locked; its path goes
+  // to `temp_path`. False, with nothing created, when that is not possible.
+  bool CreateBeside(const std::string& target, std::string& temp_path);
 
  private:
   int fd_ = -1;
@@ -73,5 +77,11 @@ bool CopyFileOverwrite(const std::string& from, const std::string& to);
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 // Writes `bytes` as the whole content of `path` (created or replaced).
 bool WriteWholeFile(const std::string& path, std::string_view bytes);
+// Renames `from` to `to` in one step (an existing `to` is replaced) and
+// pushes the folder entry to the disk; false when the rename failed.
+bool RenameFile(const std::string& from, const std::string& to);
+// Gives the existing file `existing` the second name `link_path` (a hard
+// link in the same file system); false when that is not possible.
+bool LinkFile(const std::string& existing, const std::string& link_path);
 
 }  // namespace quendrik

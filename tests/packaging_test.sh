@@ -69,6 +69,11 @@ echo "== programs on a demo catalogue beside them"
 "$root/usr/bin/quendrik-demo" "$folder" >/dev/null
 listing=$("$root/usr/bin/quendrik-cli" list "") || fail "quendrik-cli cannot list the catalogue beside it"
 [ -n "$listing" ] || fail "quendrik-cli listed no article"
+for command in check build-catalog build-discount; do
+  "$root/usr/bin/quendrik-cli" --help | grep -q "^  $command " || fail "quendrik-cli --help lacks $command"
+  grep -q "^\\\\fB${command//-/\\\\-}" "$root/usr/share/man/man1/quendrik-cli.1" ||
+    fail "the man page lacks $command"
+done
 
 # Installed under PROGRAMFILES, the program takes its data folder (its
 # current directory) under XDG_DATA_HOME and reads the discount file there.

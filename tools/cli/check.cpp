@@ -454,7 +454,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out) {
   Findings f;
   f.limit = options.maxListed;
   BranchFile branch;
-  CheckCompanyFiles(options.folder, branch, f);
+  if (!options.catalogueOnly) CheckCompanyFiles(options.folder, branch, f);
   GroupTree groups;
   const bool have_groups = LoadProductGroups(options.folder + kGroupFileName, groups);
   if (!have_groups) {

@@ -26,6 +26,7 @@ struct CheckOptions {
   std::vector<std::string> discounts;  // discount files to check
   int64_t maxListed = -1;              // problems listed; -1: all
   bool json = false;
+  bool catalogueOnly = false;          // only Artikel.dat and Wgruppen.str (no company files)
 };
 
 // Checks the catalogue in `options.folder` and the named discount files;

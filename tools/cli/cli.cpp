@@ -1,5 +1,7 @@
 #include "tools/cli/cli.h"
 #include "tools/cli/check.h"
+#include "tools/cli/catalog_build.h"
+#include "tools/cli/discount_build.h"
 
 #include <cstdint>
 #include <string_view>
@@ -54,6 +56,86 @@ bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string& val
   }
   value = args[++i];
   return true;
+}
+
+// One option of build-catalog or build-discount (the option at args[i]);
+// false with a reason when the command has no such option.
+bool ParseBuildOption(const std::vector<std::string>& args, size_t& i, CliOptions& o,
+                      std::string& error) {
+  const std::string& name = args[i];
+  std::string value;
+  if (name == "--overwrite") {
+    o.overwrite = true;
+    return true;
+  }
+  if (name == "--skip-bad") {
+    o.skipBad = true;
+    return true;
+  }
+  if (name == "--encoding") {
+    if (!TakeValue(args, i, value, error)) return false;
+    if (value != "utf8" && value != "cp1252") {
+      error = "Unbekannte Kodierung: " + value;
+      return false;
+    }
+    o.encoding = value == "utf8" ? 1 : 2;
+    return true;
+  }
+  if (o.command == Command::BuildCatalog) {
+    if (name == "--datanorm") {
+      if (!TakeValue(args, i, value, error)) return false;
+      o.datanorm.push_back(value);
+      return true;
+    }
+    if (name == "--csv") return TakeValue(args, i, o.csvArticles, error);
+    if (name == "--groups") return TakeValue(args, i, o.groups, error);
+  } else {
+    static const char* const kHeaderOptions[] = {"--name", "--name2", "--line3", "--street", "--city"};
+    for (size_t k = 0; k < 5; ++k) {
+      if (name == kHeaderOptions[k]) return TakeValue(args, i, o.headerLines[k], error);
+    }
+    if (name == "--datpreis") {
+      if (!TakeValue(args, i, value, error)) return false;
+      o.datpreis.push_back(value);
+      return true;
+    }
+    if (name == "--rab") return TakeValue(args, i, o.rab, error);
+    if (name == "--conditions") return TakeValue(args, i, o.conditions, error);
+    if (name == "--special-prices") return TakeValue(args, i, o.specialPrices, error);
+    if (name == "--customer") return TakeValue(args, i, o.customer, error);
+    if (name == "--valid") return TakeValue(args, i, o.valid, error);
+    if (name == "--base-discount") return TakeValue(args, i, o.baseDiscount, error);
+    if (name == "--out") return TakeValue(args, i, o.out, error);
+  }
+  error = "Unbekannte Option: " + name;
+  return false;
+}
+
+// The inputs of build-catalog and build-discount fit together: one kind
+// of input, and what the command cannot do without.
+bool CheckBuildOptions(const CliOptions& o, std::string& error) {
+  if (o.command == Command::BuildCatalog) {
+    if (o.catalog.empty()) {
+      error = "build-catalog braucht --catalog ORDNER (das Ziel)";
+    } else if (o.datanorm.empty() == o.csvArticles.empty()) {
+      error = "build-catalog braucht entweder --datanorm oder --csv";
+    } else if (o.groups.empty()) {
+      error = "build-catalog braucht --groups DATEI";
+    }
+  } else {
+    if (o.out.empty()) {
+      error = "build-discount braucht --out DATEI.ESK";
+    } else if (o.customer.empty()) {
+      error = "build-discount braucht --customer NUMMER";
+    } else if (o.rab.empty() == o.conditions.empty()) {
+      error = "build-discount braucht entweder --rab oder --conditions";
+    } else if (!o.rab.empty() && !o.specialPrices.empty()) {
+      error = "--special-prices gehört zu --conditions, zu --rab gehört --datpreis";
+    } else if (!o.conditions.empty() && !o.datpreis.empty()) {
+      error = "--datpreis gehört zu --rab, zu --conditions gehört --special-prices";
+    }
+  }
+  return error.empty();
 }
 
 // One option of a command (the option itself at args[i]); false with a
@@ -133,6 +215,9 @@ bool ParseCommandOption(const std::vector<std::string>& args, size_t& i, CliOpti
         return true;
       }
       break;
+    case Command::BuildCatalog:
+    case Command::BuildDiscount:
+      return ParseBuildOption(args, i, o, error);
     case Command::List:
       break;
   }
@@ -285,6 +370,18 @@ std::string UsageText() {
          "  csv DATEI.lst [--out DATEI]        CSV-Liste\n"
          "  check [--discount DATEI ...] [--max N] [--format text|json]\n"
          "                                     Katalog und Rabattdateien prüfen\n"
+         "  build-catalog (--datanorm DATEI ... | --csv DATEI) --groups DATEI\n"
+         "           [--overwrite] [--skip-bad] [--encoding utf8|cp1252]\n"
+         "                                     Artikel.dat und Wgruppen.str in --catalog ORDNER\n"
+         "                                     aus DATANORM 4 oder CSV schreiben, dann prüfen\n"
+         "  build-discount --customer NUMMER --out DATEI.ESK\n"
+         "           (--rab DATANORM.RAB [--datpreis DATEI ...] |\n"
+         "            --conditions DATEI.csv [--special-prices DATEI.csv])\n"
+         "           [--valid TEXT] [--base-discount PROZENT] [--name TEXT] [--name2 TEXT]\n"
+         "           [--line3 TEXT] [--street TEXT] [--city TEXT] [--overwrite] [--skip-bad]\n"
+         "           [--encoding utf8|cp1252]\n"
+         "                                     Rabattdatei eines Kunden schreiben (mit --catalog:\n"
+         "                                     danach gegen den Katalog prüfen)\n"
          "Beleg und CSV-Liste werden als Windows-1252-Text ausgegeben.\n";
 }
 
@@ -335,6 +432,10 @@ bool ParseArguments(const std::vector<std::string>& args, CliOptions& o, std::st
     o.command = Command::Csv;
   } else if (command == "check") {
     o.command = Command::Check;
+  } else if (command == "build-catalog") {
+    o.command = Command::BuildCatalog;
+  } else if (command == "build-discount") {
+    o.command = Command::BuildDiscount;
   } else {
     error = "Unbekannter Befehl: " + command;
     return false;
@@ -351,12 +452,13 @@ bool ParseArguments(const std::vector<std::string>& args, CliOptions& o, std::st
       positional.push_back(args[i]);
     }
   }
-  if (o.command == Command::Check) {
+  if (o.command == Command::Check || o.command == Command::BuildCatalog ||
+      o.command == Command::BuildDiscount) {
     if (!positional.empty()) {
       error = "Zu viele Argumente";
       return false;
     }
-    return true;
+    return o.command == Command::Check || CheckBuildOptions(o, error);
   }
   if (positional.size() != 1) {
     error = positional.empty() ? "Argument fehlt" : "Zu viele Argumente";
@@ -399,6 +501,38 @@ int RunCli(const CliOptions& o, std::ostream& out, std::ostream& err) {
     out.flush();
     return out ? code : kExitError;
   }
+  if (o.command == Command::BuildCatalog) {
+    CatalogBuildOptions build;
+    build.folder = WithTrailingSlash(o.catalog);
+    build.datanorm = o.datanorm;
+    build.csv = o.csvArticles;
+    build.groups = o.groups;
+    build.overwrite = o.overwrite;
+    build.skipBad = o.skipBad;
+    build.csvEncoding = o.encoding;
+    const int code = RunBuildCatalog(build, out, err);
+    out.flush();
+    return out ? code : kExitError;
+  }
+  if (o.command == Command::BuildDiscount) {
+    DiscountBuildOptions build;
+    build.out = o.out;
+    build.catalogFolder = o.catalog.empty() ? std::string() : WithTrailingSlash(o.catalog);
+    build.rab = o.rab;
+    build.datpreis = o.datpreis;
+    build.conditions = o.conditions;
+    build.specialPrices = o.specialPrices;
+    build.customer = o.customer;
+    build.valid = o.valid;
+    build.baseDiscount = o.baseDiscount;
+    build.lines = o.headerLines;
+    build.overwrite = o.overwrite;
+    build.skipBad = o.skipBad;
+    build.csvEncoding = o.encoding;
+    const int code = RunBuildDiscount(build, out, err);
+    out.flush();
+    return out ? code : kExitError;
+  }
   CliUi ui(err);
   AppState state;
   state.programFolder = o.catalog.empty() ? ProgramFolderPath() : WithTrailingSlash(o.catalog);
@@ -433,6 +567,8 @@ int RunCli(const CliOptions& o, std::ostream& out, std::ostream& err) {
       code = RunCsv(state, o, out, err);
       break;
     case Command::Check:
+    case Command::BuildCatalog:
+    case Command::BuildDiscount:
       break;
   }
   CloseArticleFile(state.articles);

@@ -7,7 +7,9 @@
 // Exit codes: 0 done, 1 nothing found (details of an unknown number, a
 // search without hits), 2 error (usage, incomplete or invalid catalogue,
 // unreadable or invalid order file, output not written). "check" has its
-// own: 0 no problems, 1 warnings only, 2 errors.
+// own: 0 no problems, 1 warnings only, 2 errors. "build-catalog" and
+// "build-discount": 0 written and checked without problems, 1 written with
+// warnings or skipped lines, 2 nothing written.
 #pragma once
 
 #include <array>
@@ -26,7 +28,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitNotFound = 1;
 inline constexpr int kExitError = 2;
 
-enum class Command { List, Search, Details, Document, Csv, Check };
+enum class Command { List, Search, Details, Document, Csv, Check, BuildCatalog, BuildDiscount };
 
 // The parsed command line.
 struct CliOptions {
@@ -52,6 +54,22 @@ struct CliOptions {
   std::vector<std::string> checkDiscounts;  // check: --discount FILE (repeatable)
   int64_t maxProblems = -1;              // check: --max N (-1: all)
   bool json = false;                     // check: --format json (else text)
+
+  // build-catalog and build-discount.
+  std::vector<std::string> datanorm;     // --datanorm FILE (repeatable)
+  std::string csvArticles;               // --csv FILE
+  std::string groups;                    // --groups FILE
+  std::string rab;                       // --rab FILE
+  std::vector<std::string> datpreis;     // --datpreis FILE (repeatable)
+  std::string conditions;                // --conditions FILE
+  std::string specialPrices;             // --special-prices FILE
+  std::string customer;                  // --customer NUMBER
+  std::string valid;                     // --valid TEXT
+  std::string baseDiscount;              // --base-discount PERCENT
+  std::vector<std::string> headerLines = std::vector<std::string>(5);  // --name ... --city
+  bool overwrite = false;                // --overwrite
+  bool skipBad = false;                  // --skip-bad
+  int encoding = 0;                      // --encoding utf8|cp1252 (0: recognised)
 };
 
 // The usage text (German, UTF-8, ending with a line break).

@@ -22,6 +22,7 @@
 #include "platform/codepage.h"
 #include "tools/demo/assortment.h"
 #include "tools/demo/demo.h"
+#include "tools/shared/group_file_writer.h"
 
 namespace quendrik::demo {
 
@@ -198,30 +199,6 @@ int32_t SpecialNetPrice(int32_t list_price, Rng& rng) {
   return static_cast<int32_t>(std::max<int64_t>(net, 1));
 }
 
-// Formats one line of the product group file in the chosen layout, ended by
-// CR LF. `first_record` counts from 1; 0 writes an empty number field.
-std::string GroupLine(bool semicolon, int64_t first_record, bool zero_padded,
-                      const std::string& code, const std::string& name) {
-  std::string line;
-  if (semicolon) {
-    if (first_record > 0) line += std::to_string(first_record);
-    line += ';';
-    line += code;
-    line += ';';
-    line += name;
-  } else {
-    std::string number = std::to_string(first_record);
-    line.assign(5 - std::min<size_t>(5, number.size()), zero_padded ? '0' : ' ');
-    line += number;
-    line += code;
-    line.resize(10, ' ');
-    line += name;
-    line.resize(50, ' ');
-  }
-  line += "\r\n";
-  return line;
-}
-
 }  // namespace
 
 // Writes the article and group files; see demo.h.
@@ -264,7 +241,7 @@ bool WriteArticlesAndGroups(const DemoOptions& options, const std::string& folde
   summary.articleCount = options.articles;
   summary.conditionGroups = BuildConditionTerms();
   summary.semicolonGroups = options.semicolonGroups;
-  if (!summary.semicolonGroups && options.articles + 1 > kFixedLayoutMaxNumber) {
+  if (!summary.semicolonGroups && tools::GroupFileNeedsSemicolons(options.articles)) {
     summary.semicolonGroups = true;
     std::cerr << "Hinweis: " << options.articles
               << " Artikel passen nicht in die fünfstelligen Satznummern der festen "
@@ -273,8 +250,7 @@ bool WriteArticlesAndGroups(const DemoOptions& options, const std::string& folde
 
   // The group file: every upper-level line carries the first record of its
   // first leaf that has articles; upper levels without any are left out.
-  std::string groups_text;
-  int64_t line_count = 0;
+  std::vector<tools::GroupFileEntry> group_entries;
   for (const GroupDefinition& group : assortment) {
     const LeafPlan* first_leaf = nullptr;
     for (const LeafPlan& leaf : leaves) {
@@ -284,15 +260,11 @@ bool WriteArticlesAndGroups(const DemoOptions& options, const std::string& folde
       }
     }
     if (first_leaf == nullptr) continue;
-    int64_t number = first_leaf->firstRecord + 1;
-    // A semicolon file begins with ";": its first line has an empty number.
-    if (summary.semicolonGroups && line_count == 0) number = 0;
-    groups_text += GroupLine(summary.semicolonGroups, number, group.IsLeaf(), group.code,
-                             Utf8ToAnsi(group.name));
-    ++line_count;
+    group_entries.push_back({group.code, Utf8ToAnsi(group.name), first_leaf->firstRecord});
   }
-  groups_text += GroupLine(summary.semicolonGroups, options.articles + 1, true, "?????", "Ende");
-  summary.groupLines = line_count + 1;
+  const std::string groups_text =
+      tools::GroupFileText(group_entries, options.articles, summary.semicolonGroups);
+  summary.groupLines = static_cast<int64_t>(group_entries.size()) + 1;
   if (!WriteBytes(folder + "Wgruppen.str", groups_text)) {
     error = "Wgruppen.str kann nicht geschrieben werden.";
     return false;

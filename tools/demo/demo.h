@@ -24,9 +24,6 @@ struct DemoOptions {
 
 inline constexpr int64_t kMinArticles = 1;
 inline constexpr int64_t kMaxArticles = 8000000;
-// The fixed-column group file has five columns for a record number counted
-// from 1; the end line carries the article count + 1.
-inline constexpr int64_t kFixedLayoutMaxNumber = 99999;
 
 // Random numbers of the generator (splitmix64): fixed output for a seed on
 // every platform and library version.

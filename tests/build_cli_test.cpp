@@ -1,0 +1,474 @@
+// quendrik-cli build-catalog and build-discount, run as programs: round
+// trips of a demo catalogue through DATANORM and CSV, bad inputs with
+// their messages, a failed run that leaves the old catalogue whole, and
+// the discount file built again from its conditions.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalog/article_file.h"
+#include "catalog/group_file.h"
+#include "platform/codepage.h"
+#include "platform/text.h"
+#include "pricing/discount_file.h"
+#include "pricing/price.h"
+#include "support/fixture.h"
+#include "tools/cli/cp850.h"
+
+namespace quendrik {
+namespace {
+
+using cli::AnsiToCp850;
+using testing::TempFolder;
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs `program` with `args` (no shell), stdout and stderr into files of `tmp`.
+ProgramRun RunProgram(const TempFolder& tmp, const std::string& program, const std::vector<std::string>& args) {
+  const std::string out_path = tmp.path() + "stdout.txt";
+  const std::string err_path = tmp.path() + "stderr.txt";
+  std::vector<std::string> all = {program};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ProgramRun run;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+    ADD_FAILURE() << program << " did not end normally";
+    return run;
+  }
+  run.exitCode = WEXITSTATUS(status);
+  run.out = tmp.Read("stdout.txt");
+  run.err = tmp.Read("stderr.txt");
+  return run;
+}
+
+ProgramRun Cli(const TempFolder& tmp, const std::vector<std::string>& args) {
+  return RunProgram(tmp, QUENDRIK_CLI_BIN, args);
+}
+
+// The file names in a folder, sorted.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Field `pos`/`len` of a record, blanks removed at both ends or at the end.
+std::string Cut(const std::string& r, size_t pos, size_t len) { return r.substr(pos - 1, len); }
+std::string Trimmed(const std::string& text) { return std::string(TrimBlanks(text)); }
+std::string TrimmedEnd(const std::string& text) { return std::string(TrimTrailingBlanks(text)); }
+
+// `text` blank-filled or cut to `width`.
+std::string Pad(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+// Exports a catalogue the way a wholesaler's system would: DATANORM with
+// the articles alternately in the fixed-width and the semicolon layout
+// (code page 850, a T and a D record now and then), and the CSV tables.
+struct Exported {
+  std::string datanorm, wrg, csv, groupsCsv;
+};
+
+Exported ExportCatalogue(const std::string& articles, const std::string& groups_file) {
+  Exported e;
+  e.datanorm = "V 010127Quendrik Gro\xE1handel                                                                                      04EUR\r\n";
+  e.csv = "Artikelnummer;Bezeichnung 1;Bezeichnung 2;Einheit;Listenpreis;Preiseinheit;"
+          "Konditionsgruppe;Warengruppe;Preisart;VE/Kupfergewicht\r\n";
+  const size_t count = articles.size() / kRecordLength;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string r = articles.substr(i * kRecordLength, kRecordDataLength);
+    const std::string number = Trimmed(Cut(r, 1, 10));
+    const std::string line1 = TrimmedEnd(Cut(r, 11, 40));
+    const std::string line2 = Trimmed(Cut(r, 51, 40));
+    std::string unit_code = Trimmed(Cut(r, 91, 1));
+    if (unit_code.empty()) unit_code = "0";
+    const std::string unit = TrimmedEnd(Cut(r, 92, 4));
+    const std::string price = Trimmed(Cut(r, 96, 8));
+    const std::string condition = Trimmed(Cut(r, 104, 4));
+    const std::string group = Cut(r, 108, 5);
+    const char type = r[112];
+    const std::string pack = Trimmed(Cut(r, 114, 6));
+    const bool copper = type == 'K';
+    const std::string mark = (type == ' ' || copper) ? "1" : std::string(1, type);
+    const std::string units = pack.empty() || copper ? "" : std::to_string(std::stoll(pack) / 100);
+    if (i % 2 == 0) {
+      e.datanorm += "AN" + Pad(number, 15) + "00" + Pad(AnsiToCp850(line1), 40) + Pad(AnsiToCp850(line2), 40) +
+                    mark + unit_code + Pad(AnsiToCp850(unit), 4) + PadLeft(price, 8) + Pad(condition, 4) +
+                    "   " + "      \r\n";
+      e.datanorm += "BN" + Pad(number, 15) + std::string(38, ' ') + (copper ? "1" : "0") + "150" +
+                    (copper ? Cut(r, 114, 6) : std::string(6, ' ')) + std::string(25, ' ') + Pad(group, 10) +
+                    "  " + PadLeft(units, 5) + std::string(21, ' ') + "\r\n";
+    } else {
+      e.datanorm += "A;N;" + number + ";00;" + AnsiToCp850(line1) + ";" + AnsiToCp850(line2) + ";" + mark +
+                    ";" + unit_code + ";" + AnsiToCp850(unit) + ";" + price + ";" + condition + ";;\r\n";
+      e.datanorm += "B;N;" + number + ";;;;" + (copper ? "1;150;" + Cut(r, 114, 6) : std::string("0;;")) +
+                    ";;;" + group + ";;" + units + ";;\r\n";
+    }
+    if (i % 500 == 7) e.datanorm += "T;N;" + number + ";1;Langtext;\r\nD;N;" + number + ";1;Masse;\r\n";
+
+    std::string csv_price;
+    if (!price.empty()) {
+      csv_price = price.size() > 2 ? price.substr(0, price.size() - 2) : "0";
+      csv_price += "," + PadLeft(price.size() > 2 ? price.substr(price.size() - 2) : price, 2, '0');
+    }
+    std::string csv_pack = units;
+    if (copper && !pack.empty()) {
+      const std::string raw = Cut(r, 114, 6);
+      std::string digits = Trimmed(raw);
+      csv_pack = raw[0] == '0' ? raw.substr(0, 4) + "," + raw.substr(4)  // zero-filled as written
+                               : (digits.size() > 2 ? digits.substr(0, digits.size() - 2) : "0") + "," +
+                                     PadLeft(digits.size() > 2 ? digits.substr(digits.size() - 2) : digits, 2, '0');
+    }
+    e.csv += AnsiToUtf8(number) + ";\"" + AnsiToUtf8(line1) + "\";" + AnsiToUtf8(line2) + ";" + AnsiToUtf8(unit) +
+             ";" + csv_price + ";" + unit_code + ";" + condition + ";" + group + ";" +
+             (type == ' ' ? std::string() : std::string(1, type)) + ";" + csv_pack + "\r\n";
+  }
+  GroupTree tree;
+  ParseProductGroups(groups_file, tree);
+  e.wrg = "V 010127Warengruppen\r\n";
+  e.groupsCsv = "Warengruppe;Bezeichnung\r\n";
+  for (size_t i = 1; i < tree.size(); ++i) {
+    if (tree[i].code == kEndOfCatalogueCode) break;
+    e.wrg += "S;N;" + tree[i].code + ";;" + AnsiToCp850(Utf8ToAnsi(tree[i].name)) + "\r\n";
+    e.groupsCsv += Utf8ToAnsi(tree[i].code) + ";" + Utf8ToAnsi(tree[i].name) + "\r\n";
+  }
+  return e;
+}
+
+// Code and first record of every group up to the end marker, as the
+// program reads them.
+std::vector<std::pair<std::string, int32_t>> GroupList(const std::string& bytes) {
+  GroupTree tree;
+  ParseProductGroups(bytes, tree);
+  std::vector<std::pair<std::string, int32_t>> list;
+  for (const ProductGroup& g : tree) list.emplace_back(g.code, g.firstRecord);
+  return list;
+}
+
+class BuildCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ProgramRun demo = RunProgram(work_, QUENDRIK_DEMO_BIN, {"--articles", "3000", demo_.path()});
+    ASSERT_EQ(demo.exitCode, 0) << demo.err;
+  }
+  TempFolder demo_;
+  TempFolder in_;
+  TempFolder work_;
+};
+
+TEST_F(BuildCliTest, DemoCatalogueRoundTripsThroughDatanormAndCsv) {
+  const std::string articles = demo_.Read("Artikel.dat");
+  const std::string groups = demo_.Read("Wgruppen.str");
+  const Exported e = ExportCatalogue(articles, groups);
+  in_.Write("DATANORM.001", e.datanorm);
+  in_.Write("DATANORM.WRG", e.wrg);
+  in_.Write("artikel.csv", "\xEF\xBB\xBF" + e.csv);
+  in_.Write("gruppen.csv", e.groupsCsv);
+  struct Source {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Source sources[] = {
+      {"DATANORM", {"--datanorm", in_.path() + "DATANORM.001", "--groups", in_.path() + "DATANORM.WRG"}},
+      {"CSV", {"--csv", in_.path() + "artikel.csv", "--groups", in_.path() + "gruppen.csv"}},
+  };
+  for (const Source& source : sources) {
+    TempFolder target;
+    // The company files beside it, so that the check sees a whole catalogue.
+    for (const char* name : {"Quendrik.dat", "Hinweise.txt"}) target.Write(name, demo_.Read(name));
+    std::vector<std::string> args = {"--catalog", target.path(), "build-catalog"};
+    args.insert(args.end(), source.args.begin(), source.args.end());
+    const ProgramRun run = Cli(work_, args);
+    EXPECT_EQ(run.exitCode, 0) << source.name << "\n" << run.out << run.err;
+    EXPECT_TRUE(target.Read("Artikel.dat") == articles) << source.name << ": Artikel.dat differs";
+    EXPECT_EQ(GroupList(target.Read("Wgruppen.str")), GroupList(groups)) << source.name;
+    EXPECT_NE(run.out.find("3000 Artikel"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("0 Fehler, 0 Warnungen"), std::string::npos) << run.out;
+    if (std::string(source.name) == "DATANORM") {
+      EXPECT_NE(run.out.find("3000 A-Sätze, 3000 B-Sätze, 1 V-Satz; übergangen: 6 D-Sätze, 6 T-Sätze"),
+                std::string::npos)
+          << run.out;
+    }
+  }
+}
+
+// Small inputs, each with one fault, over an existing catalogue: exit 2,
+// the message, the old catalogue untouched and nothing left beside it.
+TEST_F(BuildCliTest, BadInputsAreNamedAndWriteNothing) {
+  const std::string wrg = "S;N;1;;Heizung\r\nS;N;10101;;Kessel\r\n";
+  const std::string a = "A;N;100.0001;00;Kessel;;1;0;St;12345;K1;;\r\n";
+  struct Case {
+    const char* name;
+    std::string datanorm;
+    std::string groups;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"number too long", "A;N;100.00012345;00;Kessel;;1;0;St;12345;K1;10101;\r\n", wrg,
+       "DATANORM.001, Zeile 1, Artikelnummer: Fehler: Artikelnummer \"100.00012345\" länger als 10 Zeichen"},
+      {"text too long", "A;N;1;00;" + std::string(41, 'x') + ";;1;0;St;1;K1;10101;\r\n", wrg,
+       "DATANORM.001, Zeile 1, Bezeichnung 1: Fehler: Text länger als 40 Zeichen (41)"},
+      {"unit too long", "V 010127Test\r\nA;N;1;00;Kessel;;1;0;St\x81" "ck;1;K1;10101;\r\n", wrg,
+       "DATANORM.001, Zeile 2, Einheit: Fehler: Einheit \"Stück\" länger als 4 Zeichen"},
+      {"group too long", "A;N;1;00;Kessel;;1;0;St;1;K1;101011;\r\n", wrg,
+       "DATANORM.001, Zeile 1, Warengruppe: Fehler: Warengruppe \"101011\" länger als 5 Zeichen"},
+      {"price no number", "A;N;1;00;Kessel;;1;0;St;12a5;K1;10101;\r\n", wrg,
+       "DATANORM.001, Zeile 1, Listenpreis: Fehler: Listenpreis \"12a5\" ist keine Zahl"},
+      {"price too large", "A;N;1;00;Kessel;;1;0;St;123456789;K1;10101;\r\n", wrg,
+       "DATANORM.001, Zeile 1, Listenpreis: Fehler: Listenpreis \"123456789\" zu groß"},
+      {"duplicate number", a + "B;N;100.0001;;;;0;;;;;10101;;;;\r\n" + a + "B;N;100.0001;;;;0;;;;;10101;;;;\r\n",
+       wrg, "DATANORM.001, Zeile 3, Artikelnummer: Fehler: Artikelnummer \"100.0001\" doppelt (zuerst in Zeile 1)"},
+      {"group not in group file", "A;N;1;00;Kessel;;1;0;St;1;K1;10102;\r\n", wrg,
+       "DATANORM.001, Zeile 1, Warengruppe: Fehler: Warengruppe \"10102\" fehlt in DATANORM.WRG"},
+      {"unreadable line", "A;N;1;00;Kessel\r\n", wrg,
+       "DATANORM.001, Zeile 1, Satz: Fehler: A-Satz mit 5 statt mindestens 12 Feldern"},
+      {"B record of another article", a + "B;N;100.0002;;;;0;;;;;10101;;;;\r\n", wrg,
+       "DATANORM.001, Zeile 2, Artikelnummer: Fehler: B-Satz zu \"100.0002\" folgt nicht auf den A-Satz"},
+      {"group code too long in group file", "A;N;1;00;Kessel;;1;0;St;1;K1;10101;\r\n",
+       wrg + "S;N;101;012;Zu lang\r\n",
+       "DATANORM.WRG, Zeile 3, Warengruppe: Fehler: Warengruppe \"101012\" länger als 5 Zeichen"},
+  };
+  TempFolder target;
+  target.Write("Artikel.dat", "old articles");
+  target.Write("Wgruppen.str", "old groups");
+  const std::vector<std::string> before = Names(target.path());
+  for (const Case& c : cases) {
+    in_.Write("DATANORM.001", c.datanorm);
+    in_.Write("DATANORM.WRG", c.groups);
+    const ProgramRun run = Cli(work_, {"--catalog", target.path(), "build-catalog", "--overwrite", "--datanorm",
+                                in_.path() + "DATANORM.001", "--groups", in_.path() + "DATANORM.WRG"});
+    EXPECT_EQ(run.exitCode, 2) << c.name << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << "\n" << run.err;
+    EXPECT_NE(run.err.find("Nichts geschrieben"), std::string::npos) << c.name;
+    EXPECT_EQ(target.Read("Artikel.dat"), "old articles") << c.name;
+    EXPECT_EQ(target.Read("Wgruppen.str"), "old groups") << c.name;
+    EXPECT_EQ(Names(target.path()), before) << c.name;
+  }
+}
+
+TEST_F(BuildCliTest, SkipBadLeavesOutBadLinesWithAWarning) {
+  in_.Write("artikel.csv",
+            "Artikelnummer;Bezeichnung 1;Listenpreis;Warengruppe\r\n"
+            "100.0001;Kessel;1.234,50;10101\r\n"
+            "100.0002;Brenner;zwölf;10101\r\n"
+            "\"100.0003;Pumpe;5;10101\r\n"
+            "100.0001;Doppelt;5;10101\r\n"
+            "100.0004;\"Ventil; 1/2\"\"\";0,99;10101\r\n");
+  in_.Write("gruppen.csv", "10101;K\xFChler\r\n");
+  TempFolder target;
+  const ProgramRun run = Cli(work_, {"--catalog", target.path(), "build-catalog", "--skip-bad", "--csv",
+                              in_.path() + "artikel.csv", "--groups", in_.path() + "gruppen.csv"});
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_NE(run.err.find("artikel.csv, Zeile 3, Listenpreis: Warnung: Listenpreis \"zwölf\" ist keine Zahl "
+                         "(Zeile übersprungen)"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("artikel.csv, Zeile 4, Zeile: Warnung: Zeile nicht lesbar"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("artikel.csv, Zeile 5, Artikelnummer: Warnung: Artikelnummer \"100.0001\" doppelt"),
+            std::string::npos)
+      << run.err;
+  const std::string written = target.Read("Artikel.dat");
+  ASSERT_EQ(written.size(), 2 * static_cast<size_t>(kRecordLength));
+  EXPECT_EQ(written.substr(0, 18), "100.0001  Kessel  ");
+  EXPECT_EQ(written.substr(95, 8), "  123450");
+  EXPECT_EQ(written.substr(121 + 10, 14), "Ventil; 1/2\"  ");
+  EXPECT_EQ(written.substr(121 + 95, 8), "      99");
+  EXPECT_EQ(AnsiToUtf8(target.Read("Wgruppen.str")).substr(0, 17), "00001" "10101" "Kühler");
+}
+
+// The old catalogue stays whole: without --overwrite nothing is touched;
+// when the second rename fails (Wgruppen.str is a folder) the first file
+// gets its old content back.
+TEST_F(BuildCliTest, FailedRunLeavesTheOldCatalogueWhole) {
+  in_.Write("DATANORM.001", "A;N;1;00;Kessel;;1;0;St;100;K1;;\r\nB;N;1;;;;0;;;;;10101;;;;\r\n");
+  in_.Write("DATANORM.WRG", "S;N;10101;;Kessel\r\n");
+  const std::vector<std::string> build = {"build-catalog", "--datanorm", in_.path() + "DATANORM.001",
+                                          "--groups", in_.path() + "DATANORM.WRG"};
+  TempFolder target;
+  target.Write("Artikel.dat", "old articles");
+  target.Write("Wgruppen.str", "old groups");
+  std::vector<std::string> args = {"--catalog", target.path()};
+  args.insert(args.end(), build.begin(), build.end());
+  ProgramRun run = Cli(work_, args);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("Artikel.dat besteht schon"), std::string::npos) << run.err;
+  EXPECT_EQ(target.Read("Artikel.dat"), "old articles");
+
+  TempFolder blocked;
+  blocked.Write("Artikel.dat", "old articles");
+  ASSERT_EQ(::mkdir((blocked.path() + "Wgruppen.str").c_str(), 0755), 0);
+  args = {"--catalog", blocked.path()};
+  args.insert(args.end(), build.begin(), build.end());
+  args.push_back("--overwrite");
+  run = Cli(work_, args);
+  EXPECT_EQ(run.exitCode, 2) << run.out;
+  EXPECT_NE(run.err.find("Wgruppen.str kann nicht ersetzt werden; der bisherige Katalog bleibt"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(blocked.Read("Artikel.dat"), "old articles");
+  EXPECT_EQ(Names(blocked.path()), (std::vector<std::string>{"Artikel.dat", "Wgruppen.str"}));
+
+  // A folder that does not exist: nothing can be created there.
+  args = {"--catalog", target.path() + "fehlt/"};
+  args.insert(args.end(), build.begin(), build.end());
+  run = Cli(work_, args);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("kann keine Datei angelegt werden"), std::string::npos) << run.err;
+}
+
+// The prices of every article of the demo catalogue under a discount file.
+std::vector<PriceInfo> PriceAll(const std::string& catalogue, const std::string& discount_path) {
+  DiscountFile discount;
+  ReadDiscountHeader(discount, discount_path);
+  LoadDiscountBody(discount);
+  ArticleFile file;
+  OpenArticleBytes(file, catalogue);
+  std::vector<PriceInfo> prices;
+  Article article;
+  for (int64_t n = 0; n < ArticleCount(file); ++n) {
+    ReadArticleRecord(file, n, article);
+    ParseArticle(article);
+    ComputePriceInfo(article, discount);
+    prices.push_back(article.price);
+  }
+  return prices;
+}
+
+// Compares two price lists field by field; the first difference is named.
+void ExpectSamePrices(const std::vector<PriceInfo>& a, const std::vector<PriceInfo>& b, const char* name) {
+  ASSERT_EQ(a.size(), b.size()) << name;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto key = [](const PriceInfo& p) {
+      return std::vector<int64_t>{p.listPrice, p.priceUnit, p.discount, p.netPrice, p.isSpecialPrice,
+                                  p.packUnit, p.packDiscount, p.packPrice};
+    };
+    ASSERT_EQ(key(a[i]), key(b[i])) << name << ": record " << i;
+  }
+}
+
+TEST_F(BuildCliTest, DiscountFileRoundTripsThroughCsvAndRab) {
+  const std::string esk = demo_.path() + "1234567.ESK";
+  DiscountFile demo;
+  ReadDiscountHeader(demo, esk);
+  LoadDiscountBody(demo);
+  ASSERT_FALSE(demo.specialPrices.empty());
+  std::string conditions = "Konditionsgruppe;Rabatt;Bezeichnung;VE-Rabatt\r\n";
+  std::string rab = "V 010127Rabatte\r\n";
+  auto percent = [](int32_t hundredths) {
+    return std::to_string(hundredths / 100) + "," + PadLeft(std::to_string(hundredths % 100), 2, '0');
+  };
+  for (const GroupDiscount& g : demo.groupDiscounts) {
+    const std::string pack = g.packDiscount != g.discount ? std::to_string(g.packDiscount) : "";
+    conditions += g.conditionGroup + ";" + percent(g.discount) + ";\"" + g.description + "\";" +
+                  (pack.empty() ? "" : percent(g.packDiscount)) + "\r\n";
+    rab += "R;N;" + g.conditionGroup + ";1;" + std::to_string(g.discount) + ";" +
+           AnsiToCp850(Utf8ToAnsi(g.description)) + ";" + pack + "\r\n";
+  }
+  std::string specials = "Artikelnummer;Nettopreis\r\n";
+  std::string datpreis = "V 010127Preise\r\n";
+  for (size_t i = 0; i < demo.specialPrices.size(); ++i) {
+    const SpecialPrice& s = demo.specialPrices[i];
+    specials += s.articleNumber + ";" + percent(s.netPrice) + "\r\n";
+    // Three articles to a P record; the first of each given as a price with 10 % off.
+    if (i % 3 == 0) datpreis += (i > 0 ? "\r\nP;A;" : "P;A;");
+    if (i % 3 == 0) {
+      int64_t list = int64_t{s.netPrice} * 10 / 9 - 2;
+      while (list - list * 1000 / 10000 < s.netPrice) ++list;
+      ASSERT_EQ(list - list * 1000 / 10000, s.netPrice) << "no list price gives " << s.netPrice;
+      datpreis += s.articleNumber + ";1;" + std::to_string(list) + ";1;1000;;;;;";
+    } else {
+      datpreis += s.articleNumber + ";2;" + std::to_string(s.netPrice) + ";;;;;;;";
+    }
+  }
+  datpreis += "\r\n";
+  in_.Write("konditionen.csv", conditions);
+  in_.Write("sonderpreise.csv", specials);
+  in_.Write("DATANORM.RAB", rab);
+  in_.Write("DATPREIS.001", datpreis);
+
+  const std::vector<PriceInfo> before = PriceAll(demo_.Read("Artikel.dat"), esk);
+  struct Source {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Source sources[] = {
+      {"CSV", {"--conditions", in_.path() + "konditionen.csv", "--special-prices", in_.path() + "sonderpreise.csv"}},
+      {"RAB", {"--rab", in_.path() + "DATANORM.RAB", "--datpreis", in_.path() + "DATPREIS.001"}},
+  };
+  for (const Source& source : sources) {
+    const std::string out = work_.path() + source.name + ".ESK";
+    std::vector<std::string> args = {"--catalog", demo_.path(), "build-discount", "--customer", "1234567",
+                                     "--valid", "Stand 01/2027", "--base-discount", "3", "--name",
+                                     "Haustechnik Brenner GmbH", "--city", "31000 Beispielort", "--out", out};
+    args.insert(args.end(), source.args.begin(), source.args.end());
+    const ProgramRun run = Cli(work_, args);
+    EXPECT_EQ(run.exitCode, 0) << source.name << "\n" << run.out << run.err;
+    ExpectSamePrices(PriceAll(demo_.Read("Artikel.dat"), out), before, source.name);
+    const ProgramRun check = Cli(work_, {"--catalog", demo_.path(), "check", "--discount", out});
+    EXPECT_NE(check.out.find("0 Fehler"), std::string::npos) << source.name << "\n" << check.out;
+    DiscountFile written;
+    ReadDiscountHeader(written, out);
+    LoadDiscountBody(written);
+    EXPECT_EQ(HeaderLine(written, 7), "1234567");
+    EXPECT_EQ(HeaderLine(written, 8), "Stand 01/2027");
+    EXPECT_EQ(written.baseDiscount, 300) << source.name;
+  }
+  // A second run does not replace the file without --overwrite.
+  const ProgramRun again = Cli(work_, {"build-discount", "--customer", "1", "--out", work_.path() + "CSV.ESK",
+                                "--conditions", in_.path() + "konditionen.csv"});
+  EXPECT_EQ(again.exitCode, 2);
+  EXPECT_NE(again.err.find("CSV.ESK besteht schon"), std::string::npos) << again.err;
+}
+
+TEST_F(BuildCliTest, BadConditionsAreNamed) {
+  struct Case {
+    const char* name;
+    std::string conditions;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"discount over 99,99 %", "A1;100\r\n", "k.csv, Zeile 1, Rabatt: Fehler: Rabatt \"100\" über 99,99 %"},
+      {"key of 5", "ABCDE;5\r\n", "k.csv, Zeile 1, Konditionsgruppe: Fehler: Konditionsgruppe \"ABCDE\" länger als 4 Zeichen"},
+      {"duplicate key", "A1;5\r\nA1;6\r\n", "k.csv, Zeile 2, Konditionsgruppe: Fehler: Konditionsgruppe \"A1\" doppelt"},
+      {"no number", "A1;fünf\r\n", "k.csv, Zeile 1, Rabatt: Fehler: Rabatt \"fünf\" ist keine Zahl"},
+  };
+  for (const Case& c : cases) {
+    in_.Write("k.csv", c.conditions);
+    const std::string out = work_.path() + "k.ESK";
+    const ProgramRun run = Cli(work_, {"build-discount", "--customer", "1234567", "--out", out, "--conditions",
+                                in_.path() + "k.csv"});
+    EXPECT_EQ(run.exitCode, 2) << c.name;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << "\n" << run.err;
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace quendrik

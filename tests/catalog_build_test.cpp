@@ -1,0 +1,229 @@
+// The building blocks of build-catalog and build-discount: the mapping of
+// input texts to record fields, the DATANORM layouts, code page 850, CSV
+// rows and the shared group file writer.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog/group_file.h"
+#include "platform/codepage.h"
+#include "tools/cli/catalog_build.h"
+#include "tools/cli/cp850.h"
+#include "tools/cli/input_text.h"
+#include "tools/shared/group_file_writer.h"
+
+namespace quendrik::cli {
+namespace {
+
+// The texts joined, built by appending (g++ 12 warns about a literal
+// prefixed to a temporary string).
+std::string Cat(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (std::string_view part : parts) out += part;
+  return out;
+}
+
+// A CSV article with the given texts and otherwise sound fields.
+RawArticle CsvArticle() {
+  RawArticle raw;
+  raw.number = "100.0001";
+  raw.line1 = "Ventil";
+  raw.group = "10101";
+  return raw;
+}
+
+TEST(CatalogBuildTest, CsvTextsBecomeRecordFields) {
+  using Member = std::string RawArticle::*;
+  struct Case {
+    const char* name;
+    Member member;
+    std::string value;
+    std::string priceType;
+    const char* field;     // which result to look at
+    std::string expected;
+  };
+  const Member price = &RawArticle::price, unit = &RawArticle::priceUnit, pack = &RawArticle::pack,
+               copper = &RawArticle::copper;
+  const Case cases[] = {
+      {"price with comma", price, "123,45", "", "price", "   12345"},
+      {"price filling the field keeps its zeros", price, "000123,45", "", "price", "00012345"},
+      {"price with thousands", price, "1.234,5", "", "price", "  123450"},
+      {"price below one euro", price, "0,50", "", "price", "      50"},
+      {"empty price: no list price", price, "", "", "price", "        "},
+      {"price unit 0", unit, "0", "", "unit code", " "},
+      {"price unit 3", unit, "3", "", "unit code", "3"},
+      {"pack 2,5 units", pack, "2,5", "", "pack", "000250"},
+      {"pack 9999: none", pack, "9999", "", "pack", "999900"},
+      {"pack 0: blanks", pack, "0", "", "pack", "      "},
+      {"copper weight for K", copper, "1,23", "K", "pack", "   123"},
+      {"copper weight filling the field", copper, "0001,23", "K", "pack", "000123"},
+  };
+  for (const Case& c : cases) {
+    RawArticle raw = CsvArticle();
+    raw.*c.member = c.value;
+    raw.priceType = c.priceType;
+    ArticleFields fields;
+    std::vector<FieldProblem> problems;
+    ASSERT_TRUE(MakeArticle(raw, fields, problems)) << c.name << ": " << problems.front().message;
+    const std::string field = c.field;
+    const std::string got = field == "price" ? fields.priceField
+                            : field == "pack" ? fields.packField
+                                              : std::string(1, fields.priceUnitCode);
+    EXPECT_EQ(got, c.expected) << c.name;
+  }
+}
+
+TEST(CatalogBuildTest, FieldsThatDoNotFitAreNamed) {
+  using Member = std::string RawArticle::*;
+  struct Case {
+    const char* name;
+    Member member;
+    std::string value;  // UTF-8
+    std::string field;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"number of 11", &RawArticle::number, "12345678901", "Artikelnummer",
+       "Artikelnummer \"12345678901\" länger als 10 Zeichen"},
+      {"no number", &RawArticle::number, "  ", "Artikelnummer", "Artikelnummer fehlt"},
+      {"text of 41", &RawArticle::line2, std::string(41, 'x'), "Bezeichnung 2", "Text länger als 40 Zeichen (41)"},
+      {"unit of 5", &RawArticle::unit, "Stück", "Einheit", "Einheit \"Stück\" länger als 4 Zeichen"},
+      {"group of 6", &RawArticle::group, "101010", "Warengruppe", "Warengruppe \"101010\" länger als 5 Zeichen"},
+      {"price not a number", &RawArticle::price, "12,3x", "Listenpreis", "Listenpreis \"12,3x\" ist keine Zahl"},
+      {"price with three decimals", &RawArticle::price, "1,234", "Listenpreis",
+       "Listenpreis \"1,234\" ist keine Zahl"},
+      {"negative price", &RawArticle::price, "-5", "Listenpreis", "Listenpreis \"-5\" ist keine Zahl"},
+      {"price too large", &RawArticle::price, "1000000,00", "Listenpreis",
+       "Listenpreis \"1000000,00\" zu groß (höchstens 999999,99 Euro)"},
+      {"price unit 4", &RawArticle::priceUnit, "4", "Preiseinheit", "Preiseinheit \"4\" ist nicht 0, 1, 2 oder 3"},
+      {"pack too large", &RawArticle::pack, "10000", "Verpackungseinheit",
+       "Verpackungseinheit \"10000\" zu groß (höchstens 9999 Einheiten)"},
+  };
+  for (const Case& c : cases) {
+    RawArticle raw = CsvArticle();
+    raw.*c.member = Utf8ToAnsi(c.value);
+    ArticleFields fields;
+    std::vector<FieldProblem> problems;
+    EXPECT_FALSE(MakeArticle(raw, fields, problems)) << c.name;
+    ASSERT_EQ(problems.size(), 1u) << c.name;
+    EXPECT_EQ(problems[0].field, c.field) << c.name;
+    EXPECT_EQ(problems[0].message, c.message) << c.name;
+  }
+}
+
+// The same article as a fixed-width and a semicolon A and B record.
+TEST(CatalogBuildTest, DatanormLayoutsGiveTheSameRecord) {
+  auto pad = [](std::string text, size_t width) {
+    text.resize(width, ' ');
+    return text;
+  };
+  const std::string fixed_a = Cat({"AN", pad("120.4711", 15), "00", pad("Kupferkabel NYM-J", 40),
+                                   pad("3x1,5 mm\xB2", 40), "2", "2", "m   ", "00004550", "CU1 ", "101"});
+  const std::string semi_a = "A;N;120.4711;00;Kupferkabel NYM-J;3x1,5 mm\xB2;2;2;m;00004550;CU1 ;101;";
+  const std::string fixed_b = Cat({"BN", pad("120.4711", 15), std::string(38, ' '), "1", "150", "001440",
+                                   std::string(25, ' '), pad("40101", 10), "  ", "00000"});
+  const std::string semi_b = "B;N;120.4711;;;;1;150;001440;;;40101;;;;";
+  std::string records[2];
+  for (int layout = 0; layout < 2; ++layout) {
+    RawArticle raw;
+    std::string reason, number;
+    ASSERT_TRUE(ReadDatanormA(layout == 0 ? fixed_a : semi_a, raw, reason)) << reason;
+    ASSERT_TRUE(ReadDatanormB(layout == 0 ? fixed_b : semi_b, raw, number, reason)) << reason;
+    EXPECT_EQ(number, "120.4711");
+    ArticleFields fields;
+    std::vector<FieldProblem> problems;
+    ASSERT_TRUE(MakeArticle(raw, fields, problems)) << problems.front().message;
+    EXPECT_TRUE(fields.netPrice) << "price mark 2";
+    records[layout] = ArticleRecord(fields);
+  }
+  EXPECT_EQ(records[0], records[1]);
+  const std::string& r = records[0];
+  ASSERT_EQ(r.size(), 121u);
+  EXPECT_EQ(r.substr(0, 10), "120.4711  ");
+  EXPECT_EQ(r.substr(90, 1), "2");          // price unit code
+  EXPECT_EQ(r.substr(95, 8), "00004550");   // price as written
+  EXPECT_EQ(r.substr(103, 4), "CU1 ");
+  EXPECT_EQ(r.substr(107, 5), "40101");     // the B record's group wins over the A record's
+  EXPECT_EQ(r.substr(112, 1), "K");         // copper mark
+  EXPECT_EQ(r.substr(113, 6), "001440");    // copper weight
+  EXPECT_EQ(r.substr(119), "\r\n");
+}
+
+TEST(CatalogBuildTest, DatanormPriceMarks) {
+  struct Case {
+    std::string mark;
+    char type;
+    bool net;
+    bool ok;
+  };
+  const Case cases[] = {{"1", ' ', false, true}, {"", ' ', false, true}, {"2", ' ', true, true},
+                        {"R", 'R', false, true}, {"W", 'W', false, true}, {"7", ' ', false, false}};
+  for (const Case& c : cases) {
+    RawArticle raw;
+    std::string reason;
+    ASSERT_TRUE(ReadDatanormA(Cat({"A;N;1;00;Text;;", c.mark, ";0;St;100;;10101;"}), raw, reason));
+    ArticleFields fields;
+    std::vector<FieldProblem> problems;
+    EXPECT_EQ(MakeArticle(raw, fields, problems), c.ok) << "mark " << c.mark;
+    if (!c.ok) continue;
+    EXPECT_EQ(fields.priceType, c.type) << "mark " << c.mark;
+    EXPECT_EQ(fields.netPrice, c.net) << "mark " << c.mark;
+  }
+}
+
+TEST(CatalogBuildTest, CodePage850) {
+  // ä ö ü Ä Ö Ü ß ² ° Ø in code page 850.
+  const std::string cp850 = "\x84\x94\x81\x8E\x99\x9A\xE1\xFD\xF8\x9D";
+  EXPECT_EQ(AnsiToUtf8(Cp850ToAnsi(cp850)), "äöüÄÖÜß²°Ø");
+  EXPECT_EQ(AnsiToCp850(Cp850ToAnsi(cp850)), cp850);
+  EXPECT_EQ(Cp850ToAnsi("\xB0"), "?");  // box drawing has no Windows-1252 character
+  EXPECT_EQ(Cp850ToAnsi("A;1"), "A;1");
+}
+
+TEST(CatalogBuildTest, CsvRows) {
+  std::vector<std::string> fields;
+  ASSERT_TRUE(SplitCsvRow("a;\"b;c\";\"sagt \"\"ja\"\"\";;", fields));
+  EXPECT_EQ(fields, (std::vector<std::string>{"a", "b;c", "sagt \"ja\"", "", ""}));
+  EXPECT_FALSE(SplitCsvRow("a;\"offen", fields));
+  EXPECT_FALSE(SplitCsvRow("a;\"zu\"x;b", fields));
+  EXPECT_EQ(CsvTextToAnsi("K\xC3\xBChler", false), "K\xFChler");  // UTF-8
+  EXPECT_EQ(CsvTextToAnsi("K\xFChler", false), "K\xFChler");      // Windows-1252 stays
+}
+
+TEST(CatalogBuildTest, HeaderNamesAreFoundLoosely) {
+  CsvColumns columns;
+  std::string reason;
+  ASSERT_TRUE(ReadCsvHeader({"Art.-Nr.", "Bezeichnung 1", "Kupfergewicht", "WARENGRUPPE", "Farbe"},
+                            columns, reason));
+  EXPECT_EQ(columns.number, 0);
+  EXPECT_EQ(columns.line1, 1);
+  EXPECT_EQ(columns.copper, 2);
+  EXPECT_EQ(columns.group, 3);
+  EXPECT_EQ(columns.unknown, (std::vector<std::string>{"Farbe"}));
+  EXPECT_FALSE(ReadCsvHeader({"Artikelnummer", "Preis"}, columns, reason));
+  EXPECT_EQ(reason, "Spalte \"Warengruppe\" fehlt in der Kopfzeile");
+}
+
+// The layout switches where the end line's number no longer fits five
+// columns; both layouts read back with the same first records.
+TEST(CatalogBuildTest, GroupFileLayouts) {
+  EXPECT_FALSE(tools::GroupFileNeedsSemicolons(99998));
+  EXPECT_TRUE(tools::GroupFileNeedsSemicolons(99999));
+  const std::vector<tools::GroupFileEntry> entries = {{"1", "Heizung", 0}, {"10101", "Kessel", 0},
+                                                      {"10102", "Brenner", 7}};
+  for (const bool semicolon : {false, true}) {
+    GroupTree tree;
+    ParseProductGroups(tools::GroupFileText(entries, 12, semicolon), tree);
+    ASSERT_EQ(tree.size(), 5u) << semicolon;
+    EXPECT_EQ(tree[2].code, "10101");
+    EXPECT_EQ(tree[3].firstRecord, 7) << semicolon;
+    EXPECT_EQ(tree[4].code, "?????");
+    EXPECT_EQ(tree[4].firstRecord, 12) << semicolon;
+  }
+}
+
+}  // namespace
+}  // namespace quendrik::cli

@@ -1,0 +1,267 @@
+#include "tools/cli/input_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "platform/codepage.h"
+
+namespace quendrik::cli {
+
+namespace {
+
+constexpr size_t kChunk = size_t{1} << 20;
+
+}  // namespace
+
+// Opens shared for reading; the buffer starts empty.
+bool LineReader::Open(const std::string& path) {
+  buffer_.assign(kChunk, '\0');
+  pos_ = len_ = 0;
+  base_ = 0;
+  eof_ = failed_ = false;
+  return file_.Open(path, FileAccess::Read, FileSharing::SharedRead);
+}
+
+// Moves the unread rest to the front (growing the buffer when a line fills
+// it) and reads more behind it; false when nothing more came.
+bool LineReader::Refill() {
+  if (eof_) return false;
+  if (pos_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + pos_, len_ - pos_);
+    base_ += static_cast<int64_t>(pos_);
+    len_ -= pos_;
+    pos_ = 0;
+  }
+  if (len_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  const int64_t got = file_.Read(buffer_.data() + len_, static_cast<int64_t>(buffer_.size() - len_));
+  if (got < 0) {
+    failed_ = true;
+    eof_ = true;
+    return false;
+  }
+  if (got == 0) eof_ = true;
+  len_ += static_cast<size_t>(got);
+  return got > 0;
+}
+
+// Searches the buffer for CR or LF, refilling while the line is open; a CR
+// at the buffer's end waits for the next byte to see whether LF follows.
+bool LineReader::Next(std::string_view& line, int64_t& offset) {
+  size_t scan = pos_;
+  for (;;) {
+    const char* begin = buffer_.data() + scan;
+    const char* end = buffer_.data() + len_;
+    const char* hit = std::find_if(begin, end, [](char c) { return c == '\n' || c == '\r'; });
+    if (hit != end && !(*hit == '\r' && hit + 1 == end && !eof_)) {
+      const size_t at = static_cast<size_t>(hit - buffer_.data());
+      line = std::string_view(buffer_.data() + pos_, at - pos_);
+      offset = base_ + static_cast<int64_t>(pos_);
+      size_t next = at + 1;
+      if (*hit == '\r' && next < len_ && buffer_[next] == '\n') ++next;
+      pos_ = next;
+      return true;
+    }
+    const size_t scanned = static_cast<size_t>(hit - buffer_.data()) - pos_;
+    if (!Refill()) {
+      if (pos_ >= len_) return false;
+      line = std::string_view(buffer_.data() + pos_, len_ - pos_);
+      offset = base_ + static_cast<int64_t>(pos_);
+      pos_ = len_;
+      return true;
+    }
+    scan = pos_ + scanned;
+  }
+}
+
+// Opens shared for reading and notes the size.
+bool LineAtReader::Open(const std::string& path) {
+  start_ = end_ = 0;
+  if (!file_.Open(path, FileAccess::Read, FileSharing::SharedRead)) return false;
+  size_ = file_.Size();
+  return size_ >= 0;
+}
+
+// Loads a window at `offset` when the line is not wholly inside the
+// current one; a line longer than the window widens it.
+bool LineAtReader::LineAt(int64_t offset, std::string_view& line) {
+  if (offset < 0 || offset > size_) return false;
+  size_t want = kChunk;
+  for (;;) {
+    if (offset >= start_ && offset <= end_) {
+      const char* begin = window_.data() + (offset - start_);
+      const char* end = window_.data() + (end_ - start_);
+      const char* hit = std::find_if(begin, end, [](char c) { return c == '\n' || c == '\r'; });
+      if (hit != end || end_ == size_) {
+        line = std::string_view(begin, static_cast<size_t>(hit - begin));
+        return true;
+      }
+      if (offset == start_) want = std::max(want, window_.size() * 2);
+    }
+    window_.resize(want);
+    const int64_t got = file_.ReadAt(offset, window_.data(), static_cast<int64_t>(want));
+    if (got < 0) return false;
+    start_ = offset;
+    end_ = offset + got;
+  }
+}
+
+// Every ";" ends a field; the last field runs to the end of the line.
+void SplitSemicolons(std::string_view line, std::vector<std::string_view>& fields) {
+  fields.clear();
+  size_t start = 0;
+  for (;;) {
+    const size_t semi = line.find(';', start);
+    if (semi == std::string_view::npos) {
+      fields.push_back(line.substr(start));
+      return;
+    }
+    fields.push_back(line.substr(start, semi - start));
+    start = semi + 1;
+  }
+}
+
+// A small state machine over the row's bytes.
+bool SplitCsvRow(std::string_view line, std::vector<std::string>& fields) {
+  fields.clear();
+  std::string field;
+  size_t i = 0;
+  for (;;) {
+    field.clear();
+    if (i < line.size() && line[i] == '"') {
+      ++i;
+      for (;;) {
+        if (i >= line.size()) return false;  // quote left open
+        if (line[i] == '"') {
+          if (i + 1 < line.size() && line[i + 1] == '"') {
+            field += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        field += line[i++];
+      }
+      if (i < line.size() && line[i] != ';') return false;  // text after the closing quote
+    } else {
+      const size_t semi = line.find(';', i);
+      const size_t end = semi == std::string_view::npos ? line.size() : semi;
+      field.assign(line.substr(i, end - i));
+      i = end;
+    }
+    fields.push_back(field);
+    if (i >= line.size()) return true;
+    ++i;  // the ";"
+  }
+}
+
+// Checks lead and continuation bytes, overlong forms and surrogates.
+bool IsUtf8(std::string_view bytes) {
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    size_t extra = 0;
+    char32_t cp = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + extra >= bytes.size()) return false;
+    for (size_t k = 1; k <= extra; ++k) {
+      const auto d = static_cast<unsigned char>(bytes[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF)) {
+      return false;
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+// ASCII passes unchanged either way.
+std::string CsvTextToAnsi(std::string_view text, bool utf8) {
+  const bool high = std::any_of(text.begin(), text.end(),
+                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (!high) return std::string(text);
+  if (utf8 || IsUtf8(text)) return Utf8ToAnsi(text);
+  return std::string(text);
+}
+
+// Integer part (with "." groups when a comma is allowed), then the
+// decimals, padded to `decimals` places.
+NumberStatus ReadNumber(std::string_view text, int decimals, bool comma, size_t max_digits,
+                        std::string& digits) {
+  digits.clear();
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.empty()) return NumberStatus::Empty;
+  size_t i = 0;
+  std::string whole;
+  while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) ||
+                             (comma && text[i] == '.' && i > 0))) {
+    if (text[i] != '.') whole += text[i];
+    ++i;
+  }
+  std::string fraction;
+  if (comma && i < text.size() && text[i] == ',') {
+    ++i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) fraction += text[i++];
+    if (fraction.empty() || fraction.size() > static_cast<size_t>(decimals)) {
+      return NumberStatus::NotNumber;
+    }
+  }
+  if (i != text.size() || whole.empty() || text.back() == '.') return NumberStatus::NotNumber;
+  fraction.resize(static_cast<size_t>(comma ? decimals : 0), '0');
+  digits = whole + fraction;
+  const size_t first = std::min(digits.find_first_not_of('0'), digits.size());
+  if (digits.size() - first > max_digits) return NumberStatus::TooLarge;
+  return NumberStatus::Ok;
+}
+
+// Exact width: as written; otherwise significant digits, blank-filled.
+std::string RightAligned(const std::string& digits, size_t width) {
+  if (digits.size() == width) return digits;
+  size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) first = digits.empty() ? 0 : digits.size() - 1;
+  const std::string significant = digits.substr(first);
+  if (significant.size() >= width) return significant.substr(significant.size() - width);
+  return std::string(width - significant.size(), ' ') + significant;
+}
+
+// One line to the error stream per problem.
+void ProblemList::Add(const std::string& file, int64_t line, const std::string& field,
+                      const std::string& message) {
+  ++count_;
+  err_ << file;
+  if (line > 0) err_ << ", Zeile " << line;
+  if (!field.empty()) err_ << ", " << field;
+  if (skip_) {
+    err_ << ": Warnung: " << message << " (Zeile übersprungen)\n";
+  } else {
+    err_ << ": Fehler: " << message << "\n";
+  }
+}
+
+// A whole file is unusable: an error even when lines are skipped.
+void ProblemList::AddFatal(const std::string& file, const std::string& message) {
+  ++count_;
+  fatal_ = true;
+  err_ << file << ": Fehler: " << message << "\n";
+}
+
+}  // namespace quendrik::cli

@@ -1,0 +1,114 @@
+// Reading the wholesaler's input files for the build commands: lines with
+// their byte offsets (read once forward, then again by offset), fields of
+// semicolon lines and CSV rows, numbers written as text, and the problem
+// messages in the form "check" uses.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file.h"
+
+namespace quendrik::cli {
+
+// Reads a file forward one line at a time. Lines end at LF, CR LF or CR;
+// the end is not part of the line; a last line without an end still
+// counts. Holds about a megabyte of the file at a time.
+class LineReader {
+ public:
+  // Opens `path` for reading, shared with other readers.
+  bool Open(const std::string& path);
+  // The next line and the byte offset where it begins; false at the end of
+  // the file or after a read error (then Failed() is true). The view stays
+  // valid until the next call.
+  bool Next(std::string_view& line, int64_t& offset);
+  bool Failed() const { return failed_; }
+
+ private:
+  bool Refill();
+
+  File file_;
+  std::vector<char> buffer_;
+  size_t pos_ = 0;
+  size_t len_ = 0;
+  int64_t base_ = 0;  // file offset of buffer_[0]
+  bool eof_ = false;
+  bool failed_ = false;
+};
+
+// Reads single lines of a file by their byte offset, through a window of
+// about a megabyte, so that offsets read in rising order cost one read per
+// window.
+class LineAtReader {
+ public:
+  bool Open(const std::string& path);
+  // The line that begins at `offset` (without its end); false when it
+  // cannot be read.
+  bool LineAt(int64_t offset, std::string_view& line);
+
+ private:
+  File file_;
+  int64_t size_ = 0;
+  std::vector<char> window_;
+  int64_t start_ = 0;
+  int64_t end_ = 0;
+};
+
+// Splits at every ";" (no quoting, as DATANORM writes its fields).
+void SplitSemicolons(std::string_view line, std::vector<std::string_view>& fields);
+
+// Splits one CSV row: fields separated by ";", a field in double quotes may
+// hold ";" and doubled quotes. False for a quote left open or text after a
+// closing quote.
+bool SplitCsvRow(std::string_view line, std::vector<std::string>& fields);
+
+// Whether `bytes` are well-formed UTF-8 (ASCII included).
+bool IsUtf8(std::string_view bytes);
+
+// CSV text as Windows-1252 bytes: UTF-8 when `utf8` is set or the text is
+// well-formed UTF-8 with a byte above 0x7F, Windows-1252 otherwise.
+std::string CsvTextToAnsi(std::string_view text, bool utf8);
+
+// The result of reading a number written as text.
+enum class NumberStatus { Ok, Empty, NotNumber, TooLarge };
+
+// Reads `text` (blanks around it ignored) as a non-negative number with at
+// most `decimals` places after a decimal comma; with `comma` false only
+// plain digits, which already count the smallest unit. "." between
+// thousands is allowed with a comma. `digits` receives the number in the
+// smallest unit (hundredths for 2 decimals) as decimal digits, leading
+// zeros as written. TooLarge when more than `max_digits` significant digits.
+NumberStatus ReadNumber(std::string_view text, int decimals, bool comma, size_t max_digits,
+                        std::string& digits);
+
+// The digits right-aligned in a field of `width` bytes: kept as written
+// when they fill the field exactly (leading zeros and all), otherwise
+// without leading zeros and filled with blanks. Expects at most `width`
+// significant digits.
+std::string RightAligned(const std::string& digits, size_t width);
+
+// Lists input problems as "DATEI, Zeile N, FELD: Fehler: TEXT" (or
+// "Warnung: TEXT (Zeile übersprungen)" when bad lines are skipped) and
+// counts them.
+class ProblemList {
+ public:
+  ProblemList(std::ostream& err, bool skip) : err_(err), skip_(skip) {}
+  void Add(const std::string& file, int64_t line, const std::string& field,
+           const std::string& message);
+  // A problem of a whole file (no line); never skipped.
+  void AddFatal(const std::string& file, const std::string& message);
+  int64_t count() const { return count_; }
+  bool fatal() const { return fatal_; }
+  bool skipping() const { return skip_; }
+
+ private:
+  std::ostream& err_;
+  bool skip_;
+  int64_t count_ = 0;
+  bool fatal_ = false;
+};
+
+}  // namespace quendrik::cli
