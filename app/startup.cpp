@@ -7,6 +7,7 @@
 #include "catalog/company_files.h"
 #include "catalog/group_file.h"
 #include "platform/file.h"
+#include "platform/whole_file.h"
 #include "platform/text.h"
 #include "pricing/discount_file.h"
 

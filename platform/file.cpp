@@ -173,6 +173,12 @@ void File::Close() {
   }
 }
 
+// Closes what was open and owns `fd` from now on.
+void File::Adopt(int fd) {
+  Close();
+  fd_ = fd;
+}
+
 // Size in bytes now, from the open descriptor; -1 when not open.
 int64_t File::Size() const {
   struct stat info;
@@ -237,6 +243,22 @@ bool File::CreateBeside(const std::string& target, std::string& temp_path) {
   return fd_ >= 0;
 }
 
+// Last-write time in nanoseconds since 1970 (UTC); -1 when unknown.
+int64_t File::LastWriteNanoseconds() const {
+  struct stat info;
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return -1;
+  return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+// Same device and inode for the open descriptor and the path (followed
+// through links).
+bool File::IsFileAt(const std::string& path) const {
+  struct stat held;
+  struct stat named;
+  if (fd_ < 0 || ::fstat(fd_, &held) != 0 || ::stat(path.c_str(), &named) != 0) return false;
+  return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 // True when `path` names something that exists and is not a folder.
 bool FileExists(const std::string& path) {
   struct stat info;
@@ -252,54 +274,6 @@ int64_t FileSizeOf(const std::string& path) {
 
 // Deletes a file; false when it could not be deleted (also when missing).
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
-
-// Replaces `to` with a copy of `from` in three steps: the bytes are written
-// to a new file beside `to`, pushed to the disk, and that file is renamed
-// over `to`. So `to` holds either its old bytes or the whole copy, even when
-// the copy fails part way or the machine stops; a failure removes the new
-// file again. Copying a file onto itself succeeds and changes nothing.
-bool CopyFileOverwrite(const std::string& from, const std::string& to) {
-  struct stat from_info;
-  const int in = OpenDescriptor(from, O_RDONLY, from_info);
-  if (in < 0) return false;
-  struct stat to_info;
-  if (::stat(to.c_str(), &to_info) == 0 && to_info.st_dev == from_info.st_dev &&
-      to_info.st_ino == from_info.st_ino) {
-    CloseDescriptor(in);
-    return true;  // same file: nothing to copy
-  }
-  std::string temp_path;
-  const int out = CreateFileBeside(to, temp_path);
-  if (out < 0) {
-    CloseDescriptor(in);
-    return false;
-  }
-  bool ok = true;
-  static constexpr size_t kChunk = 64 * 1024;
-  std::string buffer(kChunk, '\0');
-  for (;;) {
-    const int64_t got = ReadAll(in, buffer.data(), static_cast<int64_t>(kChunk));
-    if (got < 0) {
-      ok = false;
-      break;
-    }
-    if (got == 0) break;
-    if (!WriteAll(out, buffer.data(), static_cast<size_t>(got))) {
-      ok = false;
-      break;
-    }
-  }
-  CloseDescriptor(in);
-  if (ok && ::fsync(out) != 0) ok = false;
-  if (::close(out) != 0) ok = false;
-  if (ok && ::rename(temp_path.c_str(), to.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(temp_path.c_str());
-    return false;
-  }
-  SyncFolderOf(to);
-  return true;
-}
 
 // Renames with rename(2), then syncs the folder of `to`.
 bool RenameFile(const std::string& from, const std::string& to) {
@@ -334,17 +308,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   }
   CloseDescriptor(fd);
   bytes.resize(ok ? filled : 0);
-  return ok;
-}
-
-// Replaces the content of `path` with `bytes`; false when any byte could
-// not be written or the file could not be closed cleanly.
-bool WriteWholeFile(const std::string& path, std::string_view bytes) {
-  struct stat info;
-  const int fd = OpenDescriptor(path, O_WRONLY | O_CREAT | O_TRUNC, info);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  if (::close(fd) != 0) ok = false;
   return ok;
 }
 

@@ -37,6 +37,9 @@ class File {
   bool Open(const std::string& path, FileAccess access, FileSharing sharing);
   bool IsOpen() const { return fd_ >= 0; }
   void Close();
+  // Takes over `fd`, an open descriptor of this layer (whole_file.cpp),
+  // with whatever lock it holds; a file open before is closed.
+  void Adopt(int fd);
 
   // Size in bytes now (-1 when not open).
   int64_t Size() const;
@@ -56,6 +59,12 @@ class File {
   bool Flush();
   // Last-write time in seconds since 1970-01-01 UTC, or -1.
   int64_t LastWriteTime() const;
+  // Last-write time in nanoseconds since 1970-01-01 UTC, or -1.
+  int64_t LastWriteNanoseconds() const;
+  // Whether `path` names the file this one has open (same device and
+  // inode). False when the path is gone, names another file (one renamed
+  // over it) or this file is not open.
+  bool IsFileAt(const std::string& path) const;
   // Creates a new, empty file beside `target` (same folder, a hidden name of
   // its own ending in ".tmp"), open for writing, not locked; its path goes
   // to `temp_path`. False, with nothing created, when that is not possible.
@@ -69,14 +78,9 @@ class File {
 bool FileExists(const std::string& path);
 int64_t FileSizeOf(const std::string& path);  // -1 when missing
 bool RemoveFile(const std::string& path);
-// Replaces `to` with a copy of `from` through a file beside it that is
-// flushed to disk and then renamed over `to`: `to` ends up either unchanged
-// (false, nothing else left behind) or the whole copy (true).
-bool CopyFileOverwrite(const std::string& from, const std::string& to);
 // Reads a whole file into `bytes`; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
-// Writes `bytes` as the whole content of `path` (created or replaced).
-bool WriteWholeFile(const std::string& path, std::string_view bytes);
+// Writing a file for the user, whole or not at all: platform/whole_file.h.
 // Renames `from` to `to` in one step (an existing `to` is replaced) and
 // pushes the folder entry to the disk; false when the rename failed.
 bool RenameFile(const std::string& from, const std::string& to);

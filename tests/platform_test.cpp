@@ -14,9 +14,11 @@
 
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "platform/whole_file.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/textfile.h"
+#include "support/write_faults.h"
 
 namespace quendrik {
 namespace {
@@ -46,6 +48,131 @@ class TempFolderTest : public ::testing::Test {
   }
   std::string folder_;
 };
+
+// ---------------------------------------------------------- whole files
+
+class WholeFileTest : public TempFolderTest {};
+
+using quendrik::testing::StepFaults;
+using quendrik::testing::StepName;
+using quendrik::testing::TempFilesIn;
+
+// Every step of a write over an existing file failed, and the write
+// stopped before every step: the target always reads back as the old or
+// the new bytes, a failure leaves the old bytes and no new file behind, and
+// only a completed rename shows the new bytes.
+TEST_F(WholeFileTest, FailOrStopAtEveryStepLeavesOldOrNew) {
+  const std::string old_bytes = "old " + std::string(5000, 'o');
+  const std::string new_bytes = "new " + std::string(9000, 'n');  // three write blocks
+  StepFaults counter;
+  Put("ziel.txt", old_bytes);
+  ASSERT_TRUE(WriteFileWhole(Path("ziel.txt"), new_bytes, &counter));
+  const std::vector<WriteStep> steps = counter.steps();
+  ASSERT_EQ(steps.size(), 8u);  // create, 3 writes, sync, close, rename, folder
+  for (int k = 1; k <= static_cast<int>(steps.size()); ++k) {
+    for (const FaultAction action : {FaultAction::Fail, FaultAction::Stop}) {
+      const std::string what = "step " + std::to_string(k) + " (" + StepName(steps[k - 1]) +
+                               ") " + (action == FaultAction::Fail ? "failed" : "stopped");
+      Put("ziel.txt", old_bytes);
+      StepFaults faults(k, action);
+      WriteError error = WriteError::None;
+      const bool ok = WriteFileWhole(Path("ziel.txt"), new_bytes, &faults, &error);
+      EXPECT_FALSE(ok) << what;
+      std::string bytes;
+      ASSERT_TRUE(ReadWholeFile(Path("ziel.txt"), bytes)) << what;
+      const bool renamed = k > 7;  // the rename is step 7
+      EXPECT_EQ(bytes, renamed ? new_bytes : old_bytes) << what;
+      if (action == FaultAction::Fail) {
+        EXPECT_EQ(error, WriteError::Failed) << what;
+        EXPECT_TRUE(TempFilesIn(folder_).empty()) << what;
+      } else {
+        EXPECT_EQ(error, WriteError::Stopped) << what;
+        for (const std::string& name : TempFilesIn(folder_)) RemoveFile(Path(name));
+      }
+    }
+  }
+}
+
+TEST_F(WholeFileTest, NewFilesAreTheOwnersOnlyAndReplacementsKeepTheMode) {
+  ASSERT_TRUE(WriteFileWhole(Path("neu.lst"), "x"));
+  struct stat info;
+  ASSERT_EQ(stat(Path("neu.lst").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ASSERT_EQ(chmod(Path("neu.lst").c_str(), 0640), 0);
+  ASSERT_TRUE(WriteFileWhole(Path("neu.lst"), "y"));
+  ASSERT_EQ(stat(Path("neu.lst").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(WholeFileTest, ALinkKeepsPointingAtTheReplacedFile) {
+  Put("echt.txt", "alt");
+  ASSERT_EQ(symlink(Path("echt.txt").c_str(), Path("link.txt").c_str()), 0);
+  ASSERT_TRUE(WriteFileWhole(Path("link.txt"), "neu"));
+  struct stat info;
+  ASSERT_EQ(lstat(Path("link.txt").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(Path("echt.txt"), bytes));
+  EXPECT_EQ(bytes, "neu");
+  RemoveFile(Path("link.txt"));
+}
+
+TEST_F(WholeFileTest, ALockedTargetIsRefusedWhenAskedAndKeptOpenAfterwards) {
+  Put("auftrag.lst", "alt");
+  File other;
+  ASSERT_TRUE(other.Open(Path("auftrag.lst"), FileAccess::ReadWrite, FileSharing::NotShared));
+  WriteError error = WriteError::None;
+  EXPECT_FALSE(WriteFileWhole(Path("auftrag.lst"), "neu", nullptr, &error, true));
+  EXPECT_EQ(error, WriteError::Locked);
+  other.Close();
+
+  File kept;
+  ASSERT_TRUE(WriteFileWhole(Path("auftrag.lst"), "neu", nullptr, &error, true, &kept));
+  ASSERT_TRUE(kept.IsOpen());
+  EXPECT_TRUE(kept.IsFileAt(Path("auftrag.lst")));
+  File again;  // the new file is held, not shared
+  EXPECT_FALSE(again.Open(Path("auftrag.lst"), FileAccess::Read, FileSharing::SharedRead));
+  char buffer[3];
+  EXPECT_EQ(kept.ReadAt(0, buffer, 3), 3);
+  EXPECT_EQ(std::string(buffer, 3), "neu");
+}
+
+TEST_F(WholeFileTest, CopiesOnlyPlainFilesThatStayTheSame) {
+  const std::string source = Put("quelle.ESK", std::string(20000, 'r'));
+  Put("Kunde.ESK", "installiert");
+  struct Case {
+    const char* name;
+    std::string from;
+    WriteError expected;
+  };
+  ASSERT_EQ(mkfifo(Path("fifo.ESK").c_str(), 0600), 0);
+  const Case cases[] = {
+      {"a FIFO without a writer does not block", Path("fifo.ESK"), WriteError::NotRegular},
+      {"a device", "/dev/zero", WriteError::NotRegular},
+      {"a folder", folder_, WriteError::NotRegular},
+      {"missing", Path("fehlt.ESK"), WriteError::Failed},
+  };
+  for (const Case& c : cases) {
+    WriteError error = WriteError::None;
+    EXPECT_FALSE(CopyFileWhole(c.from, Path("Kunde.ESK"), nullptr, &error)) << c.name;
+    EXPECT_EQ(error, c.expected) << c.name;
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(Path("Kunde.ESK"), bytes));
+    EXPECT_EQ(bytes, "installiert") << c.name;
+  }
+  RemoveFile(Path("fifo.ESK"));
+
+  // The source shrinks while it is copied (before the second block).
+  StepFaults shrink(3, FaultAction::Go);
+  shrink.beforeAt = [&] { ASSERT_EQ(truncate(source.c_str(), 5000), 0); };
+  WriteError error = WriteError::None;
+  EXPECT_FALSE(CopyFileWhole(source, Path("Kunde.ESK"), &shrink, &error));
+  EXPECT_EQ(error, WriteError::SourceChanged);
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(Path("Kunde.ESK"), bytes));
+  EXPECT_EQ(bytes, "installiert");
+  EXPECT_TRUE(TempFilesIn(folder_).empty());
+}
 
 // ---------------------------------------------------------------- numbers
 
@@ -410,6 +537,9 @@ TEST_F(FileTest, FailuresAreReported) {
   ASSERT_TRUE(full.Open("/dev/full", FileAccess::ReadWrite, FileSharing::SharedRead));
   EXPECT_FALSE(full.Write("lost"));
   EXPECT_FALSE(WriteWholeFile("/dev/full", "lost"));
+  struct stat device;  // a device is not replaced by a file, even for root
+  ASSERT_EQ(stat("/dev/full", &device), 0);
+  EXPECT_TRUE(S_ISCHR(device.st_mode));
   File file;
   EXPECT_FALSE(file.Open(Path("missing"), FileAccess::Read, FileSharing::SharedRead));
   EXPECT_FALSE(file.Open(folder_, FileAccess::Read, FileSharing::SharedRead));  // a folder

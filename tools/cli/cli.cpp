@@ -16,6 +16,7 @@
 #include "orders/order_list.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "platform/whole_file.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "pricing/details.h"

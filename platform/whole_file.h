@@ -1,0 +1,121 @@
+// Files written whole or not at all.
+//
+// Every file the program writes for the user goes through WholeFileWriter:
+// the bytes go into a new file beside the target (same folder, created
+// exclusively, mode 0600 or the mode of the file it replaces), which is
+// flushed to the disk and then renamed over the target; the folder is
+// flushed last, so that the rename survives a crash. Until the rename the
+// target holds its old bytes; after it, all of the new ones. A failure at
+// any step removes the new file and leaves the target untouched.
+//
+// A target that is a symbolic link is resolved first: the file it points
+// to is replaced and the link stays. Only plain files are replaced: a
+// device, a FIFO or a folder at the target is refused (WriteError::
+// NotRegular) and left alone.
+//
+// The steps, in the order they run, are counted by a WriteFaults hook that
+// tests use to fail a step as the system would (disk full, I/O error) or to
+// stop the write there as if the process had been killed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/file.h"
+
+namespace quendrik {
+
+// The steps of a whole-file write. Write is one step per block of at most
+// kWholeWriteBlock bytes.
+enum class WriteStep { Create, Write, Sync, Close, Rename, SyncFolder };
+
+inline constexpr size_t kWholeWriteBlock = 4096;
+
+enum class FaultAction {
+  Go,    // the step runs
+  Fail,  // the step fails (error code ENOSPC for a write, EIO otherwise)
+  Stop,  // the write ends before the step, with no clean-up: a killed process
+};
+
+// A hook asked before every step of a whole-file write. Only tests give
+// one; the program writes without.
+class WriteFaults {
+ public:
+  virtual ~WriteFaults() = default;
+  virtual FaultAction Before(WriteStep step) = 0;
+};
+
+// Why a whole-file write or copy did not happen.
+enum class WriteError {
+  None,
+  Failed,       // a system call failed (LastSystemError tells which)
+  Stopped,      // a WriteFaults hook stopped the write
+  Locked,       // the target is held, not shared, by another open file
+  NotRegular,   // the target, or the source of a copy, is not a plain file
+  SourceChanged,// the source of a copy changed size or time while it was copied
+};
+
+// One whole-file write in progress. Begin, Append as often as needed, then
+// Commit; destroying an uncommitted writer removes its new file.
+class WholeFileWriter {
+ public:
+  explicit WholeFileWriter(WriteFaults* faults = nullptr) : faults_(faults) {}
+  ~WholeFileWriter();
+  WholeFileWriter(const WholeFileWriter&) = delete;
+  WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+
+  // Creates the new file beside `path`. With `refuse_locked`, an existing
+  // target that another open file holds not shared (FileSharing::NotShared)
+  // fails with WriteError::Locked, and the target stays locked by this
+  // writer until it ends, so that nobody takes it in between.
+  bool Begin(const std::string& path, bool refuse_locked = false);
+  // Adds `bytes` to the new file, in blocks of kWholeWriteBlock.
+  bool Append(std::string_view bytes);
+  // Flushes the new file, renames it over the target and flushes the
+  // folder. With `keep`, the new file stays open there for reading and
+  // writing, locked not shared since before the rename, so that no other
+  // process can take the target between the rename and the caller's use.
+  bool Commit(File* keep = nullptr);
+  // Removes the new file (after a failure of the caller's own).
+  void Abandon();
+
+  WriteError Error() const { return error_; }
+  // The target after links were resolved.
+  const std::string& Target() const { return target_; }
+
+ private:
+  FaultAction Ask(WriteStep step);
+  bool Fail(WriteError error);
+
+  WriteFaults* faults_;
+  std::string target_;
+  std::string temp_path_;
+  int fd_ = -1;
+  File target_lock_;
+  WriteError error_ = WriteError::None;
+  bool stopped_ = false;
+};
+
+// Writes `bytes` as the whole content of `path` (created or replaced),
+// whole or not at all. `error`, when given, receives why it failed.
+bool WriteFileWhole(const std::string& path, std::string_view bytes,
+                    WriteFaults* faults = nullptr, WriteError* error = nullptr,
+                    bool refuse_locked = false, File* keep = nullptr);
+
+// Replaces `to` with a copy of `from`, whole or not at all. The source must
+// be a plain file (it is opened without waiting, so a FIFO cannot block);
+// its size and last-write time are taken when it is opened and again after
+// the copy, and a copy whose byte count or source differs is dropped
+// (WriteError::SourceChanged). Copying a file onto itself succeeds and
+// changes nothing.
+bool CopyFileWhole(const std::string& from, const std::string& to,
+                   WriteFaults* faults = nullptr, WriteError* error = nullptr);
+
+// Writes `bytes` as the whole content of `path`; WriteFileWhole without a
+// hook.
+bool WriteWholeFile(const std::string& path, std::string_view bytes);
+// Replaces `to` with a copy of `from`; CopyFileWhole without a hook.
+bool CopyFileOverwrite(const std::string& from, const std::string& to);
+
+}  // namespace quendrik
