@@ -6,6 +6,7 @@
 
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "platform/whole_file.h"
 #include "platform/text.h"
 #include "platform/textfile.h"
 
@@ -143,17 +144,11 @@ std::string ContactFileBytes(const std::vector<std::string>& contacts) {
   return bytes;
 }
 
-// Writes ContactFileBytes and cuts the file after the last byte. The file
-// is opened for writing, not shared, and created when missing. False when
-// it cannot be opened, written or cut; it may then hold part of the new
-// text.
-bool WriteContactFile(const std::string& path, const std::vector<std::string>& contacts) {
-  const std::string bytes = ContactFileBytes(contacts);
-  File file;
-  if (!file.Open(path, FileAccess::ReadWrite, FileSharing::NotShared)) return false;
-  const bool written = file.Seek(0) && file.Write(bytes) && file.TruncateHere();
-  file.Close();
-  return written;
+// ContactFileBytes through the whole-file writer; a file another program
+// holds not shared is refused.
+bool WriteContactFile(const std::string& path, const std::vector<std::string>& contacts,
+                      WriteFaults* faults) {
+  return WriteFileWhole(path, ContactFileBytes(contacts), faults, nullptr, true);
 }
 
 // Replaces `notices` with the lines of the notice file, untrimmed, empty

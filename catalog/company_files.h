@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/whole_file.h"
+
 namespace quendrik {
 
 inline constexpr size_t kCompanySlots = 13;
@@ -42,11 +44,13 @@ void ParseContacts(std::string_view bytes, std::vector<std::string>& contacts);
 // removed at both ends.
 std::string ContactTitle(std::string_view entry);
 
-// Writes every entry, one after the other, as 8-bit text without a mark,
-// and cuts the file after the last byte. An entry that does not end with a
+// Replaces the file with every entry, one after the other, as 8-bit text
+// without a mark, whole or not at all. An entry that does not end with a
 // line break gets CR LF, so that it cannot run into the next entry's ">"
-// line. False when the file cannot be written.
-bool WriteContactFile(const std::string& path, const std::vector<std::string>& contacts);
+// line. False when the file cannot be written (it then keeps its old
+// content) or another program holds it. `faults`: tests only.
+bool WriteContactFile(const std::string& path, const std::vector<std::string>& contacts,
+                      WriteFaults* faults = nullptr);
 // The bytes WriteContactFile writes.
 std::string ContactFileBytes(const std::vector<std::string>& contacts);
 

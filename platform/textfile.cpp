@@ -42,6 +42,7 @@ void TextFileReader::Close() {
   file_.Close();
   from_memory_ = false;
   encoding_ = TextEncoding::Ansi;
+  mark_length_ = 0;
   buffer_.clear();
   buffer_.shrink_to_fit();
   buffer_pos_ = 0;
@@ -78,6 +79,7 @@ void TextFileReader::DetectEncoding() {
   encoding_ = DetectByteOrderMark(
       std::string_view(buffer_.data() + buffer_pos_, buffer_len_ - buffer_pos_), mark_length);
   buffer_pos_ += mark_length;
+  mark_length_ = mark_length;
 }
 
 // The next code unit without consuming it: a byte (0-255) for Ansi and

@@ -31,6 +31,8 @@ class TextFileReader {
   // text) and sets the encoding. Call right after Open.
   void DetectEncoding();
   TextEncoding Encoding() const { return encoding_; }
+  // Bytes of the mark DetectEncoding skipped (0 without one).
+  size_t MarkLength() const { return mark_length_; }
 
   // Next line as UTF-8 text (decoded from the file's encoding); false at the
   // end of the file.
@@ -50,6 +52,7 @@ class TextFileReader {
 
   File file_;
   TextEncoding encoding_ = TextEncoding::Ansi;
+  size_t mark_length_ = 0;
   std::vector<char> buffer_;
   size_t buffer_pos_ = 0;
   size_t buffer_len_ = 0;

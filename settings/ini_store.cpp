@@ -4,8 +4,8 @@
 //   * An optional byte-order mark: EF BB BF (UTF-8) or FF FE (UTF-16
 //     little-endian). Without a mark the text is 8-bit Windows-1252. A
 //     UTF-16 or UTF-32 big-endian mark is skipped on reading and the rest is
-//     read as 8-bit text; such a file is written back as 8-bit text without a
-//     mark.
+//     read as 8-bit text; such a file is never written over, since what was
+//     read is not what it holds.
 //   * Lines ending in CR LF, LF or CR. Blanks at both ends of a line do not
 //     count; empty lines are dropped.
 //   * "[name]" is a section line (anything after the first "]" is ignored);
@@ -18,6 +18,7 @@
 //     is written back as it was read, so it does not grow at every save).
 #include "settings/ini_store.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -59,10 +60,13 @@ bool ParseLine(std::string_view raw, IniLine& line) {
 
 // Reads every line of the freshly opened `reader` (mark detected first)
 // into `loaded` and the file's encoding into `encoding`; closes the reader.
+// `foreign` tells whether a mark was skipped that leaves 8-bit text (a
+// big-endian one).
 static void ReadIniLines(TextFileReader& reader, std::vector<IniLine>& loaded,
-                         TextEncoding& encoding) {
+                         TextEncoding& encoding, bool& foreign) {
   reader.DetectEncoding();
   encoding = reader.Encoding();
+  foreign = encoding == TextEncoding::Ansi && reader.MarkLength() > 0;
   std::string text;
   IniLine line;
   while (reader.ReadLine(text)) {
@@ -83,10 +87,11 @@ bool IniStore::Load(bool keep_open) {
   format = TextEncoding::Utf8;
   std::vector<IniLine> loaded;
   TextEncoding encoding = TextEncoding::Utf8;
+  bool foreign = false;
   TextFileReader reader;
   const FileSharing sharing = keep_open ? FileSharing::NotShared : FileSharing::SharedRead;
   if (reader.Open(path, sharing)) {
-    ReadIniLines(reader, loaded, encoding);
+    ReadIniLines(reader, loaded, encoding, foreign);
   } else if (!keep_open || FileExists(path)) {
     return false;
   }
@@ -95,6 +100,7 @@ bool IniStore::Load(bool keep_open) {
   }
   lines = std::move(loaded);
   format = encoding;
+  keptAsRead = foreign;
   return true;
 }
 
@@ -237,21 +243,27 @@ void IniStore::LoadBytes(std::string_view bytes) {
   reader.OpenBytes(bytes);
   std::vector<IniLine> loaded;
   TextEncoding encoding = TextEncoding::Utf8;
-  ReadIniLines(reader, loaded, encoding);
+  bool foreign = false;
+  ReadIniLines(reader, loaded, encoding, foreign);
   lines = std::move(loaded);
   format = encoding;
+  keptAsRead = foreign;
 }
 
-// Writes Bytes() to the file at `path` and cuts the file after the last
-// byte. Uses the file held since a keep-open Load, else opens it for
-// reading and writing, not shared, creating it when missing. The file is
-// closed afterwards in every case. False when the file cannot be opened,
-// written, cut or flushed to disk; the file's content is then undefined.
+// Replaces the file at `path` with Bytes(), whole or not at all (a new
+// file beside it, renamed over it). A file held since a keep-open Load is
+// released afterwards in every case. A file kept as read (big-endian mark)
+// is not written: false, with no system error. False also when the new
+// file cannot be written; the old one is then untouched.
 bool IniStore::Save() {
-  const std::string bytes = Bytes();
-  bool ok = file.IsOpen() ? file.Seek(0)
-                          : file.Open(path, FileAccess::ReadWrite, FileSharing::NotShared);
-  ok = ok && file.Write(bytes) && file.TruncateHere() && file.Flush();
+  if (keptAsRead) {
+    file.Close();
+    errno = 0;
+    return false;
+  }
+  // A file another program holds is not replaced; our own hold is no
+  // obstacle.
+  const bool ok = WriteFileWhole(path, Bytes(), faults, nullptr, !file.IsOpen());
   file.Close();
   return ok;
 }

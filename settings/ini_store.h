@@ -8,6 +8,7 @@
 
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "platform/whole_file.h"
 
 namespace quendrik {
 
@@ -33,6 +34,11 @@ struct IniStore {
   std::vector<IniLine> lines;
   File file;               // open only between Load(keepOpen) and Save
   size_t position = 0;     // index of the line an access stopped at
+  // The file began with a UTF-16 or UTF-32 big-endian mark and was read as
+  // 8-bit text after it: its lines are not what the user wrote, so Save
+  // never writes over it.
+  bool keptAsRead = false;
+  WriteFaults* faults = nullptr;  // tests only: fails or stops the file write
 
   // Reads the file into lines. With keep_open the file is opened for
   // reading and writing (created when missing) and held for the next Save.
@@ -51,8 +57,9 @@ struct IniStore {
   // ParseInteger (low 32 bits).
   int32_t IniInt(int code, std::string_view key, int32_t number);
 
-  // Writes lines to the file in format, with its byte-order mark, and cuts
-  // the file after the last byte. False when it cannot be written.
+  // Replaces the file with lines in format, with its byte-order mark, whole
+  // or not at all. False when it cannot be written (the file then keeps its
+  // old content) and, without touching it, for a file kept as read.
   bool Save();
 
   // The bytes Save writes: every line in format, with its byte-order mark.

@@ -200,7 +200,6 @@ TEST_F(CliTest, DocumentAndCsvBytes) {
       "b.lst", "*Quendrik*\r\nAB001 120.4711 500\r\nAB002 999.0000 100\r\nAB002 130.1000 250\r\n");
   const CliRun doc = Cli({"document", order, "--branch", "0", "--attention", "Herrn Schmidt",
                        "--date", "05.03.2018"});
-  EXPECT_EQ(doc.exitCode, 0);
   auto row = [](const std::string& left, const std::string& right) {
     return PadRight(left, 35) + right;
   };
@@ -215,22 +214,36 @@ TEST_F(CliTest, DocumentAndCsvBytes) {
                        "01:      5 St   120.4711   Absperrventil 1/2 Zoll",
                        std::string(27, ' ') + "Messing, Lötanschluss",
                        "02:   2,50 m    130.1000   Kupferrohr 12 x 1,0 mm", "", "***"}));
-  EXPECT_EQ(doc.err, "");
+  // The line whose article is gone is named, and the exit code tells that
+  // the output is not the whole order.
+  const std::string left_out = "Nicht mehr im Katalog gefunden, ausgelassen: 999.0000\n";
+  EXPECT_EQ(doc.exitCode, 1);
+  EXPECT_EQ(doc.err, left_out);
 
   const std::string csv = AnsiLines({"Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto",
                                      "5;St;120.4711;Absperrventil 1/2 Zoll Messing, Lötanschluss;398,15",
                                      "2,50;m;130.1000;Kupferrohr 12 x 1,0 mm ;22,25"});
   CliRun run = Cli({"csv", order});
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, csv);
+  EXPECT_EQ(run.err, left_out);
 
   run = Cli({"csv", order, "--out", work_.path() + "liste.csv"});
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, left_out);
   EXPECT_EQ(work_.Read("liste.csv"), csv);
 
+  // Without the missing line: exit code 0 and nothing on stderr.
+  const std::string whole = work_.Write(
+      "ganz.lst", "*Quendrik*\r\nAB001 120.4711 500\r\nAB002 130.1000 250\r\n");
+  run = Cli({"csv", whole});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, csv);
+
   // The net-price copy of the same order ends with the total.
-  run = Cli({"document", "--kind", "netto", order});
+  run = Cli({"document", "--kind", "netto", whole});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.out.find("Gesamt" + std::string(65, ' ') + "420,40\r\n"), std::string::npos);
 }

@@ -9,11 +9,13 @@
 
 #include "platform/file.h"
 #include "support/fixture.h"
+#include "support/write_faults.h"
 
 namespace quendrik {
 namespace {
 
 using quendrik::testing::TempFolder;
+using namespace std::string_literals;
 
 // UTF-16 little-endian bytes of `text`.
 std::string Utf16le(std::u16string_view text) {
@@ -235,11 +237,6 @@ TEST(IniStoreTest, FileKeepsItsEncoding) {
       {"ANSI", "[S]\nk=\xE4\n", TextEncoding::Ansi, ansi_saved},
       {"UTF-16LE", "\xFF\xFE" + Utf16le(u"[S]\rk=\u00E4\r"), TextEncoding::Utf16LE,
        "\xFF\xFE" + Utf16le(u"\r\n[S]\r\nk=\u00E4\r\n")},
-      // Big-endian marks are skipped; the rest is 8-bit text and is written
-      // back as such, without a mark.
-      {"UTF-16BE mark", std::string("\xFE\xFF") + "[S]\r\nk=\xE4", TextEncoding::Ansi, ansi_saved},
-      {"UTF-32BE mark", std::string(2, '\0') + "\xFE\xFF[S]\r\nk=\xE4", TextEncoding::Ansi,
-       ansi_saved},
   };
   for (const EncodingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -252,6 +249,78 @@ TEST(IniStoreTest, FileKeepsItsEncoding) {
     EXPECT_EQ(store.Access(kIniRead, "K", ""), "ä");
     ASSERT_TRUE(store.Save());
     EXPECT_EQ(folder.Read("user.ini"), c.saved);
+  }
+}
+
+// A file that begins with a big-endian mark is read as 8-bit text after
+// the mark, which is not what it holds: it is never written over, and
+// everything in it stays as the user wrote it.
+TEST(IniStoreTest, AFileWithABigEndianMarkIsKeptAsItIs) {
+  std::string utf16be = "\xFE\xFF"s;
+  for (char16_t unit : std::u16string(u"[Settings]\r\nzHd=Frau J\u00E4ger\r\nEditor=2\r\n")) {
+    utf16be += static_cast<char>(unit >> 8);
+    utf16be += static_cast<char>(unit & 0xFF);
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-16BE", utf16be},
+      {"UTF-16BE mark, 8-bit text", "\xFE\xFF[S]\r\nk=\xE4"s},
+      {"UTF-32BE mark", "\0\0\xFE\xFF[S]\r\nk=\xE4"s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    IniStore store = LoadedStore(folder, c.bytes);
+    EXPECT_TRUE(store.keptAsRead);
+    store.currentSection = "Settings";
+    store.IniInt(kIniWrite, "Editor", 1);
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(folder.Read("user.ini"), c.bytes);
+  }
+  TempFolder folder;
+  IniStore plain = LoadedStore(folder, "[S]\r\nk=1\r\n");
+  EXPECT_FALSE(plain.keptAsRead);
+}
+
+// A save near 4 KB failed at every step, and stopped before every step as
+// a killed program would: the file reads back as the old or the new
+// content, never as a mix or a cut one; a failure keeps the old content.
+TEST(IniStoreTest, ASaveIsWholeOrNothingAtEveryStep) {
+  TempFolder folder;
+  std::string old_bytes = "\r\n[Settings]\r\n";
+  for (int i = 0; old_bytes.size() < 4000; ++i) old_bytes += "Schluessel" + std::to_string(i) + "=Wert\r\n";
+  IniStore probe = LoadedStore(folder, old_bytes);
+  probe.currentSection = "Settings";
+  probe.Access(kIniWrite, "zHd", std::string(300, 'z'));  // past 4,096 bytes
+  const std::string new_bytes = probe.Bytes();
+  ASSERT_GT(new_bytes.size(), kWholeWriteBlock);
+  quendrik::testing::StepFaults counter;
+  probe.faults = &counter;
+  ASSERT_TRUE(probe.Save());
+  for (int k = 1; k <= counter.count(); ++k) {
+    for (FaultAction action : {FaultAction::Fail, FaultAction::Stop}) {
+      const std::string what = "step " + std::to_string(k) + " " +
+                               quendrik::testing::StepName(counter.steps()[k - 1]) +
+                               (action == FaultAction::Fail ? " failed" : " stopped");
+      folder.Write("user.ini", old_bytes);
+      IniStore store = LoadedStore(folder, old_bytes);
+      store.currentSection = "Settings";
+      store.Access(kIniWrite, "zHd", std::string(300, 'z'));
+      quendrik::testing::StepFaults faults(k, action);
+      store.faults = &faults;
+      EXPECT_FALSE(store.Save()) << what;
+      const std::string now = folder.Read("user.ini");
+      EXPECT_TRUE(now == old_bytes || now == new_bytes) << what;
+      if (action == FaultAction::Fail && counter.steps()[k - 1] != WriteStep::SyncFolder) {
+        EXPECT_EQ(now, old_bytes) << what;
+      }
+      for (const std::string& name : quendrik::testing::TempFilesIn(folder.path())) {
+        EXPECT_EQ(action, FaultAction::Stop) << what << ": " << name << " left behind";
+        RemoveFile(folder.path() + name);
+      }
+    }
   }
 }
 

@@ -31,6 +31,7 @@ constexpr const char* kCannotOpen = "Datei kann nicht geöffnet werden";
 constexpr const char* kCannotWrite = "Datei kann nicht geschrieben werden";
 constexpr const char* kUnknownGroup = "Unbekannte Warengruppe: ";
 constexpr const char* kArticleNotFound = "Artikel nicht gefunden: ";
+constexpr const char* kLineLeftOut = "Nicht mehr im Katalog gefunden, ausgelassen: ";
 
 // Whether `arg` is written like an option ("-" followed by something).
 bool LooksLikeOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
@@ -241,18 +242,27 @@ bool ReadSharedFile(const std::string& path, std::string& bytes) {
 
 // Reads the order file `path` into state.order.lines as an order is loaded
 // (articles looked up by number); false, with the message on `err`, when it
-// cannot be read or lacks the marker.
-bool LoadOrderLines(AppState& state, const std::string& path, std::ostream& err) {
+// cannot be read or lacks the marker. The lines whose article was not found
+// go into `missing` (article number, or the line as read).
+bool LoadOrderLines(AppState& state, const std::string& path, std::ostream& err,
+                    std::vector<std::string>& missing) {
   std::string bytes;
   if (!ReadSharedFile(path, bytes)) {
     err << kCannotOpen << ": " << path << "\n";
     return false;
   }
-  if (!ReadOrderLines(Lookup(state), bytes, state.order.lines)) {
+  if (!ReadOrderLines(Lookup(state), bytes, state.order.lines, &missing)) {
     err << kNoOrderFile << "\n";
     return false;
   }
   return true;
+}
+
+// Names every order line left out on `err`, one a line; kExitNotFound when
+// there was one, else `code`. An error code stays.
+int ReportMissingLines(const std::vector<std::string>& missing, int code, std::ostream& err) {
+  for (const std::string& line : missing) err << kLineLeftOut << line << "\n";
+  return code == kExitOk && !missing.empty() ? kExitNotFound : code;
 }
 
 // The tree item of the group whose code is `code_utf8` ("" is the root);
@@ -274,7 +284,9 @@ void PrintRows(const CliUi& ui, std::ostream& out) {
   for (const auto& row : ui.rows) out << row[0] << '\t' << row[1] << '\t' << row[2] << '\n';
 }
 
-// Writes `bytes` to the file `path`, or to `out` when `path` is empty.
+// Writes `bytes` to `out` when `path` is empty, else as the whole content
+// of the file `path` (whole or not at all), or into the pipe or device it
+// names.
 int WriteOutput(const std::string& bytes, const std::string& path, std::ostream& out,
                 std::ostream& err) {
   if (path.empty()) {
@@ -282,11 +294,18 @@ int WriteOutput(const std::string& bytes, const std::string& path, std::ostream&
     out.flush();
     return out ? kExitOk : kExitError;
   }
-  if (!WriteWholeFile(path, bytes)) {
-    err << kCannotWrite << ": " << path << "\n";
-    return kExitError;
+  WriteError error = WriteError::None;
+  if (WriteFileWhole(path, bytes, nullptr, &error)) return kExitOk;
+  if (error == WriteError::NotRegular) {
+    // A pipe or a device (/dev/stdout) is written to as it is; only a
+    // plain file can be replaced whole.
+    File stream;
+    if (stream.Open(path, FileAccess::Create, FileSharing::SharedRead) && stream.Write(bytes)) {
+      return kExitOk;
+    }
   }
-  return kExitOk;
+  err << kCannotWrite << ": " << path << "\n";
+  return kExitError;
 }
 
 // "list CODE".
@@ -321,7 +340,8 @@ int RunSearch(AppState& state, CliUi& ui, const CliOptions& o, std::ostream& out
 
 // "details NUMBER [--order FILE]".
 int RunDetails(AppState& state, const CliOptions& o, std::ostream& out, std::ostream& err) {
-  if (!o.orderFile.empty() && !LoadOrderLines(state, o.orderFile, err)) return kExitError;
+  std::vector<std::string> missing;  // the details only need the quantities found
+  if (!o.orderFile.empty() && !LoadOrderLines(state, o.orderFile, err, missing)) return kExitError;
   if (!FindArticleByNumber(Lookup(state), o.argument, std::string())) {
     err << kArticleNotFound << o.argument << "\n";
     return kExitNotFound;
@@ -336,20 +356,26 @@ int RunDetails(AppState& state, const CliOptions& o, std::ostream& out, std::ost
 
 // "document FILE [options]".
 int RunDocument(AppState& state, const CliOptions& o, std::ostream& out, std::ostream& err) {
-  if (!LoadOrderLines(state, o.argument, err)) return kExitError;
+  std::vector<std::string> missing;
+  if (!LoadOrderLines(state, o.argument, err, missing)) return kExitError;
   DocumentOptions options;
   options.kind = o.kind;
   options.branchIndex = o.branch;
   options.attention = o.attention;
   options.date = o.date.value_or(state.todayText);
-  return WriteOutput(OrderDocumentBytes(state.order, Pricing(state), state.branch, options), o.out,
-                     out, err);
+  return ReportMissingLines(
+      missing,
+      WriteOutput(OrderDocumentBytes(state.order, Pricing(state), state.branch, options), o.out,
+                  out, err),
+      err);
 }
 
 // "csv FILE [--out FILE]".
 int RunCsv(AppState& state, const CliOptions& o, std::ostream& out, std::ostream& err) {
-  if (!LoadOrderLines(state, o.argument, err)) return kExitError;
-  return WriteOutput(CsvListBytes(state.order, Pricing(state)), o.out, out, err);
+  std::vector<std::string> missing;
+  if (!LoadOrderLines(state, o.argument, err, missing)) return kExitError;
+  return ReportMissingLines(missing, WriteOutput(CsvListBytes(state.order, Pricing(state)), o.out, out, err),
+                            err);
 }
 
 }  // namespace

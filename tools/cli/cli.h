@@ -5,7 +5,9 @@
 // of an order file.
 //
 // Exit codes: 0 done, 1 nothing found (details of an unknown number, a
-// search without hits), 2 error (usage, incomplete or invalid catalogue,
+// search without hits) or an order line left out of a document or CSV list
+// because its article is no longer in the catalogue (each one named on
+// stderr), 2 error (usage, incomplete or invalid catalogue,
 // unreadable or invalid order file, output not written). "check" has its
 // own: 0 no problems, 1 warnings only, 2 errors. "build-catalog" and
 // "build-discount": 0 written and checked without problems, 1 written with
