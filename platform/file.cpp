@@ -127,7 +127,8 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-// Opens with open(2) (close-on-exec), takes the advisory lock of `sharing`
+// Opens with open(2) (close-on-exec; reading without waiting for a FIFO's
+// writer), takes the advisory lock of `sharing`
 // without waiting, and only then empties a Create file. A folder is not a
 // file and fails. Any failure leaves nothing open.
 bool File::Open(const std::string& path, FileAccess access, FileSharing sharing) {
@@ -135,7 +136,8 @@ bool File::Open(const std::string& path, FileAccess access, FileSharing sharing)
   int flags = 0;
   switch (access) {
     case FileAccess::Read:
-      flags |= O_RDONLY;
+      // Without waiting: a FIFO without a writer would block the open.
+      flags |= O_RDONLY | O_NONBLOCK | O_NOCTTY;
       break;
     case FileAccess::ReadWrite:
       flags |= O_RDWR | O_CREAT;
@@ -156,6 +158,8 @@ bool File::Open(const std::string& path, FileAccess access, FileSharing sharing)
     CloseDescriptor(fd);
     return false;
   }
+  // Reads after the open wait as usual.
+  if ((flags & O_NONBLOCK) != 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   // Devices such as /dev/null cannot be cut; only plain files are emptied.
   if (access == FileAccess::Create && S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
     CloseDescriptor(fd);
@@ -177,6 +181,12 @@ void File::Close() {
 void File::Adopt(int fd) {
   Close();
   fd_ = fd;
+}
+
+// S_ISREG of the open descriptor.
+bool File::IsPlainFile() const {
+  struct stat info;
+  return fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // Size in bytes now, from the open descriptor; -1 when not open.

@@ -32,7 +32,7 @@ class File {
   File& operator=(File&& other) noexcept;
 
   // Opens `path`; false when it cannot be opened or locked (nothing stays
-  // open then). A Create open takes its lock before it empties the file,
+  // open then). A Read open does not wait for a FIFO's writer. A Create open takes its lock before it empties the file,
   // so a file held by someone else is left untouched.
   bool Open(const std::string& path, FileAccess access, FileSharing sharing);
   bool IsOpen() const { return fd_ >= 0; }
@@ -41,6 +41,8 @@ class File {
   // with whatever lock it holds; a file open before is closed.
   void Adopt(int fd);
 
+  // Whether the open file is a plain file (not a device, FIFO or socket).
+  bool IsPlainFile() const;
   // Size in bytes now (-1 when not open).
   int64_t Size() const;
   // Moves the read/write position; false on failure.

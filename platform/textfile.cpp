@@ -43,6 +43,8 @@ void TextFileReader::Close() {
   from_memory_ = false;
   encoding_ = TextEncoding::Ansi;
   mark_length_ = 0;
+  line_limit_ = 0;
+  too_long_ = false;
   buffer_.clear();
   buffer_.shrink_to_fit();
   buffer_pos_ = 0;
@@ -117,7 +119,8 @@ int TextFileReader::NextUnit() {
 bool TextFileReader::AtEnd() { return PeekUnit() < 0; }
 
 // Reads one line of an 8-bit or UTF-8 file as bytes; false when the file
-// is at its end before the line starts.
+// is at its end before the line starts, or when the line outgrows the line
+// limit (then nothing further is read).
 bool TextFileReader::ReadByteLine(std::string& line) {
   line.clear();
   bool any = false;
@@ -130,6 +133,13 @@ bool TextFileReader::ReadByteLine(std::string& line) {
     while (stop != end && *stop != '\r' && *stop != '\n') ++stop;
     line.append(begin, stop);
     buffer_pos_ += static_cast<size_t>(stop - begin);
+    if (line_limit_ > 0 && line.size() > line_limit_) {
+      too_long_ = true;
+      eof_ = true;
+      buffer_pos_ = buffer_len_;
+      line.clear();
+      return false;
+    }
     if (stop != end) {
       const char ending = *stop;
       ++buffer_pos_;
@@ -153,6 +163,13 @@ bool TextFileReader::ReadUtf16Line(std::string& line) {
     const int unit = NextUnit();
     if (unit < 0) break;
     any = true;
+    if (line_limit_ > 0 && line.size() > line_limit_) {
+      too_long_ = true;
+      eof_ = true;
+      buffer_pos_ = buffer_len_;
+      line.clear();
+      return false;
+    }
     if (unit == kCr || unit == kLf) {
       if (unit == kCr && PeekUnit() == kLf) NextUnit();
       break;

@@ -43,6 +43,13 @@ class TextFileReader {
   // True when no further line can be read.
   bool AtEnd();
 
+  // Bounds every line read from now on to `bytes` (0: no bound). A longer
+  // line ends the reading: ReadLine returns false and LineTooLong is true.
+  void SetLineLimit(size_t bytes) { line_limit_ = bytes; }
+  bool LineTooLong() const { return too_long_; }
+  // Whether a file (not bytes) is open and is a plain file.
+  bool IsPlainFile() const { return file_.IsPlainFile(); }
+
  private:
   bool Fill();
   int NextUnit();   // next code unit (byte, or UTF-16 unit), -1 at the end
@@ -53,6 +60,8 @@ class TextFileReader {
   File file_;
   TextEncoding encoding_ = TextEncoding::Ansi;
   size_t mark_length_ = 0;
+  size_t line_limit_ = 0;
+  bool too_long_ = false;
   std::vector<char> buffer_;
   size_t buffer_pos_ = 0;
   size_t buffer_len_ = 0;

@@ -145,22 +145,47 @@ static void ResetDiscountFile(DiscountFile& discount, const std::string& path) {
   discount.specialPrices.clear();
   discount.conditionRows.clear();
   discount.cachedGroup = -1;
+  discount.refused = false;
+  discount.notPlainFile = false;
+}
+
+// Whether `line` (UTF-8) holds a control character other than the tab:
+// C0 controls and DEL never stand in a discount file's text.
+static bool HasControlCharacter(std::string_view line) {
+  for (const char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) return true;
+  }
+  return false;
 }
 
 // Reads up to 10 trimmed header lines from the freshly opened reader, line
 // 6 also as read (formatLine: its leading blanks carry the format marker);
 // ":RABATT" ends the header early and is not stored. The reader stays open
-// for LoadDiscountBody.
+// for LoadDiscountBody, unless a header line is longer than
+// kMaxHeaderLineBytes or holds a control character: then the file is no
+// discount file (random bytes, a binary file), is refused and closed.
 static void ReadHeaderLines(DiscountFile& discount) {
   discount.reader.DetectEncoding();
+  discount.reader.SetLineLimit(kMaxHeaderLineBytes);
   size_t stored = 0;
   std::string line;
   while (stored < kHeaderLines && discount.reader.ReadLine(line)) {
+    if (HasControlCharacter(line)) {
+      discount.refused = true;
+      break;
+    }
     const std::string_view trimmed = TrimBlanks(line);
     if (trimmed == kSeparator) break;
     if (stored + 1 == static_cast<size_t>(kFormatLine)) discount.formatLine = line;
     discount.header[stored++] = std::string(trimmed);
   }
+  if (discount.reader.LineTooLong()) discount.refused = true;
+  if (discount.refused) {
+    discount.reader.Close();
+    return;
+  }
+  discount.reader.SetLineLimit(0);  // body lines are as long as they are
 }
 
 // Resets `discount` to `path`, then opens the file not shared and reads its
@@ -169,6 +194,12 @@ static void ReadHeaderLines(DiscountFile& discount) {
 void ReadDiscountHeader(DiscountFile& discount, const std::string& path) {
   ResetDiscountFile(discount, path);
   if (!discount.reader.Open(path, FileSharing::NotShared)) return;
+  if (!discount.reader.IsPlainFile()) {
+    discount.reader.Close();
+    discount.refused = true;
+    discount.notPlainFile = true;
+    return;
+  }
   ReadHeaderLines(discount);
 }
 
@@ -180,9 +211,10 @@ void ReadDiscountHeaderFromBytes(DiscountFile& discount, std::string_view bytes)
   ReadHeaderLines(discount);
 }
 
-// Valid: empty customer number; or branch marker "D" and a customer number
-// of exactly 7 characters; or branch marker "A".
+// Invalid when refused. Valid: empty customer number; or branch marker "D"
+// and a customer number of exactly 7 characters; or branch marker "A".
 bool DiscountFileIsValid(const DiscountFile& discount, const BranchFile& branch) {
+  if (discount.refused) return false;
   const std::string& number = HeaderLine(discount, kCustomerNumberLine);
   if (number.empty()) return true;
   const std::string& marker = branch.companyLines[0];
@@ -230,6 +262,19 @@ std::string CustomerNumberTooltip(const DiscountFile& discount) {
 std::string BaseDiscountLabel(const DiscountFile& discount) {
   if (discount.baseDiscount == 0) return {};
   return "Grundrabatt: " + FormatNumber(discount.baseDiscount, true, 0) + "%";
+}
+
+// Reads the header as start-up does and applies the validity rule; the
+// file is closed again.
+DiscountFileProblem CheckDiscountFile(const std::string& path, const BranchFile& branch) {
+  DiscountFile candidate;
+  ReadDiscountHeader(candidate, path);
+  const bool opened = candidate.reader.IsOpen();
+  candidate.reader.Close();
+  if (candidate.notPlainFile) return DiscountFileProblem::NotPlainFile;
+  if (!opened && !candidate.refused) return DiscountFileProblem::Unreadable;
+  return DiscountFileIsValid(candidate, branch) ? DiscountFileProblem::None
+                                                : DiscountFileProblem::Invalid;
 }
 
 }  // namespace quendrik

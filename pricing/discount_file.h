@@ -30,6 +30,8 @@
 namespace quendrik {
 
 inline constexpr size_t kHeaderLines = 10;
+// Longest header line (bytes as read) a discount file may have.
+inline constexpr size_t kMaxHeaderLineBytes = 4096;
 
 struct GroupDiscount {
   std::string conditionGroup;  // the key
@@ -58,6 +60,11 @@ struct DiscountFile {
   std::vector<SpecialPrice> specialPrices;
   std::vector<ConditionRow> conditionRows;     // rows of the conditions list
   int cachedGroup = -1;                        // LookupGroupDiscount's one-entry cache
+  // The file opened but is no discount file: not a plain file, or a header
+  // line longer than kMaxHeaderLineBytes or holding a control character.
+  // Such a file is invalid whatever its customer number.
+  bool refused = false;
+  bool notPlainFile = false;  // refused for being a device, FIFO or socket
 };
 
 // The fields of one body line as texts, before they are read as numbers:
@@ -79,19 +86,30 @@ DiscountBodyFields SplitDiscountBodyLine(std::string_view line, bool semicolon_f
 inline const std::string& HeaderLine(const DiscountFile& d, int n) { return d.header[n - 1]; }
 
 // Resets `discount` (line 1 "Listenpreise", empty lists), opens `path` for
-// reading without sharing, detects its byte-order mark and reads the header
-// up to ":RABATT", the end of the file or the tenth stored line. The file
-// stays open for LoadDiscountBody. A file that cannot be opened leaves the
-// header at "Listenpreise" and no body to read.
+// reading without sharing (without waiting for a FIFO), detects its
+// byte-order mark and reads the header up to ":RABATT", the end of the file
+// or the tenth stored line. The file stays open for LoadDiscountBody. A file
+// that cannot be opened (missing, a folder) leaves the header at
+// "Listenpreise" and no body to read. A file that opens but is not a plain
+// file, or whose header has a line longer than kMaxHeaderLineBytes or with
+// a control character other than the tab, is closed again and `refused`.
 void ReadDiscountHeader(DiscountFile& discount, const std::string& path);
 // The same from the bytes of a discount file (path empty); they stand in
 // for the open file until LoadDiscountBody.
 void ReadDiscountHeaderFromBytes(DiscountFile& discount, std::string_view bytes);
 
-// An empty customer number (header line 7) is valid; otherwise the file is
-// valid when the branch marker is "D" and the number has exactly 7
-// characters, or when the marker is "A".
+// A refused file is invalid. Otherwise an empty customer number (header
+// line 7) is valid; a number is valid when the branch marker is "D" and the
+// number has exactly 7 characters, or when the marker is "A".
 bool DiscountFileIsValid(const DiscountFile& discount, const BranchFile& branch);
+
+// Why a discount file may not be installed.
+enum class DiscountFileProblem { None, Unreadable, NotPlainFile, Invalid };
+
+// The test a discount file passes before it is installed: it opens, is a
+// plain file, and its header reads as a valid discount file for `branch`
+// (ReadDiscountHeader and DiscountFileIsValid, as start-up reads it).
+DiscountFileProblem CheckDiscountFile(const std::string& path, const BranchFile& branch);
 
 // Reads the body of the open file (nothing when none is open): format and
 // base discount from header line 6 as read (its first character is the

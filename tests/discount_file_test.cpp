@@ -3,6 +3,7 @@
 #include "pricing/discount_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ namespace {
 
 using testing::AnsiLines;
 using testing::TempFolder;
+using namespace std::string_literals;
 
 // A fixed-format body line: key in 1-4, text in 5-44, a blank at 45, then
 // `from46` (discount in 46-49 and pack discount in 50-53, or a net price in
@@ -278,6 +280,73 @@ TEST(DiscountFileTest, Labels) {
   EXPECT_EQ(CustomerNumberLabel(d), "Kundennummer: 7654321");
   EXPECT_EQ(CustomerNumberTooltip(d), folder.path() + "K.ESK");
   EXPECT_EQ(BaseDiscountLabel(d), "Grundrabatt: 3,00%");
+}
+
+// What may be installed as a discount file: a plain file whose header
+// reads as a valid discount file for the branch. Anything else is named
+// with its reason, and reading it never waits or grows without bound.
+TEST(DiscountFileTest, InstallCheck) {
+  TempFolder folder;
+  BranchFile branch;
+  branch.companyLines[0] = "D";
+  std::string random;
+  uint32_t x = 12345;
+  for (int i = 0; i < 5000; ++i) {
+    x = x * 1103515245u + 12345u;
+    random += static_cast<char>(x >> 24);
+  }
+  ASSERT_EQ(mkfifo((folder.path() + "fifo.ESK").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    std::string path;
+    DiscountFileProblem expected;
+  };
+  const Case cases[] = {
+      {"valid", folder.Write("gut.ESK", AnsiLines(With(Header("!300"), {":RABATT", "000;x;-;500"}))),
+       DiscountFileProblem::None},
+      {"customer number of 6 for D",
+       folder.Write("kurz.ESK", AnsiLines(With(Header("!300", "123456"), {":RABATT"}))),
+       DiscountFileProblem::Invalid},
+      {"random bytes", folder.Write("zufall.ESK", random), DiscountFileProblem::Invalid},
+      {"a zero byte in the header",
+       folder.Write("null.ESK", "Muster\r\nHaus\0technik\r\n:RABATT\r\n"s),
+       DiscountFileProblem::Invalid},
+      {"an endless first line", folder.Write("lang.ESK", std::string(300000, 'x')),
+       DiscountFileProblem::Invalid},
+      {"a FIFO", folder.path() + "fifo.ESK", DiscountFileProblem::NotPlainFile},
+      {"/dev/zero", "/dev/zero", DiscountFileProblem::NotPlainFile},
+      {"missing", folder.path() + "fehlt.ESK", DiscountFileProblem::Unreadable},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CheckDiscountFile(c.path, branch), c.expected) << c.name;
+  }
+}
+
+// Start-up reads what it is given with the same bounds: a device, a FIFO
+// or an endless header makes an invalid discount file (the user is told),
+// read without waiting and without holding more than a bounded header.
+TEST(DiscountFileTest, StartUpRefusesWhatIsNoDiscountFile) {
+  TempFolder folder;
+  ASSERT_EQ(mkfifo((folder.path() + "fifo.ESK").c_str(), 0600), 0);
+  BranchFile branch;
+  branch.companyLines[0] = "A";
+  for (const std::string& path : {"/dev/zero"s, folder.path() + "fifo.ESK",
+                                  folder.Write("lang.ESK", std::string(300000, '7'))}) {
+    DiscountFile d;
+    ReadDiscountHeader(d, path);
+    EXPECT_TRUE(d.refused) << path;
+    EXPECT_FALSE(d.reader.IsOpen()) << path;
+    EXPECT_FALSE(DiscountFileIsValid(d, branch)) << path;
+    EXPECT_EQ(HeaderLine(d, 1), "Listenpreise") << path;
+  }
+  // A folder (no discount file in the data folder) and a missing file are
+  // no discount file at all: list prices, valid.
+  for (const std::string& path : {folder.path(), folder.path() + "fehlt.ESK"}) {
+    DiscountFile d;
+    ReadDiscountHeader(d, path);
+    EXPECT_FALSE(d.refused) << path;
+    EXPECT_TRUE(DiscountFileIsValid(d, branch)) << path;
+  }
 }
 
 TEST(DiscountFileTest, ValidityRule) {
