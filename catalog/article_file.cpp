@@ -50,9 +50,11 @@ void LoadWindow(ArticleFile& articles, int64_t offset) {
   ++articles.windowLoads;
 }
 
-// Records the size of the just-opened file and empties the window.
+// Records the size (and, for a file, the last-write time) of the
+// just-opened file and empties the window.
 void StartReading(ArticleFile& articles, int64_t size) {
   articles.size = size;
+  articles.modified = articles.inMemory ? -1 : articles.file.LastWriteNanoseconds();
   articles.recordsBegun = (size + kRecordLength - 1) / kRecordLength;
   articles.window.clear();  // sized by the first window load
   articles.windowStart = 0;
@@ -192,6 +194,20 @@ std::string ArticleFileDate(const ArticleFile& articles) {
 // Whether a file (or the bytes standing in for one) is open.
 bool ArticleFileIsOpen(const ArticleFile& articles) {
   return articles.inMemory || articles.file.IsOpen();
+}
+
+// Compares the open file's size and last-write time with those taken when
+// it was opened (or last taken up); on a difference takes them up, empties
+// the window and returns true. Bytes in memory never change.
+bool TakeArticleFileChange(ArticleFile& articles) {
+  if (articles.inMemory || !articles.file.IsOpen()) return false;
+  const int64_t size = articles.file.Size();
+  const int64_t modified = articles.file.LastWriteNanoseconds();
+  if (size < 0 || (size == articles.size && modified == articles.modified)) return false;
+  const int64_t loads = articles.windowLoads;
+  StartReading(articles, size);
+  articles.windowLoads = loads;
+  return true;
 }
 
 // Closes the file and releases the window; safe to call when nothing is

@@ -82,7 +82,8 @@ struct Article {
 // The open article file with its record window.
 struct ArticleFile {
   File file;
-  int64_t size = 0;            // taken once when opened
+  int64_t size = 0;            // taken when opened (and by TakeArticleFileChange)
+  int64_t modified = -1;       // last-write time in ns, taken with the size
   int64_t recordsBegun = 0;    // records that begin before the end: ceil(size / 121)
   std::vector<char> window;    // up to kWindowBytes
   int64_t windowStart = 0;
@@ -130,6 +131,12 @@ void ParseArticle(Article& current);
 
 // The file's last-write date (UTC) as "dd.MM.yyyy"; empty when unknown.
 std::string ArticleFileDate(const ArticleFile& articles);
+
+// Whether the file has changed under the program (another catalogue copied
+// over it, cut, grown): its size or last-write time differ from those
+// taken. A change is taken up: the new size counts and the window is
+// emptied, so that records are read anew. False for bytes in memory.
+bool TakeArticleFileChange(ArticleFile& articles);
 
 // Releases the window and closes the file.
 void CloseArticleFile(ArticleFile& articles);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,37 @@ TEST(ArticleFileTest, FileCutAfterOpeningGivesOnlyTheBytesStillThere) {
   EXPECT_EQ(article.recordNumber, 250);
   EXPECT_TRUE(ReadArticleRecord(articles, 249, article));
   EXPECT_EQ(article.record.substr(0, 4), "A249");
+}
+
+TEST(ArticleFileTest, AChangeUnderTheProgramIsTakenUpOnce) {
+  TempFolder folder;
+  const std::string path = folder.Write("Artikel.dat", NumberedRecords(300));
+  ArticleFile articles;
+  ASSERT_TRUE(OpenArticleFile(articles, path));
+  Article article;
+  ASSERT_TRUE(ReadArticleRecord(articles, 10, article));
+  EXPECT_FALSE(TakeArticleFileChange(articles));
+
+  // Another catalogue of the same size written over it in place: the
+  // window still holds the old records until the change is taken up.
+  std::string other = NumberedRecords(300);
+  for (size_t i = 0; i < other.size(); i += 121) other[i] = 'B';
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.write(other.data(), static_cast<std::streamsize>(other.size()));
+  }
+  std::filesystem::last_write_time(
+      path, std::filesystem::last_write_time(path) + std::chrono::seconds(1));
+  EXPECT_TRUE(TakeArticleFileChange(articles));
+  EXPECT_FALSE(TakeArticleFileChange(articles));
+  ASSERT_TRUE(ReadArticleRecord(articles, 10, article));
+  EXPECT_EQ(article.record.substr(0, 3), "B10");
+
+  // Cut to half: fewer records exist from now on.
+  std::filesystem::resize_file(path, 150 * 121);
+  EXPECT_TRUE(TakeArticleFileChange(articles));
+  EXPECT_EQ(ArticleCount(articles), 150);
+  EXPECT_FALSE(RecordExists(articles, 150));
 }
 
 TEST(ArticleFileTest, ZeroByteEndsTheRecord) {

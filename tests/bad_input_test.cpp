@@ -159,6 +159,12 @@ TEST(BadInput, IniStoreReadsAndWritesBackAnything) {
     EXPECT_EQ(ini.IniInt(kIniRead, "ListBrutto", 7), 7);
     ini.Access(kIniRead, "?", "");
     ini.IniInt(kIniWrite, "ListBrutto", 1);
+    if (ini.keptAsRead) {
+      // Read as 8-bit text after a big-endian mark: never written over.
+      EXPECT_FALSE(ini.Save());
+      EXPECT_EQ(folder.Read("u.ini"), in.bytes);
+      continue;
+    }
     ASSERT_TRUE(ini.Save());
     IniStore again;
     again.path = ini.path;
