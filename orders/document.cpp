@@ -37,6 +37,7 @@
 #include "orders/line_article.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "platform/whole_file.h"
 #include "platform/text.h"
 #include "pricing/discount_file.h"
 #include "pricing/format.h"
@@ -207,26 +208,15 @@ std::string PositionText(size_t position) {
   return last_two < 10 ? "0" + text : text;
 }
 
-// Creates `temp_folder` + `name` (emptied only once it is held unshared, so
-// a file another program holds is left alone), then writes the bytes that
-// `make_bytes` gives as its whole content and records the path in
-// `output_path`. A failed write or flush empties and removes the half-written
-// file; false then, and when the file cannot be created.
+// Replaces `temp_folder` + `name` with the bytes that `make_bytes` gives,
+// whole or not at all, and records the path in `output_path`. A file that
+// another program holds not shared is left alone. False, with the old file
+// as it was and nothing left behind, when the file cannot be written.
 template <typename MakeBytes>
 bool WriteOutputFile(const std::string& temp_folder, const char* name, MakeBytes make_bytes,
-                     std::string& output_path) {
+                     std::string& output_path, WriteFaults* faults) {
   const std::string path = temp_folder + name;
-  File file;
-  if (!file.Open(path, FileAccess::Create, FileSharing::NotShared)) return false;
-  const std::string bytes = make_bytes();
-  if (!file.Write(bytes) || !file.Flush()) {
-    file.Seek(0);
-    file.TruncateHere();
-    file.Close();
-    RemoveFile(path);
-    return false;
-  }
-  file.Close();
+  if (!WriteFileWhole(path, make_bytes(), faults, nullptr, true)) return false;
   output_path = path;
   return true;
 }
@@ -305,13 +295,15 @@ bool WriteOrderDocument(OrderState& order, PricingContext pricing, const BranchF
                         const std::string& temp_folder, const DocumentOptions& options) {
   return WriteOutputFile(
       temp_folder, kDocumentName,
-      [&] { return OrderDocumentBytes(order, pricing, branch, options); }, order.outputPath);
+      [&] { return OrderDocumentBytes(order, pricing, branch, options); }, order.outputPath,
+      order.faults);
 }
 
 // Creates `temp_folder` + "Quendrik.csv" unshared and writes the CSV list.
 bool WriteCsvList(OrderState& order, PricingContext pricing, const std::string& temp_folder) {
   return WriteOutputFile(
-      temp_folder, kCsvName, [&] { return CsvListBytes(order, pricing); }, order.outputPath);
+      temp_folder, kCsvName, [&] { return CsvListBytes(order, pricing); }, order.outputPath,
+      order.faults);
 }
 
 }  // namespace quendrik

@@ -13,6 +13,7 @@
 #include "catalog/article_file.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "platform/whole_file.h"
 #include "platform/system.h"
 #include "platform/text.h"
 
@@ -27,6 +28,9 @@ constexpr size_t kExtensionLength = 4;
 constexpr const char* kAskSaveText = "Sollen diese Bestelldaten gespeichert werden?";
 constexpr const char* kOverwriteText = "Vorhandene Datei \u00FCberschreiben?";
 constexpr const char* kCannotUseText = "Datei kann nicht benutzt werden";
+constexpr const char* kChangedElsewhereText =
+    "Die Bestelldatei wurde von einem anderen Programm ge\u00E4ndert oder gel\u00F6scht.\n"
+    "Die Bestellung wird neu gespeichert.";
 constexpr const char* kNoOrderFileText = "Keine g\u00FCltige Bestelldatei";
 constexpr const char* kCannotDeleteText = "Datei kann nicht gel\u00F6scht werden";
 constexpr const char* kMissingLinesText = "Nicht mehr im Katalog gefunden:";
@@ -79,13 +83,19 @@ bool HasOrderExtension(const std::string& name) {
          kExtension;
 }
 
-// Writes the whole order into the open OrderFile from its start, cuts the
-// file after the last line and pushes it to the disk. False when any of
-// these steps failed (the file may then hold part of the new content).
-bool WriteBoundFile(OrderState& order) {
-  const std::string bytes = OrderFileBytes(order.lines);
-  return order.file.Seek(0) && order.file.Write(bytes) && order.file.TruncateHere() &&
-         order.file.Flush();
+// Replaces the file at OrderFileName with the order, whole or not at all,
+// and binds the order to the new file (held open, not shared, since before
+// it took the name). `refuse_locked`: a file another program holds is not
+// replaced. False when the file was not written; the old file, and a
+// binding to it, stay as they were.
+bool WriteOrderFile(OrderState& order, bool refuse_locked) {
+  File bound;
+  if (!WriteFileWhole(order.fileName, OrderFileBytes(order.lines), order.faults, nullptr,
+                      refuse_locked, &bound)) {
+    return false;
+  }
+  order.file = std::move(bound);
+  return true;
 }
 
 // Reads the whole open OrderFile; false when it cannot be read.
@@ -197,44 +207,53 @@ void SaveOrderAs(OrderState& order, UserInterface& ui, const std::string& data_f
   SaveOrder(order, ui, data_folder, user_name);
 }
 
-// Bound to an open file: writes there. Otherwise asks for a name (proposal
-// OrderFileName, or DataFolder + UserName + ".lst"), appends ".lst" unless
-// the name ends so in any letter case, asks before replacing a non-empty
-// file, opens it read-write and not shared, and writes. Writing replaces
-// the whole content and cuts the file behind the last line. True when the
-// order is on the disk (OrderChanged then false, the file stays open).
-// A refused overwrite or a file that cannot be opened forgets the name
-// (and the label no longer shows one);
-// a failed write warns "Datei kann nicht benutzt werden". Every false
-// result leaves the order and OrderChanged as they were.
+// Bound to an open file: writes to its name. Otherwise asks for a name
+// (proposal OrderFileName, or DataFolder + UserName + ".lst"), appends
+// ".lst" unless the name ends so in any letter case, asks before replacing
+// a non-empty file, and writes there unless another program holds that
+// file. Every write replaces the file whole or not at all (a new file
+// beside it, renamed over it) and binds the order to the new file, held
+// open and not shared. True when the order is on the disk (OrderChanged
+// then false). A bound file that is no longer the one at its name (deleted,
+// or another file renamed over it by another program) is reported with
+// kChangedElsewhereText, and the order is written to the name all the
+// same. A refused overwrite, or a chosen file that cannot be used, forgets
+// the name (and the label no longer shows one); a write that fails warns
+// "Datei kann nicht benutzt werden". Every false result leaves the order,
+// OrderChanged and the file on the disk as they were.
 bool SaveOrder(OrderState& order, UserInterface& ui, const std::string& data_folder,
                const std::string& user_name) {
-  if (!order.file.IsOpen()) {
-    if (order.fileName.empty()) order.fileName = data_folder + user_name + kExtension;
-    std::optional<std::string> chosen =
-        ui.AskSaveFileName("Bestellung speichern..", order.fileName, "Bestelldatei", "*.lst");
-    if (!chosen) return false;
-    std::string name = std::move(*chosen);
-    if (!HasOrderExtension(name)) name += kExtension;
-    order.fileName = name;
-    if (FileSizeOf(name) > 0 &&
-        ui.ShowMessage(kOverwriteText, MessageKind::Question) != Answer::Yes) {
-      order.fileName.clear();
-      ShowOrderFileName(order, ui);
-      return false;
+  if (order.file.IsOpen()) {
+    if (!order.file.IsFileAt(order.fileName)) {
+      ui.ShowMessage(kChangedElsewhereText, MessageKind::Warning);
     }
-    if (!order.file.Open(name, FileAccess::ReadWrite, FileSharing::NotShared)) {
+    if (!WriteOrderFile(order, false)) {
       ui.ShowMessage(kCannotUseText, MessageKind::Warning);
-      order.fileName.clear();
-      ShowOrderFileName(order, ui);
       return false;
     }
-    ShowOrderFileName(order, ui);
+    order.changed = false;
+    return true;
   }
-  if (!WriteBoundFile(order)) {
-    ui.ShowMessage(kCannotUseText, MessageKind::Warning);
+  if (order.fileName.empty()) order.fileName = data_folder + user_name + kExtension;
+  std::optional<std::string> chosen =
+      ui.AskSaveFileName("Bestellung speichern..", order.fileName, "Bestelldatei", "*.lst");
+  if (!chosen) return false;
+  std::string name = std::move(*chosen);
+  if (!HasOrderExtension(name)) name += kExtension;
+  order.fileName = name;
+  if (FileSizeOf(name) > 0 &&
+      ui.ShowMessage(kOverwriteText, MessageKind::Question) != Answer::Yes) {
+    order.fileName.clear();
+    ShowOrderFileName(order, ui);
     return false;
   }
+  if (!WriteOrderFile(order, true)) {
+    ui.ShowMessage(kCannotUseText, MessageKind::Warning);
+    order.fileName.clear();
+    ShowOrderFileName(order, ui);
+    return false;
+  }
+  ShowOrderFileName(order, ui);
   order.changed = false;
   return true;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/whole_file.h"
 
 namespace quendrik {
 
@@ -24,6 +25,7 @@ struct OrderState {
   std::string fileName;       // OrderFileName
   File file;                  // OrderFile: open, not shared, while bound
   std::string outputPath;     // OutputPath: the output file written last
+  WriteFaults* faults = nullptr;  // tests only: fails or stops the file writes
 };
 
 }  // namespace quendrik

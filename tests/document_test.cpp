@@ -10,6 +10,7 @@
 #include "platform/file.h"
 #include "platform/text.h"
 #include "support/order_fixture.h"
+#include "support/write_faults.h"
 
 namespace quendrik {
 namespace {
@@ -351,8 +352,28 @@ TEST(WriteOutput, AFailedWriteLeavesNothingThatLooksComplete) {
   fs::create_symlink("/dev/full", txt);
   EXPECT_FALSE(WriteOrderDocument(f.state.order, Pricing(f.state), f.state.branch,
                                   f.state.tempFolder, Options(DocumentKind::NetCopy)));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(txt)));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));  // a device is never replaced
   EXPECT_EQ(f.state.order.outputPath, "");
+
+  // Every step of a write over an earlier document failed: the earlier
+  // document stays whole, and nothing else is left in the folder.
+  fs::remove(txt);
+  f.folder.Write("Quendrik.txt", "fr\xFChere Ausgabe");
+  quendrik::testing::StepFaults counter;
+  f.state.order.faults = &counter;
+  ASSERT_TRUE(WriteCsvList(f.state.order, Pricing(f.state), f.state.tempFolder));
+  for (int k = 1; k <= counter.count(); ++k) {
+    if (counter.steps()[k - 1] == WriteStep::SyncFolder) continue;  // renamed by then
+    quendrik::testing::StepFaults faults(k, FaultAction::Fail);
+    f.state.order.faults = &faults;
+    f.state.order.outputPath.clear();
+    EXPECT_FALSE(WriteOrderDocument(f.state.order, Pricing(f.state), f.state.branch,
+                                    f.state.tempFolder, Options(DocumentKind::NetCopy)))
+        << "step " << k;
+    EXPECT_EQ(f.folder.Read("Quendrik.txt"), "fr\xFChere Ausgabe") << "step " << k;
+    EXPECT_TRUE(quendrik::testing::TempFilesIn(f.folder.path()).empty()) << "step " << k;
+    EXPECT_EQ(f.state.order.outputPath, "") << "step " << k;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/file.h"
 #include "support/order_fixture.h"
 #include "support/scripted_ui.h"
+#include "support/write_faults.h"
 
 namespace quendrik {
 namespace {
@@ -183,6 +184,122 @@ TEST(SaveOrder, ABoundOrderIsRewrittenInPlaceAndCutAfterItsLastLine) {
       SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));  // no dialog while bound
   EXPECT_EQ(ui.dialogTitles.size(), 1u);
   EXPECT_EQ(f.folder.Read("auftrag.lst"), "*Quendrik*\r\n31220 120.5300 250\r\n");
+}
+
+// An order of `count` lines, for saves of several write blocks.
+std::vector<OrderLine> ManyLines(int count, int32_t quantity_base) {
+  std::vector<OrderLine> lines;
+  for (int i = 0; i < count; ++i) lines.push_back({"31210", "120.4711", quantity_base + i, 0});
+  return lines;
+}
+
+// Saving a changed order over its old file, bound ("Speichern" while
+// bound) and through "Speichern unter.." onto the same name (Yes to the
+// overwrite question), failed at every step and stopped before every step
+// as a killed program would be: the file reads back as the old order or the
+// new one, never cut or mixed; a failure keeps the old file whole, tells
+// the user, and leaves the order changed, so that quitting still asks.
+TEST(SaveOrder, WholeOrNothingAtEveryStep) {
+  const std::vector<OrderLine> old_lines = ManyLines(500, 49100);
+  const std::vector<OrderLine> new_lines = ManyLines(600, 7000);
+  const std::string old_bytes = OrderFileBytes(old_lines);
+  const std::string new_bytes = OrderFileBytes(new_lines);
+  ASSERT_GT(new_bytes.size(), 2 * kWholeWriteBlock);
+  for (const bool save_as : {false, true}) {
+    // How many steps one save takes.
+    int steps = 0;
+    std::vector<WriteStep> kinds;
+    {
+      OrderFixture f;
+      ScriptedUi ui;
+      f.state.order.lines = old_lines;
+      ui.nextFileNames.push_back(f.folder.path() + "auftrag.lst");
+      ASSERT_TRUE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
+      quendrik::testing::StepFaults counter;
+      f.state.order.faults = &counter;
+      f.state.order.lines = new_lines;
+      ASSERT_TRUE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
+      steps = counter.count();
+      kinds = counter.steps();
+    }
+    for (int k = 1; k <= steps; ++k) {
+      for (const FaultAction action : {FaultAction::Fail, FaultAction::Stop}) {
+        const std::string what = std::string(save_as ? "save as" : "bound save") + ", step " +
+                                 std::to_string(k) + " " +
+                                 quendrik::testing::StepName(kinds[k - 1]) +
+                                 (action == FaultAction::Fail ? " failed" : " stopped");
+        OrderFixture f;
+        ScriptedUi ui;
+        const std::string path = f.folder.path() + "auftrag.lst";
+        f.state.order.lines = old_lines;
+        ui.nextFileNames.push_back(path);
+        ASSERT_TRUE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName)) << what;
+        ASSERT_EQ(f.folder.Read("auftrag.lst"), old_bytes) << what;
+        f.state.order.lines = new_lines;
+        f.state.order.changed = true;
+        quendrik::testing::StepFaults faults(k, action);
+        f.state.order.faults = &faults;
+        ui.messages.clear();
+        if (save_as) {
+          ui.nextFileNames.push_back(path);
+          ui.nextAnswers.push_back(Answer::Yes);  // "Vorhandene Datei überschreiben?"
+          SaveOrderAs(f.state.order, ui, f.state.dataFolder, f.state.userName);
+        } else {
+          EXPECT_FALSE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName)) << what;
+        }
+        const std::string now = f.folder.Read("auftrag.lst");
+        EXPECT_TRUE(now == old_bytes || now == new_bytes) << what;
+        if (action == FaultAction::Stop) continue;
+        if (kinds[k - 1] != WriteStep::SyncFolder) {
+          EXPECT_EQ(now, old_bytes) << what;
+        }
+        EXPECT_TRUE(quendrik::testing::TempFilesIn(f.folder.path()).empty()) << what;
+        EXPECT_EQ(ui.MessageTexts().back(), kCannotUse) << what;
+        EXPECT_TRUE(f.state.order.changed) << what;
+        // Quitting asks, and No leaves the file as it is.
+        f.state.order.faults = nullptr;
+        ui.nextAnswers.push_back(Answer::No);
+        EXPECT_TRUE(AskSaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName)) << what;
+        EXPECT_EQ(ui.MessageTexts().back(), kAskSave) << what;
+        EXPECT_EQ(f.folder.Read("auftrag.lst"), now) << what;
+      }
+    }
+  }
+}
+
+// The bound file deleted, or replaced by another file renamed over its
+// name (as sync clients and editors do), while the order is bound: the
+// next save says so and writes the order to the name, where it can be
+// seen, and binds the order to that file.
+TEST(SaveOrder, ABoundFileDeletedOrReplacedIsWrittenToItsNameAgain) {
+  const std::string changed =
+      "Die Bestelldatei wurde von einem anderen Programm ge\u00E4ndert oder gel\u00F6scht.\n"
+      "Die Bestellung wird neu gespeichert.";
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "deleted");
+    OrderFixture f;
+    ScriptedUi ui;
+    SaveTwoLines(f, ui, "auftrag.lst");
+    const std::string path = f.folder.path() + "auftrag.lst";
+    if (replaced) {
+      const std::string other = f.folder.Write("neu.tmp", "*Quendrik*\r\n");
+      std::filesystem::rename(other, path);
+    } else {
+      std::filesystem::remove(path);
+    }
+    f.Order(kTiesRecord, 100);
+    ui.messages.clear();
+    ASSERT_TRUE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{changed});
+    EXPECT_EQ(f.folder.Read("auftrag.lst"), kTwoLines + "40100 310.0042 100\r\n");
+    EXPECT_TRUE(f.state.order.file.IsFileAt(path));
+    EXPECT_FALSE(Unlocked(path));
+    // The next save finds its own file.
+    f.Order(kTiesRecord, 200);
+    ui.messages.clear();
+    ASSERT_TRUE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
+    EXPECT_TRUE(ui.messages.empty());
+  }
 }
 
 TEST(SaveOrder, AFailedWriteIsReportedAndTheOrderIsKept) {
