@@ -237,6 +237,16 @@ bool File::CreateBeside(const std::string& target, std::string& temp_path) {
   return fd_ >= 0;
 }
 
+// Size and last-write time (nanoseconds since 1970) from one fstat.
+bool File::Stamp(int64_t& size, int64_t& modified_ns) const {
+  struct stat info;
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return false;
+  size = static_cast<int64_t>(info.st_size);
+  modified_ns = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                static_cast<int64_t>(info.st_mtim.tv_nsec);
+  return true;
+}
+
 // True when `path` names something that exists and is not a folder.
 bool FileExists(const std::string& path) {
   struct stat info;

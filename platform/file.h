@@ -60,6 +60,10 @@ class File {
   // its own ending in ".tmp"), open for writing, not locked; its path goes
   // to `temp_path`. False, with nothing created, when that is not possible.
   bool CreateBeside(const std::string& target, std::string& temp_path);
+  // Size and last-write time in nanoseconds of the open file, taken
+  // together: tells whether its content may have changed since an earlier
+  // call. False when not open or unknown.
+  bool Stamp(int64_t& size, int64_t& modified_ns) const;
 
  private:
   int fd_ = -1;
