@@ -541,47 +541,54 @@ SearchAnchor ChooseSearchAnchor(const SearchWords& words) {
   return anchor;
 }
 
-// The run test looks for m consecutive bytes whose `last`, `only`...`only`,
-// `first` characters spell the run. With probes it tests 8 starting places
-// at a time: the bytes under both probe positions, 8 at once in a 64-bit
-// word, and checks the places only when some place has both. Without, a
-// Horspool search, the byte under the run's end choosing the step. The
-// byte test: memchr for each anchor byte in turn, true at the first found.
+// The run search looks for m consecutive bytes whose `last`,
+// `only`...`only`, `first` characters spell the run. With probes it tests 8
+// starting places at a time: the bytes under both probe positions, 8 at
+// once in a 64-bit word, and checks the places only when some place has
+// both. Without, a Horspool search, the byte under the run's end choosing
+// the step. Either way the first place from `from` on is found.
+size_t FindSearchRun(std::string_view text, size_t from, const SearchAnchor& anchor) {
+  const size_t m = static_cast<size_t>(anchor.runLength);
+  const size_t n = text.size();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  if (anchor.probes > 0 && m < kSkipSearchFrom) {
+    const size_t at0 = static_cast<size_t>(anchor.probeAt[0]);
+    const size_t at1 = static_cast<size_t>(anchor.probeAt[1]);
+    size_t i = from;
+    // Blocks of 8 starts whose runs end inside the text; the probe loads
+    // end at most at i + m + 7 <= n.
+    for (; i + m + 7 <= n; i += 8) {
+      uint64_t x0, x1;
+      std::memcpy(&x0, bytes + i + at0, sizeof x0);
+      std::memcpy(&x1, bytes + i + at1, sizeof x1);
+      const uint64_t lanes = ZeroLanes((x0 | anchor.probeMask[0]) ^ anchor.probeValue[0]) &
+                             ZeroLanes((x1 | anchor.probeMask[1]) ^ anchor.probeValue[1]);
+      if (lanes == 0) continue;
+      for (size_t k = 0; k < 8; ++k) {
+        if (RunAt(anchor, bytes + i + k)) return i + k;
+      }
+    }
+    for (; i + m <= n; ++i) {
+      if (RunAt(anchor, bytes + i)) return i;
+    }
+    return std::string_view::npos;
+  }
+  const unsigned char* run = anchor.run.data();
+  for (size_t i = from; i + m <= n; i += anchor.shift[bytes[i + m - 1]]) {
+    if (anchor.first[bytes[i + m - 1]] != run[m - 1]) continue;
+    size_t j = m - 2;
+    while (j > 0 && anchor.only[bytes[i + j]] == run[j]) --j;
+    if (j == 0 && anchor.last[bytes[i]] == run[0]) return i;
+  }
+  return std::string_view::npos;
+}
+
+// The run test: some place of the description holds the run (see
+// FindSearchRun). The byte test: memchr for each anchor byte in turn,
+// true at the first found.
 bool MayMatchSearchWords(std::string_view description, const SearchAnchor& anchor) {
   if (anchor.runLength >= 2) {
-    const size_t m = static_cast<size_t>(anchor.runLength);
-    const size_t n = description.size();
-    const auto* text = reinterpret_cast<const unsigned char*>(description.data());
-    if (anchor.probes > 0 && m < kSkipSearchFrom) {
-      const size_t at0 = static_cast<size_t>(anchor.probeAt[0]);
-      const size_t at1 = static_cast<size_t>(anchor.probeAt[1]);
-      size_t i = 0;
-      // Blocks of 8 starts whose runs end inside the text; the probe loads
-      // end at most at i + m + 7 <= n.
-      for (; i + m + 7 <= n; i += 8) {
-        uint64_t x0, x1;
-        std::memcpy(&x0, text + i + at0, sizeof x0);
-        std::memcpy(&x1, text + i + at1, sizeof x1);
-        const uint64_t lanes = ZeroLanes((x0 | anchor.probeMask[0]) ^ anchor.probeValue[0]) &
-                               ZeroLanes((x1 | anchor.probeMask[1]) ^ anchor.probeValue[1]);
-        if (lanes == 0) continue;
-        for (size_t k = 0; k < 8; ++k) {
-          if (RunAt(anchor, text + i + k)) return true;
-        }
-      }
-      for (; i + m <= n; ++i) {
-        if (RunAt(anchor, text + i)) return true;
-      }
-      return false;
-    }
-    const unsigned char* run = anchor.run.data();
-    for (size_t i = 0; i + m <= n; i += anchor.shift[text[i + m - 1]]) {
-      if (anchor.first[text[i + m - 1]] != run[m - 1]) continue;
-      size_t j = m - 2;
-      while (j > 0 && anchor.only[text[i + j]] == run[j]) --j;
-      if (j == 0 && anchor.last[text[i]] == run[0]) return true;
-    }
-    return false;
+    return FindSearchRun(description, 0, anchor) != std::string_view::npos;
   }
   if (anchor.count == 0) return true;
   for (int i = 0; i < anchor.count; ++i) {
