@@ -1,7 +1,7 @@
 // The forward scan of a listing: from a group's first record while the
 // records carry the group's code, each record tested by the listing's
 // filter on its raw bytes. Records are read through the article file's
-// scan block (about 1 MB per read); a description search looks for its
+// scan block (about 124 KB per read); a description search looks for its
 // anchor run over all the records of a block at once and tests in full
 // only the records it finds the run in.
 #pragma once

@@ -89,8 +89,9 @@ struct RecordBlock {
   bool hasZero = false;        // a zero byte somewhere in [start, end)
 };
 
-// Records per read of a forward scan (ScanRecordBytes): about 1 MB.
-inline constexpr int64_t kScanBlockRecords = 8192;
+// Records per read of a forward scan (ScanRecordBytes): about 124 KB,
+// small enough to be searched while it is still in the processor cache.
+inline constexpr int64_t kScanBlockRecords = 1024;
 
 // The open article file with its record window.
 struct ArticleFile {
@@ -99,7 +100,7 @@ struct ArticleFile {
   int64_t recordsBegun = 0;    // records that begin before the end: ceil(size / 121)
   RecordBlock window;          // the record window, up to kWindowBytes
   int64_t windowLoads = 0;     // number of window loads, for tests and benchmarks
-  RecordBlock scan;            // the block of forward scans, up to kScanBlockRecords records
+  RecordBlock scan;            // the block of forward scans, kScanBlockRecords records
   std::string memory;          // the whole file when opened from bytes
   bool inMemory = false;       // records come from memory, not from file
   NumberIndex numbers;         // article number -> records, built on first need

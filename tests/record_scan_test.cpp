@@ -96,7 +96,7 @@ TEST(RecordScanTest, ListsWhatTestingEachRecordLists) {
   std::vector<Start> starts = {{0, ""}, {-1, ""}, {count, ""}, {count - 3, ""}};
   // A group's first record and code, one group in the middle of a block
   // and the one that spans the first block end.
-  for (const int64_t r : {int64_t{5000}, kScanBlockRecords - 10}) {
+  for (const int64_t r : {int64_t{count / 2}, kScanBlockRecords - 10}) {
     int64_t first = r;
     const std::string code(bytes.substr(static_cast<size_t>(r) * 121 + 107, 5));
     while (first > 0 && bytes.substr(static_cast<size_t>(first - 1) * 121 + 107, 5) == code) --first;
