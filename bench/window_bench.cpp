@@ -4,6 +4,7 @@
 //   engine   the same listing without a window (scan, parse, price)
 //   Return   the key handled: engine, rows into the table, wait cursor
 //   paint    the table painted (a synchronous repaint of its viewport)
+// and "Öffnen" of orders of 2,000 and 20,000 lines, to the painted view.
 // Prints the median and the best of the runs in milliseconds. Runs on Qt's
 // offscreen platform unless QT_QPA_PLATFORM says otherwise. The catalogue
 // folder is $QUENDRIK_BENCH_CATALOG, or a 1,000,000-article demo catalogue
@@ -26,6 +27,7 @@
 #include "app/ui.h"
 #include "browse/listing.h"
 #include "browse/search.h"
+#include "orders/order_file.h"
 #include "platform/file.h"
 #include "platform/system.h"
 #include "ui/desktop.h"
@@ -148,6 +150,37 @@ int Run() {
       QApplication::processEvents();
     }
     Report("group listed by Return in the tree", list->rowCount(), f);
+  }
+  // "Öffnen" of orders of 2,000 and 20,000 lines (pseudo-random articles,
+  // each with its group code): from the menu item to the painted order
+  // view.
+  for (const int count : {2000, 20000}) {
+    std::vector<OrderLine> lines;
+    const int64_t articles = ArticleCount(state.articles);
+    uint64_t seed = 19;
+    for (int i = 0; i < count; ++i) {
+      seed = seed * 6364136223846793005u + 1442695040888963407u;
+      const auto n = static_cast<int64_t>((seed >> 33) % static_cast<uint64_t>(articles));
+      ReadArticleRecord(state.articles, n, state.current);
+      ParseArticle(state.current);
+      lines.push_back({state.current.groupCode, state.current.articleNumber, 100 + i, n});
+    }
+    const std::string path = state.tempFolder + "window-bench-" + std::to_string(count) + ".lst";
+    if (!WriteWholeFile(path, OrderFileBytes(lines))) return 1;
+    std::vector<double> open, paint;
+    for (int i = 0; i < 3; ++i) {
+      desktop.nextFileNames.push_back(path);
+      desktop.nextAnswers.push_back(Answer::No);  // a loaded order is not changed
+      open.push_back(Time([&] { main->MenuItem(kMenuOrderOpen)->trigger(); }));
+      paint.push_back(Time([&] { main->orderList->viewport()->repaint(); }));
+      QApplication::processEvents();
+      desktop.nextAnswers.clear();
+    }
+    std::printf("order of %d lines opened (%d rows)\n", count, main->orderList->rowCount());
+    Print("open", open);
+    Print("paint", paint);
+    main->MenuItem(kMenuOrderClose)->trigger();
+    RemoveFile(path);
   }
   ui::EndDesktop(state, desktop);
   return 0;
