@@ -24,7 +24,7 @@
 
 #include "app/startup.h"
 #include "app/state.h"
-#include "app/ui.h"
+#include "screen/ui.h"
 #include "browse/listing.h"
 #include "browse/search.h"
 #include "orders/order_file.h"
@@ -114,8 +114,8 @@ int Run() {
     Figures f;
     const std::string text = "druckschalter einbau";
     for (int i = 0; i < runs; ++i) {
-      SelectGroup(state, quiet, 0);
-      f.engine.push_back(Time([&] { SearchArticles(state, quiet, text); }));
+      SelectGroup(state.groups, state.browse, quiet, 0);
+      f.engine.push_back(Time([&] { SearchArticles(state.browse, state.groups, Pricing(state), quiet, text); }));
       main->tree->setCurrentItem(main->treeItems.at(0));
       QApplication::processEvents();
       main->searchText->setFocus();
@@ -135,8 +135,8 @@ int Run() {
     Figures f;
     const int entry = LargeLeafGroup(state);
     for (int i = 0; i < runs; ++i) {
-      SelectGroup(state, quiet, entry);
-      f.engine.push_back(Time([&] { ListArticles(state, quiet); }));
+      SelectGroup(state.groups, state.browse, quiet, entry);
+      f.engine.push_back(Time([&] { ListArticles(state.browse, state.groups, Pricing(state), quiet); }));
       QTreeWidgetItem* item = main->treeItems.at(static_cast<size_t>(entry));
       for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) p->setExpanded(true);
       main->tree->setCurrentItem(item);
