@@ -29,6 +29,7 @@ constexpr const char* kCannotOpenText = "Datei kann nicht ge\u00F6ffnet werden";
 // mistyped name leaves nothing behind. Lines whose article was not found
 // are named in one note ("Nicht mehr im Katalog gefunden:") once the
 // loaded order is on screen; the order is not marked as changed for them.
+// The wait cursor shows while the order is loaded.
 void OpenOrder(AppState& state, UserInterface& ui) {
   if (!AskSaveOrder(state.order, ui, state.dataFolder, state.userName)) return;
   std::optional<std::string> chosen = ui.AskOpenFileName("Bestellung \u00F6ffnen", state.dataFolder,
@@ -42,6 +43,7 @@ void OpenOrder(AppState& state, UserInterface& ui) {
     state.order.fileName.clear();
     return;
   }
+  ui.SetWaitCursor();  // a long order takes a moment to look up and show
   std::vector<std::string> missing;
   CloseArticleDetails(state.details, ui);
   if (!LoadOrder(state.order, Lookup(state), ui, missing) && !existed) RemoveFile(path);

@@ -15,6 +15,7 @@
 #include "screen/ui.h"
 #include "browse/listing.h"
 #include "browse/search.h"
+#include "catalog/number_index.h"
 #include "orders/document.h"
 #include "orders/order_file.h"
 #include "platform/file.h"
@@ -86,6 +87,29 @@ void BM_SearchWholeCatalogTwoWords(benchmark::State& bench) {
 }
 BENCHMARK(BM_SearchWholeCatalogTwoWords)->Unit(benchmark::kMillisecond);
 
+// The number bytes of the last article: the plain scan's worst case.
+std::string LastArticleKey(AppState& s) {
+  ReadArticleRecord(s.articles, ArticleCount(s.articles) - 1, s.current);
+  return s.current.record.substr(0, 10);
+}
+
+// The clipboard lookup of a copied number (no group hint), with the index
+// built; arg 1: the plain scan instead, the way the lookup went before.
+void BM_ClipboardLookup(benchmark::State& bench) {
+  AppState& s = State();
+  const std::string key = LastArticleKey(s);
+  const bool scan = bench.range(0) == 1;
+  int64_t found = -1;
+  for (auto _ : bench) {
+    found = scan ? ScanNumberRecord(s.articles, key, 0, "") : FindNumberRecord(s.articles, key, 0, "");
+  }
+  if (found < 0) bench.SkipWithError("last article not found");
+  bench.SetLabel(scan ? "plain scan" : "index");
+}
+BENCHMARK(BM_ClipboardLookup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The whole lookup of the desktop program: FindArticleByNumber reads and
+// parses the found record.
 void BM_FindLastArticle(benchmark::State& bench) {
   AppState& s = State();
   int64_t last = ArticleCount(s.articles) - 1;
@@ -97,6 +121,52 @@ void BM_FindLastArticle(benchmark::State& bench) {
   if (!found) bench.SkipWithError("last article not found");
 }
 BENCHMARK(BM_FindLastArticle)->Unit(benchmark::kMillisecond);
+
+// Building the number index once (what the first lookup after start-up or
+// after a change of the article file costs).
+void BM_BuildNumberIndex(benchmark::State& bench) {
+  AppState& s = State();
+  for (auto _ : bench) {
+    s.articles.numbers = NumberIndex();
+    PrepareNumberIndex(s.articles);
+  }
+  bench.counters["entries"] = static_cast<double>(s.articles.numbers.entries.size());
+  bench.counters["MB"] = static_cast<double>(s.articles.numbers.entries.size() * 8 +
+                                             s.articles.numbers.runs.size() * sizeof(GroupRun)) /
+                         1e6;
+}
+BENCHMARK(BM_BuildNumberIndex)->Unit(benchmark::kMillisecond);
+
+// An order of `count` lines of articles spread over the catalogue in a
+// pseudo-random order, each with its group code, as order file bytes.
+std::string OrderOfLines(AppState& s, int count) {
+  std::vector<OrderLine> lines;
+  const int64_t articles = ArticleCount(s.articles);
+  uint64_t seed = 19;
+  for (int i = 0; i < count; ++i) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    const auto n = static_cast<int64_t>((seed >> 33) % static_cast<uint64_t>(articles));
+    ReadArticleRecord(s.articles, n, s.current);
+    ParseArticle(s.current);
+    lines.push_back({s.current.groupCode, s.current.articleNumber, 100 + i, n});
+  }
+  return OrderFileBytes(lines);
+}
+
+// Opening an order of arg lines: every line looked up by its number from
+// its group hint.
+void BM_LoadOrder(benchmark::State& bench) {
+  AppState& s = State();
+  PrepareNumberIndex(s.articles);
+  std::string bytes = OrderOfLines(s, static_cast<int>(bench.range(0)));
+  std::vector<OrderLine> lines;
+  for (auto _ : bench) {
+    lines.clear();
+    ReadOrderLines(Lookup(s), bytes, lines);
+  }
+  bench.counters["lines"] = static_cast<double>(lines.size());
+}
+BENCHMARK(BM_LoadOrder)->Arg(50)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // An order of 500 lines spread over the catalogue, as order file bytes.
 std::string FiveHundredLineOrder(AppState& s) {
@@ -110,18 +180,6 @@ std::string FiveHundredLineOrder(AppState& s) {
   }
   return OrderFileBytes(lines);
 }
-
-void BM_LoadOrderFiveHundredLines(benchmark::State& bench) {
-  AppState& s = State();
-  std::string bytes = FiveHundredLineOrder(s);
-  std::vector<OrderLine> lines;
-  for (auto _ : bench) {
-    lines.clear();
-    ReadOrderLines(Lookup(s), bytes, lines);
-  }
-  bench.counters["lines"] = static_cast<double>(lines.size());
-}
-BENCHMARK(BM_LoadOrderFiveHundredLines)->Unit(benchmark::kMillisecond);
 
 void BM_NetCopyFiveHundredLines(benchmark::State& bench) {
   AppState& s = State();

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Speed figures on a 1,000,000-article demo catalogue (or $1 articles):
 # whole-catalogue description search with quendrik-cli against grep, and the
-# engine benchmarks (1000-row listing, last-article lookup, order loading and
-# the net-price copy), with peak memory.
+# engine benchmarks (1000-row listing, clipboard lookup with the number index
+# and by plain scan, building the index, opening orders of 50 to 20,000
+# lines, the net-price copy), the desktop program's article list from Return
+# to the painted table, and peak memory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 articles=${1:-1000000}
 build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" --target quendrik-demo quendrik-cli quendrik_bench
+cmake --build "$build" -j "$(nproc)" --target quendrik-demo quendrik-cli quendrik_bench \
+  $(grep -q "^QUENDRIK_GUI:BOOL=ON" "$build/CMakeCache.txt" && echo quendrik_window_bench)
 catalog=$(mktemp -d)/catalog
 trap 'rm -rf "$(dirname "$catalog")"' EXIT
 "$build/quendrik-demo" --articles "$articles" "$catalog" >/dev/null
@@ -43,4 +46,9 @@ peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 echo "peak memory of the search: $(peak "$build/quendrik-cli" --catalog "$catalog" search "$query") KiB"
 
 QUENDRIK_BENCH_CATALOG="$catalog" "$build/bench/quendrik_bench" --benchmark_min_time=0.5
+# The desktop program's article list: Return to the painted table.
+if [ -x "$build/bench/quendrik_window_bench" ]; then
+  QUENDRIK_BENCH_CATALOG="$catalog" QT_QPA_PLATFORM=offscreen QT_ACCESSIBILITY=0 \
+    "$build/bench/quendrik_window_bench" 2>/dev/null
+fi
 echo "peak memory of the benchmarks: $(QUENDRIK_BENCH_CATALOG="$catalog" /usr/bin/time -f %M "$build/bench/quendrik_bench" --benchmark_filter=List --benchmark_min_time=0.1 2>&1 >/dev/null | tail -n 1) KiB"

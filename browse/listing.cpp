@@ -12,6 +12,7 @@
 #include <limits>
 #include <string_view>
 
+#include "browse/record_scan.h"
 #include "browse/search.h"
 #include "browse/search_anchor.h"
 #include "catalog/article_file.h"
@@ -27,8 +28,6 @@ namespace {
 
 // Number searches of this many characters or more stop at their first hit.
 constexpr size_t kUniqueNumberLength = 8;
-
-enum class ListingMode { All, Number, Text };
 
 // Number of tree items: the entries before the end marker, or every entry
 // when there is none.
@@ -132,8 +131,9 @@ void SelectGroup(const GroupTree& groups, BrowseState& browse, UserInterface& ui
 // Mode: all records (pending search empty), number search (the option
 // "Artikelnummer" set: the record's first bytes equal the search text) or
 // text search (positions 11-90: the anchor test, then MatchesSearchWords).
-// Records are tested on their raw bytes, without allocating; only hits are
-// read into pricing.current, parsed, priced and appended, with their
+// Records are tested on their raw bytes by ScanRecords (read in scan
+// blocks; a description search looks for its anchor run over a whole block
+// at once), without allocating; only hits are read into pricing.current, parsed, priced and appended, with their
 // record number in browse.rowRecords. The scan starts at the group's first
 // record and ends at the first record whose first L GroupCode bytes differ
 // from the group's code (L = code length; never for the root), after the
@@ -156,55 +156,34 @@ int ListArticles(BrowseState& browse, const GroupTree& groups, PricingContext pr
       has_group ? groups[static_cast<size_t>(browse.selectedGroup)] : empty_group;
   ui.SetListCaption(group.name);
 
-  ListingMode mode = ListingMode::All;
-  std::string number_bytes;      // the search text as record bytes
-  bool number_encodable = true;  // the search text exists in Windows-1252
-  SearchAnchor anchor;           // quick first test of the text search
+  RecordFilter filter;
   if (browse.pendingSearch.empty()) {
     ui.SetListInfo("");
   } else if (browse.searchByNumber) {
-    mode = ListingMode::Number;
-    number_bytes = Utf8ToAnsi(browse.pendingSearch);
-    number_encodable = AnsiToUtf8(number_bytes) == browse.pendingSearch;
+    filter.kind = RecordFilter::Kind::Number;
+    filter.numberBytes = Utf8ToAnsi(browse.pendingSearch);
+    filter.numberEncodable = AnsiToUtf8(filter.numberBytes) == browse.pendingSearch;
     ui.SetListInfo("Nummer:  " + browse.pendingSearch);
   } else {
-    mode = ListingMode::Text;
+    filter.kind = RecordFilter::Kind::Text;
     PrepareSearchWords(browse.pendingSearch, browse.searchWords);
-    anchor = ChooseSearchAnchor(browse.searchWords);
+    filter.words = &browse.searchWords;
+    filter.anchor = ChooseSearchAnchor(browse.searchWords);
     ui.SetListInfo("Gesucht:  " + browse.pendingSearch);
   }
-  const bool stop_at_first = CharCount(browse.pendingSearch) >= kUniqueNumberLength;
+  const bool stop_at_first = filter.kind == RecordFilter::Kind::Number &&
+                             CharCount(browse.pendingSearch) >= kUniqueNumberLength;
 
   const int64_t start_ms = TickMilliseconds();
   int rows = 0;
-  const std::string_view code = group.code;
-  for (int64_t r = has_group ? group.firstRecord : -1; RecordExists(pricing.articles, r); ++r) {
-    const std::string_view record = RecordBytes(pricing.articles, r);
-    if (ByteSubstr(record, kGroupCodePos, static_cast<int64_t>(code.size())) != code) break;
-
-    bool hit = false;
-    switch (mode) {
-      case ListingMode::All:
-        hit = true;
-        break;
-      case ListingMode::Number:
-        hit = number_encodable && StartsWith(record, number_bytes);
-        break;
-      case ListingMode::Text: {
-        const std::string_view description = ByteSubstr(record, kDescriptionPos, kDescriptionLen);
-        hit = MayMatchSearchWords(description, anchor) &&
-              MatchesSearchWords(description, browse.searchWords);
-        break;
-      }
-    }
-    if (!hit) continue;
-    if (!ReadArticleRecord(pricing.articles, r, pricing.current)) break;
-    ParseArticle(pricing.current);
-    PutArticleRow(browse, pricing, ui, -1);
-    ++rows;
-    if (rows >= kRowLimit) break;
-    if (mode == ListingMode::Number && stop_at_first) break;
-  }
+  ScanRecords(pricing.articles, has_group ? group.firstRecord : -1, group.code, filter,
+              [&](int64_t r) {
+                if (!ReadArticleRecord(pricing.articles, r, pricing.current)) return false;
+                ParseArticle(pricing.current);
+                PutArticleRow(browse, pricing, ui, -1);
+                ++rows;
+                return rows < kRowLimit && !stop_at_first;
+              });
 
   ui.FitPriceColumn();
   ui.SetStatusField(3, std::to_string(TickMilliseconds() - start_ms) + "ms");

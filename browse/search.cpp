@@ -541,47 +541,110 @@ SearchAnchor ChooseSearchAnchor(const SearchWords& words) {
   return anchor;
 }
 
-// The run test looks for m consecutive bytes whose `last`, `only`...`only`,
-// `first` characters spell the run. With probes it tests 8 starting places
-// at a time: the bytes under both probe positions, 8 at once in a 64-bit
-// word, and checks the places only when some place has both. Without, a
-// Horspool search, the byte under the run's end choosing the step. The
-// byte test: memchr for each anchor byte in turn, true at the first found.
+namespace {
+
+// The run searches look for m consecutive bytes whose `last`,
+// `only`...`only`, `first` characters spell the run, and return the first
+// place from `from` on, or npos.
+
+// With probes, 8 starting places at a time: the bytes under both probe
+// positions, 8 at once in a 64-bit word; the places are checked only when
+// some place has both.
+size_t FindRunByProbes8(std::string_view text, size_t from, const SearchAnchor& anchor) {
+  const size_t m = static_cast<size_t>(anchor.runLength);
+  const size_t n = text.size();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t at0 = static_cast<size_t>(anchor.probeAt[0]);
+  const size_t at1 = static_cast<size_t>(anchor.probeAt[1]);
+  size_t i = from;
+  // Blocks of 8 starts whose runs end inside the text; the probe loads end
+  // at most at i + m + 7 <= n.
+  for (; i + m + 7 <= n; i += 8) {
+    uint64_t x0, x1;
+    std::memcpy(&x0, bytes + i + at0, sizeof x0);
+    std::memcpy(&x1, bytes + i + at1, sizeof x1);
+    const uint64_t lanes = ZeroLanes((x0 | anchor.probeMask[0]) ^ anchor.probeValue[0]) &
+                           ZeroLanes((x1 | anchor.probeMask[1]) ^ anchor.probeValue[1]);
+    if (lanes == 0) continue;
+    for (size_t k = 0; k < 8; ++k) {
+      if (RunAt(anchor, bytes + i + k)) return i + k;
+    }
+  }
+  for (; i + m <= n; ++i) {
+    if (RunAt(anchor, bytes + i)) return i;
+  }
+  return std::string_view::npos;
+}
+
+// 16 bytes in one vector (the compiler's generic vectors: SSE2 on x86-64,
+// plain words elsewhere).
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+// Like FindRunByProbes8, 16 starting places at a time, for long texts.
+size_t FindRunByProbes16(std::string_view text, size_t from, const SearchAnchor& anchor) {
+  const size_t m = static_cast<size_t>(anchor.runLength);
+  const size_t n = text.size();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t at0 = static_cast<size_t>(anchor.probeAt[0]);
+  const size_t at1 = static_cast<size_t>(anchor.probeAt[1]);
+  const auto lane = [](uint64_t repeated) {
+    Bytes16 v;
+    for (int k = 0; k < 16; ++k) v[k] = static_cast<unsigned char>(repeated);
+    return v;
+  };
+  const Bytes16 mask0 = lane(anchor.probeMask[0]), value0 = lane(anchor.probeValue[0]);
+  const Bytes16 mask1 = lane(anchor.probeMask[1]), value1 = lane(anchor.probeValue[1]);
+  size_t i = from;
+  // The probe loads end at most at i + m + 15 <= n.
+  for (; i + m + 15 <= n; i += 16) {
+    Bytes16 x0, x1;
+    std::memcpy(&x0, bytes + i + at0, sizeof x0);
+    std::memcpy(&x1, bytes + i + at1, sizeof x1);
+    const auto both = ((x0 | mask0) == value0) & ((x1 | mask1) == value1);
+    uint64_t half[2];
+    std::memcpy(half, &both, sizeof half);
+    if ((half[0] | half[1]) == 0) continue;
+    for (size_t k = 0; k < 16; ++k) {
+      if (both[k] != 0 && RunAt(anchor, bytes + i + k)) return i + k;
+    }
+  }
+  return FindRunByProbes8(text, i, anchor);
+}
+
+// A Horspool search, the byte under the run's end choosing the step.
+size_t FindRunBySkips(std::string_view text, size_t from, const SearchAnchor& anchor) {
+  const size_t m = static_cast<size_t>(anchor.runLength);
+  const size_t n = text.size();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* run = anchor.run.data();
+  for (size_t i = from; i + m <= n; i += anchor.shift[bytes[i + m - 1]]) {
+    if (anchor.first[bytes[i + m - 1]] != run[m - 1]) continue;
+    size_t j = m - 2;
+    while (j > 0 && anchor.only[bytes[i + j]] == run[j]) --j;
+    if (j == 0 && anchor.last[bytes[i]] == run[0]) return i;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+// Over many records at once the probes, 16 places at a time, beat the skip
+// search at every run length; without probes the skip search.
+size_t FindSearchRun(std::string_view text, size_t from, const SearchAnchor& anchor) {
+  if (anchor.probes > 0) return FindRunByProbes16(text, from, anchor);
+  return FindRunBySkips(text, from, anchor);
+}
+
+// The run test, on one description: the probes, 8 places at a time, for
+// short runs, the skip search for long ones (see FindSearchRun). The byte
+// test: memchr for each anchor byte in turn, true at the first found.
 bool MayMatchSearchWords(std::string_view description, const SearchAnchor& anchor) {
   if (anchor.runLength >= 2) {
     const size_t m = static_cast<size_t>(anchor.runLength);
-    const size_t n = description.size();
-    const auto* text = reinterpret_cast<const unsigned char*>(description.data());
-    if (anchor.probes > 0 && m < kSkipSearchFrom) {
-      const size_t at0 = static_cast<size_t>(anchor.probeAt[0]);
-      const size_t at1 = static_cast<size_t>(anchor.probeAt[1]);
-      size_t i = 0;
-      // Blocks of 8 starts whose runs end inside the text; the probe loads
-      // end at most at i + m + 7 <= n.
-      for (; i + m + 7 <= n; i += 8) {
-        uint64_t x0, x1;
-        std::memcpy(&x0, text + i + at0, sizeof x0);
-        std::memcpy(&x1, text + i + at1, sizeof x1);
-        const uint64_t lanes = ZeroLanes((x0 | anchor.probeMask[0]) ^ anchor.probeValue[0]) &
-                               ZeroLanes((x1 | anchor.probeMask[1]) ^ anchor.probeValue[1]);
-        if (lanes == 0) continue;
-        for (size_t k = 0; k < 8; ++k) {
-          if (RunAt(anchor, text + i + k)) return true;
-        }
-      }
-      for (; i + m <= n; ++i) {
-        if (RunAt(anchor, text + i)) return true;
-      }
-      return false;
-    }
-    const unsigned char* run = anchor.run.data();
-    for (size_t i = 0; i + m <= n; i += anchor.shift[text[i + m - 1]]) {
-      if (anchor.first[text[i + m - 1]] != run[m - 1]) continue;
-      size_t j = m - 2;
-      while (j > 0 && anchor.only[text[i + j]] == run[j]) --j;
-      if (j == 0 && anchor.last[text[i]] == run[0]) return true;
-    }
-    return false;
+    const size_t found = anchor.probes > 0 && m < kSkipSearchFrom
+                             ? FindRunByProbes8(description, 0, anchor)
+                             : FindRunBySkips(description, 0, anchor);
+    return found != std::string_view::npos;
   }
   if (anchor.count == 0) return true;
   for (int i = 0; i < anchor.count; ++i) {

@@ -67,6 +67,12 @@ SearchAnchor ChooseSearchAnchor(const SearchWords& words);
 // for it too. Always true without an anchor. Allocates nothing.
 bool MayMatchSearchWords(std::string_view description, const SearchAnchor& anchor);
 
+// For an anchor with a run (runLength >= 2): the first place p >= `from`
+// where text[p, p + runLength) can give the run, or npos. Any stretch of
+// `text` that holds the run holds it at a place this finds, so a search
+// over many records at once can skip the records it finds no place in.
+size_t FindSearchRun(std::string_view text, size_t from, const SearchAnchor& anchor);
+
 // What the single byte `byte` contributes to the normal form of a raw
 // description, as the fast match's table holds it (UTF-8); nothing for a
 // byte outside the table's scheme, whose descriptions take the general path.

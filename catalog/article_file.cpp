@@ -27,39 +27,75 @@ int64_t ReadArticleBytes(const ArticleFile& articles, int64_t offset, char* buff
   return got;
 }
 
-// Fills the window from the record boundary `offset` on. Takes: an offset
-// at which a record begins. Guarantees: afterwards [windowStart, windowEnd)
-// holds only bytes actually read from the file at that place (nothing left
-// over from an earlier load), and windowEnd never exceeds the size taken at
-// opening. A failed read leaves an empty range, so the next request loads
-// again.
-void LoadWindow(ArticleFile& articles, int64_t offset) {
-  // A file smaller than the window needs no more room than its own size.
-  const int64_t want = std::clamp<int64_t>(articles.size - offset, 0, kWindowBytes);
-  if (articles.window.size() < static_cast<size_t>(want)) {
-    articles.window.resize(static_cast<size_t>(want));
+// Fills `block` from the record boundary `offset` on, with at most
+// `capacity` bytes. Takes: an offset at which a record begins. Guarantees:
+// afterwards [start, end) holds only bytes actually read from the file at
+// that place (nothing left over from an earlier load), and end never
+// exceeds the size taken at opening. A failed read leaves an empty range,
+// so the next request loads again.
+void LoadBlock(const ArticleFile& articles, RecordBlock& block, int64_t offset, int64_t capacity) {
+  // A file smaller than the block needs no more room than its own size.
+  const int64_t want = std::clamp<int64_t>(articles.size - offset, 0, capacity);
+  if (block.bytes.size() < static_cast<size_t>(want)) {
+    block.bytes.resize(static_cast<size_t>(want));
   }
-  int64_t got = ReadArticleBytes(articles, offset, articles.window.data(), want);
+  int64_t got = ReadArticleBytes(articles, offset, block.bytes.data(), want);
   if (got < 0) got = 0;
   got = std::min(got, want);
-  articles.windowStart = offset;
-  articles.windowEnd = std::min(offset + got, std::max(articles.size, offset));
-  articles.windowHasZero =
-      std::memchr(articles.window.data(), '\0',
-                  static_cast<size_t>(articles.windowEnd - articles.windowStart)) != nullptr;
-  ++articles.windowLoads;
+  block.start = offset;
+  block.end = std::min(offset + got, std::max(articles.size, offset));
+  block.hasZero = std::memchr(block.bytes.data(), '\0',
+                              static_cast<size_t>(block.end - block.start)) != nullptr;
+}
+
+// The bytes of record `n` through `block`: loads the block (`capacity`
+// bytes) at the record when the record's first byte is outside it, then
+// returns at most 121 bytes that were actually read, cut at the first zero
+// byte. Empty when no record begins at `n` or its bytes could not be read.
+// `loads` counts the loads.
+std::string_view BlockRecordBytes(const ArticleFile& articles, RecordBlock& block, int64_t n,
+                                  int64_t capacity, int64_t& loads) {
+  if (!RecordExists(articles, n)) return {};
+  const int64_t offset = n * kRecordLength;
+  if (offset < block.start || offset >= block.end) {
+    LoadBlock(articles, block, offset, capacity);
+    ++loads;
+  }
+  if (offset < block.start || offset >= block.end) return {};
+  const int64_t available = std::min(kRecordLength, block.end - offset);
+  const char* begin = block.bytes.data() + (offset - block.start);
+  const void* zero =
+      block.hasZero ? std::memchr(begin, '\0', static_cast<size_t>(available)) : nullptr;
+  const int64_t length = zero ? static_cast<const char*>(zero) - begin : available;
+  return std::string_view(begin, static_cast<size_t>(length));
+}
+
+// Empties `block` and gives back its memory.
+void ReleaseBlock(RecordBlock& block) {
+  std::vector<char>().swap(block.bytes);
+  block.start = 0;
+  block.end = 0;
+  block.hasZero = false;
 }
 
 // Records the size (and, for a file, the last-write time) of the
 // just-opened file and empties the window.
 void StartReading(ArticleFile& articles, int64_t size) {
   articles.size = size;
-  articles.modified = articles.inMemory ? -1 : articles.file.LastWriteNanoseconds();
+  int64_t stamp_size = 0;
+  articles.modified = -1;
+  if (!articles.inMemory && !articles.file.Stamp(stamp_size, articles.modified)) {
+    articles.modified = -1;
+  }
   articles.recordsBegun = (size + kRecordLength - 1) / kRecordLength;
-  articles.window.clear();  // sized by the first window load
-  articles.windowStart = 0;
-  articles.windowEnd = 0;
+  articles.window.start = 0;  // sized by the first window load
+  articles.window.end = 0;
   articles.windowLoads = 0;
+  articles.scan.start = 0;
+  articles.scan.end = 0;
+  const int64_t builds = articles.numbers.builds;
+  articles.numbers = NumberIndex();
+  articles.numbers.builds = builds;
 }
 
 }  // namespace
@@ -119,23 +155,15 @@ bool RecordExists(const ArticleFile& articles, int64_t n) {
   return n >= 0 && n < articles.recordsBegun;
 }
 
-// The bytes of record `n` through the window: loads the window at the
-// record when the record's first byte is outside it, then returns at most
-// 121 bytes that were actually read, cut at the first zero byte. Empty when
-// no record begins at `n` or its bytes could not be read.
+// The bytes of record `n` through the window (see BlockRecordBytes).
 std::string_view RecordBytes(ArticleFile& articles, int64_t n) {
-  if (!RecordExists(articles, n)) return {};
-  const int64_t offset = n * kRecordLength;
-  if (offset < articles.windowStart || offset >= articles.windowEnd) {
-    LoadWindow(articles, offset);
-  }
-  if (offset < articles.windowStart || offset >= articles.windowEnd) return {};
-  const int64_t available = std::min(kRecordLength, articles.windowEnd - offset);
-  const char* begin = articles.window.data() + (offset - articles.windowStart);
-  const void* zero =
-      articles.windowHasZero ? std::memchr(begin, '\0', static_cast<size_t>(available)) : nullptr;
-  const int64_t length = zero ? static_cast<const char*>(zero) - begin : available;
-  return std::string_view(begin, static_cast<size_t>(length));
+  return BlockRecordBytes(articles, articles.window, n, kWindowBytes, articles.windowLoads);
+}
+
+// The bytes of record `n` through the scan block (see BlockRecordBytes).
+std::string_view ScanRecordBytes(ArticleFile& articles, int64_t n) {
+  int64_t loads = 0;
+  return BlockRecordBytes(articles, articles.scan, n, kScanBlockRecords * kRecordLength, loads);
 }
 
 // Makes record `n` the article's record text (raw bytes) and record number.
@@ -146,7 +174,7 @@ bool ReadArticleRecord(ArticleFile& articles, int64_t n, Article& current) {
   if (!RecordExists(articles, n)) return false;
   const std::string_view bytes = RecordBytes(articles, n);
   const int64_t offset = n * kRecordLength;
-  if (offset < articles.windowStart || offset >= articles.windowEnd) return false;
+  if (offset < articles.window.start || offset >= articles.window.end) return false;
   current.record.assign(bytes.data(), bytes.size());
   current.recordNumber = n;
   return true;
@@ -201,9 +229,10 @@ bool ArticleFileIsOpen(const ArticleFile& articles) {
 // the window and returns true. Bytes in memory never change.
 bool TakeArticleFileChange(ArticleFile& articles) {
   if (articles.inMemory || !articles.file.IsOpen()) return false;
-  const int64_t size = articles.file.Size();
-  const int64_t modified = articles.file.LastWriteNanoseconds();
-  if (size < 0 || (size == articles.size && modified == articles.modified)) return false;
+  int64_t size = 0;
+  int64_t modified = 0;
+  if (!articles.file.Stamp(size, modified)) return false;
+  if (size == articles.size && modified == articles.modified) return false;
   const int64_t loads = articles.windowLoads;
   StartReading(articles, size);
   articles.windowLoads = loads;
@@ -216,11 +245,11 @@ void CloseArticleFile(ArticleFile& articles) {
   articles.file.Close();
   std::string().swap(articles.memory);
   articles.inMemory = false;
-  std::vector<char>().swap(articles.window);
+  ReleaseBlock(articles.window);
+  ReleaseBlock(articles.scan);
+  articles.numbers = NumberIndex();
   articles.size = 0;
   articles.recordsBegun = 0;
-  articles.windowStart = 0;
-  articles.windowEnd = 0;
 }
 
 }  // namespace quendrik

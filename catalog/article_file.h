@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/number_index.h"
 #include "platform/file.h"
 
 namespace quendrik {
@@ -79,19 +80,31 @@ struct Article {
   PriceInfo price;
 };
 
+// Records held from one read: the bytes of the file range [start, end),
+// which always begins at a record boundary.
+struct RecordBlock {
+  std::vector<char> bytes;
+  int64_t start = 0;
+  int64_t end = 0;
+  bool hasZero = false;        // a zero byte somewhere in [start, end)
+};
+
+// Records per read of a forward scan (ScanRecordBytes): about 124 KB,
+// small enough to be searched while it is still in the processor cache.
+inline constexpr int64_t kScanBlockRecords = 1024;
+
 // The open article file with its record window.
 struct ArticleFile {
   File file;
   int64_t size = 0;            // taken when opened (and by TakeArticleFileChange)
   int64_t modified = -1;       // last-write time in ns, taken with the size
   int64_t recordsBegun = 0;    // records that begin before the end: ceil(size / 121)
-  std::vector<char> window;    // up to kWindowBytes
-  int64_t windowStart = 0;
-  int64_t windowEnd = 0;
-  bool windowHasZero = false;  // a zero byte somewhere in [windowStart, windowEnd)
+  RecordBlock window;          // the record window, up to kWindowBytes
   int64_t windowLoads = 0;     // number of window loads, for tests and benchmarks
+  RecordBlock scan;            // the block of forward scans, kScanBlockRecords records
   std::string memory;          // the whole file when opened from bytes
   bool inMemory = false;       // records come from memory, not from file
+  NumberIndex numbers;         // article number -> records, built on first need
 };
 
 // Opens `path` for reading, shared for reading; records its size and empties
@@ -120,6 +133,12 @@ bool RecordExists(const ArticleFile& articles, int64_t n);
 // ending early at a zero byte or at the end of the file. Empty when no
 // record begins at `n`. The view stays valid until the next window load.
 std::string_view RecordBytes(ArticleFile& articles, int64_t n);
+
+// The same bytes as RecordBytes (n), read through the scan block in reads
+// of kScanBlockRecords records, so that a forward scan costs one read per
+// block; the record window stays as it is. The view stays valid until the
+// next scan block load.
+std::string_view ScanRecordBytes(ArticleFile& articles, int64_t n);
 
 // Makes record `n` the article's record text and sets its record number.
 // Returns false, leaving `current` unchanged, when no record begins at `n`

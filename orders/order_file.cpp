@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalog/article_file.h"
+#include "catalog/number_index.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/whole_file.h"
@@ -381,12 +382,12 @@ bool ReadOrderLines(const ArticleLookup& lookup, const std::string& bytes,
   return true;
 }
 
-// Scans the raw records from the hint group's first record (record 0 for
-// no hint, an unknown group or a negative first record) while a record
-// begins inside the file. A record whose bytes 1-10 equal the key (the
-// number in Windows-1252, blank-padded or cut to 10 bytes) is found; with a
-// hint the scan stops at the first record whose bytes 108-112 differ from
-// it. Only a found record is read into lookup.current and parsed; otherwise
+// From the hint group's first record (record 0 for no hint, an unknown
+// group or a negative first record) on, the first record whose bytes 1-10
+// equal the key (the number in Windows-1252, blank-padded or cut to 10
+// bytes) is found; with a hint only while no record before it has bytes
+// 108-112 other than the hint. Looked up in the article file's number
+// index (FindNumberRecord), with exactly the result of scanning so. Only a found record is read into lookup.current and parsed; otherwise
 // lookup.current is left as it was.
 bool FindArticleByNumber(const ArticleLookup& lookup, const std::string& article_number,
                          const std::string& group_hint) {
@@ -403,19 +404,10 @@ bool FindArticleByNumber(const ArticleLookup& lookup, const std::string& article
   constexpr size_t kKeyLength = static_cast<size_t>(kArticleNumberLen);
   key.resize(kKeyLength, ' ');
 
-  for (int64_t n = start; RecordExists(lookup.articles, n); ++n) {
-    const std::string_view record = RecordBytes(lookup.articles, n);
-    if (record.size() >= kKeyLength && record.substr(0, kKeyLength) == key) {
-      if (!ReadArticleRecord(lookup.articles, n, lookup.current)) return false;
-      ParseArticle(lookup.current);
-      return true;
-    }
-    if (!group_hint.empty() &&
-        ByteSubstr(record, kGroupCodePos, kGroupCodeLen) != group_hint) {
-      return false;
-    }
-  }
-  return false;
+  const int64_t found = FindNumberRecord(lookup.articles, key, start, group_hint);
+  if (found < 0 || !ReadArticleRecord(lookup.articles, found, lookup.current)) return false;
+  ParseArticle(lookup.current);
+  return true;
 }
 
 }  // namespace quendrik

@@ -253,13 +253,6 @@ bool File::CreateBeside(const std::string& target, std::string& temp_path) {
   return fd_ >= 0;
 }
 
-// Last-write time in nanoseconds since 1970 (UTC); -1 when unknown.
-int64_t File::LastWriteNanoseconds() const {
-  struct stat info;
-  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return -1;
-  return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-}
-
 // Same device and inode for the open descriptor and the path (followed
 // through links).
 bool File::IsFileAt(const std::string& path) const {
@@ -267,6 +260,16 @@ bool File::IsFileAt(const std::string& path) const {
   struct stat named;
   if (fd_ < 0 || ::fstat(fd_, &held) != 0 || ::stat(path.c_str(), &named) != 0) return false;
   return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// Size and last-write time (nanoseconds since 1970) from one fstat.
+bool File::Stamp(int64_t& size, int64_t& modified_ns) const {
+  struct stat info;
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return false;
+  size = static_cast<int64_t>(info.st_size);
+  modified_ns = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                static_cast<int64_t>(info.st_mtim.tv_nsec);
+  return true;
 }
 
 // True when `path` names something that exists and is not a folder.

@@ -61,8 +61,6 @@ class File {
   bool Flush();
   // Last-write time in seconds since 1970-01-01 UTC, or -1.
   int64_t LastWriteTime() const;
-  // Last-write time in nanoseconds since 1970-01-01 UTC, or -1.
-  int64_t LastWriteNanoseconds() const;
   // Whether `path` names the file this one has open (same device and
   // inode). False when the path is gone, names another file (one renamed
   // over it) or this file is not open.
@@ -71,6 +69,10 @@ class File {
   // its own ending in ".tmp"), open for writing, not locked; its path goes
   // to `temp_path`. False, with nothing created, when that is not possible.
   bool CreateBeside(const std::string& target, std::string& temp_path);
+  // Size and last-write time in nanoseconds of the open file, taken
+  // together: tells whether its content may have changed since an earlier
+  // call. False when not open or unknown.
+  bool Stamp(int64_t& size, int64_t& modified_ns) const;
 
  private:
   int fd_ = -1;

@@ -97,8 +97,8 @@ TEST(ArticleFileTest, WindowLoadsAtTheRecordOutsideIt) {
     EXPECT_EQ(articles.windowLoads, s.loads_after) << "after record " << s.record;
   }
   // The window at record 499 is cut at the end of the file.
-  EXPECT_EQ(articles.windowStart, 499 * 121);
-  EXPECT_EQ(articles.windowEnd, 500 * 121);
+  EXPECT_EQ(articles.window.start, 499 * 121);
+  EXPECT_EQ(articles.window.end, 500 * 121);
 }
 
 TEST(ArticleFileTest, NumbersWithoutARecordLeaveTheArticleUnchanged) {

@@ -1,0 +1,197 @@
+// The desktop program's article list on a demo catalogue: from Return to
+// the painted table, for a whole-catalogue description search typed into
+// "Suchtext" and for a listed group of 1000 articles, split into its steps:
+//   engine   the same listing without a window (scan, parse, price)
+//   Return   the key handled: engine, rows into the table, wait cursor
+//   paint    the table painted (a synchronous repaint of its viewport)
+// and "Öffnen" of orders of 2,000 and 20,000 lines, to the painted view.
+// Prints the median and the best of the runs in milliseconds. Runs on Qt's
+// offscreen platform unless QT_QPA_PLATFORM says otherwise. The catalogue
+// folder is $QUENDRIK_BENCH_CATALOG, or a 1,000,000-article demo catalogue
+// written once into the temporary folder.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "app/state.h"
+#include "screen/ui.h"
+#include "browse/listing.h"
+#include "browse/search.h"
+#include "orders/order_file.h"
+#include "platform/file.h"
+#include "platform/system.h"
+#include "ui/desktop.h"
+#include "ui/main_window.h"
+#include "ui/program.h"
+#include "ui/single_instance.h"
+
+namespace quendrik {
+namespace {
+
+// Quiet screen for the engine's share: collects nothing, answers nothing.
+class NullUi : public UserInterface {};
+
+std::string CatalogFolder() {
+  std::string folder = EnvironmentVariable("QUENDRIK_BENCH_CATALOG");
+  if (!folder.empty()) return WithTrailingSlash(folder);
+  std::string articles = EnvironmentVariable("QUENDRIK_BENCH_ARTICLES");
+  if (articles.empty()) articles = "1000000";
+  folder = SystemTempFolder() + "quendrik-bench-" + articles + "/";
+  if (!FileExists(folder + "Artikel.dat")) {
+    std::string command = std::string(QUENDRIK_DEMO_BIN) + " --articles " + articles + " " + folder;
+    if (std::system(command.c_str()) != 0) std::abort();
+  }
+  return folder;
+}
+
+// Milliseconds `step` takes.
+double Time(const std::function<void()>& step) {
+  QElapsedTimer timer;
+  timer.start();
+  step();
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+struct Figures {
+  std::vector<double> engine, handled, paint, total;
+};
+
+void Print(const char* name, std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  std::printf("  %-8s median %7.1f ms   best %7.1f ms\n", name, values[values.size() / 2],
+              values.front());
+}
+
+void Report(const char* what, int rows, const Figures& f) {
+  std::printf("%s (%d rows)\n", what, rows);
+  Print("engine", f.engine);
+  Print("Return", f.handled);
+  Print("paint", f.paint);
+  Print("total", f.total);
+}
+
+// The first leaf group with at least 1000 records.
+int LargeLeafGroup(const AppState& s) {
+  for (size_t i = 1; i < s.groups.size(); ++i) {
+    if (s.groups[i].code.size() != 5) continue;
+    int leaves = 0;
+    if (GroupSizeEstimate(s.groups, static_cast<int>(i), &leaves) >= 1000) {
+      return static_cast<int>(i);
+    }
+  }
+  return 0;
+}
+
+int Run() {
+  const int runs = 9;
+  AppState state;
+  state.programFolder = CatalogFolder();
+  state.dataFolder = state.programFolder;
+  state.tempFolder = TempFolderPath();
+  state.userName = "Benutzer";
+  ui::Desktop desktop(state);
+  desktop.scripted = true;
+  ui::SingleInstance instance(state.userName);
+  if (!ui::StartDesktop(state, desktop, instance, "")) return 1;
+  ui::MainWindow* main = desktop.mainWindow();
+  if (!QTest::qWaitForWindowExposed(main)) return 1;
+  QTableWidget* list = main->articleList;
+  NullUi quiet;
+
+  // A whole-catalogue description search: the root selected, the text
+  // typed, Return pressed in "Suchtext".
+  {
+    Figures f;
+    const std::string text = "druckschalter einbau";
+    for (int i = 0; i < runs; ++i) {
+      SelectGroup(state.groups, state.browse, quiet, 0);
+      f.engine.push_back(Time([&] { SearchArticles(state.browse, state.groups, Pricing(state), quiet, text); }));
+      main->tree->setCurrentItem(main->treeItems.at(0));
+      QApplication::processEvents();
+      main->searchText->setFocus();
+      main->searchText->setText(QString::fromUtf8(text.c_str()));
+      const double handled = Time([&] { QTest::keyClick(main->searchText, Qt::Key_Return); });
+      const double paint = Time([&] { list->viewport()->repaint(); });
+      f.handled.push_back(handled);
+      f.paint.push_back(paint);
+      f.total.push_back(handled + paint);
+      QApplication::processEvents();
+    }
+    Report("search \"druckschalter einbau\" over the whole catalogue", list->rowCount(), f);
+  }
+
+  // A leaf group of 1000 or more articles listed by Return in the tree.
+  {
+    Figures f;
+    const int entry = LargeLeafGroup(state);
+    for (int i = 0; i < runs; ++i) {
+      SelectGroup(state.groups, state.browse, quiet, entry);
+      f.engine.push_back(Time([&] { ListArticles(state.browse, state.groups, Pricing(state), quiet); }));
+      QTreeWidgetItem* item = main->treeItems.at(static_cast<size_t>(entry));
+      for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) p->setExpanded(true);
+      main->tree->setCurrentItem(item);
+      main->tree->setFocus();
+      QApplication::processEvents();
+      const double handled = Time([&] { QTest::keyClick(main->tree, Qt::Key_Return); });
+      const double paint = Time([&] { list->viewport()->repaint(); });
+      f.handled.push_back(handled);
+      f.paint.push_back(paint);
+      f.total.push_back(handled + paint);
+      QApplication::processEvents();
+    }
+    Report("group listed by Return in the tree", list->rowCount(), f);
+  }
+  // "Öffnen" of orders of 2,000 and 20,000 lines (pseudo-random articles,
+  // each with its group code): from the menu item to the painted order
+  // view.
+  for (const int count : {2000, 20000}) {
+    std::vector<OrderLine> lines;
+    const int64_t articles = ArticleCount(state.articles);
+    uint64_t seed = 19;
+    for (int i = 0; i < count; ++i) {
+      seed = seed * 6364136223846793005u + 1442695040888963407u;
+      const auto n = static_cast<int64_t>((seed >> 33) % static_cast<uint64_t>(articles));
+      ReadArticleRecord(state.articles, n, state.current);
+      ParseArticle(state.current);
+      lines.push_back({state.current.groupCode, state.current.articleNumber, 100 + i, n});
+    }
+    const std::string path = state.tempFolder + "window-bench-" + std::to_string(count) + ".lst";
+    if (!WriteWholeFile(path, OrderFileBytes(lines))) return 1;
+    std::vector<double> open, paint;
+    for (int i = 0; i < 3; ++i) {
+      desktop.nextFileNames.push_back(path);
+      desktop.nextAnswers.push_back(Answer::No);  // a loaded order is not changed
+      open.push_back(Time([&] { main->MenuItem(kMenuOrderOpen)->trigger(); }));
+      paint.push_back(Time([&] { main->orderList->viewport()->repaint(); }));
+      QApplication::processEvents();
+      desktop.nextAnswers.clear();
+    }
+    std::printf("order of %d lines opened (%d rows)\n", count, main->orderList->rowCount());
+    Print("open", open);
+    Print("paint", paint);
+    main->MenuItem(kMenuOrderClose)->trigger();
+    RemoveFile(path);
+  }
+  ui::EndDesktop(state, desktop);
+  return 0;
+}
+
+}  // namespace
+}  // namespace quendrik
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("QT_ACCESSIBILITY")) qputenv("QT_ACCESSIBILITY", "0");
+  QApplication app(argc, argv);
+  return quendrik::Run();
+}

@@ -1,0 +1,40 @@
+// The forward scan of a listing: from a group's first record while the
+// records carry the group's code, each record tested by the listing's
+// filter on its raw bytes. Records are read through the article file's
+// scan block (about 124 KB per read); a description search looks for its
+// anchor run over all the records of a block at once and tests in full
+// only the records it finds the run in.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "browse/search_anchor.h"
+#include "catalog/article_file.h"
+
+namespace quendrik {
+
+// What a record must hold to be listed.
+struct RecordFilter {
+  enum class Kind { All, Number, Text };
+  Kind kind = Kind::All;
+  std::string numberBytes;       // Number: the record's first bytes (Windows-1252)
+  bool numberEncodable = true;   // Number: false when the text has no Windows-1252 form
+  const SearchWords* words = nullptr;  // Text: the search words
+  SearchAnchor anchor;           // Text: the quick first test
+};
+
+// Calls `hit` (record number) for every record from `first` on that passes
+// `filter`, in record order, while a record begins in the file and its
+// first code.size() GroupCode bytes (positions 108 on, cut at a zero byte
+// or the end of the record) equal `code`; stops early when `hit` returns
+// false. A `first` where no record begins scans nothing. The same records
+// as testing each one in turn: all for All; for Number those whose bytes
+// begin with the number bytes; for Text those whose description (positions
+// 11-90, as cut) passes MayMatchSearchWords and MatchesSearchWords.
+void ScanRecords(ArticleFile& articles, int64_t first, std::string_view code,
+                 const RecordFilter& filter, const std::function<bool(int64_t)>& hit);
+
+}  // namespace quendrik

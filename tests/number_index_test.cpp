@@ -1,0 +1,202 @@
+// The article number index: every lookup gives the record the plain scan
+// gives, on catalogues where numbers repeat, groups are split, records hold
+// zero bytes or end early, and the file changes between lookups.
+#include "catalog/number_index.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "catalog/article_file.h"
+#include "support/fixture.h"
+
+namespace quendrik {
+namespace {
+
+using testing::MakeArticleFile;
+using testing::RecordSpec;
+using testing::TempFolder;
+
+RecordSpec Spec(const std::string& number, const std::string& group) {
+  RecordSpec spec;
+  spec.number = number;
+  spec.line1 = "Artikel " + number;
+  spec.group = group;
+  return spec;
+}
+
+// A catalogue with the cases a lookup by number must get right:
+//   0-3   group AB001; "100.1" twice in it (records 1 and 3)
+//   4-5   group AB002; "100.1" again (record 5)
+//   6-7   group AB001 once more (a split group); "200.0", "100.1" (record 7)
+//   8     group AB003 whose number holds a zero byte (never found)
+//   9     group AB003 with a zero byte inside its group code
+//   10    group AB003; "200.1" again
+std::string TrickyCatalogue() {
+  std::vector<RecordSpec> specs = {
+      Spec("100.0", "AB001"), Spec("100.1", "AB001"), Spec("100.2", "AB001"),
+      Spec("100.1", "AB001"), Spec("100.3", "AB002"), Spec("100.1", "AB002"),
+      Spec("200.0", "AB001"), Spec("100.1", "AB001"), Spec("300.0", "AB003"),
+      Spec("300.1", "AB003"), Spec("200.1", "AB003"),
+  };
+  std::string bytes = MakeArticleFile(specs);
+  bytes[8 * 121 + 3] = '\0';          // inside record 8's number
+  bytes[9 * 121 + 107 + 2] = '\0';    // inside record 9's group code
+  return bytes;
+}
+
+// The keys worth asking for: every record's number bytes, blank-padded
+// numbers that are not there, a key with a zero byte, keys of the wrong
+// length.
+std::vector<std::string> Keys(const std::string& bytes) {
+  std::vector<std::string> keys = {"999.9     ", "100.1 ", "100.1           ", "",
+                                   std::string("300\0.0    ", 10)};
+  for (size_t at = 0; at + 10 <= bytes.size(); at += 121) keys.push_back(bytes.substr(at, 10));
+  return keys;
+}
+
+const std::vector<std::string> kHints = {"", "AB001", "AB002", "AB003", "AB00", "AB0011",
+                                         std::string("AB\0", 3), "XY999"};
+
+// Every key, from every start (and a few outside the file), with every
+// hint: the index gives what the scan gives. Returns the number of
+// lookups that found something, so a caller can see the table is not
+// trivially empty.
+int ExpectSameAsScan(ArticleFile& articles, const std::string& bytes, const std::string& name) {
+  int found = 0;
+  const std::vector<std::string> keys = Keys(bytes);
+  for (const std::string& key : keys) {
+    for (int64_t start = -1; start <= articles.recordsBegun + 1; ++start) {
+      for (const std::string& hint : kHints) {
+        const int64_t expected = ScanNumberRecord(articles, key, start, hint);
+        const int64_t got = FindNumberRecord(articles, key, start, hint);
+        EXPECT_EQ(got, expected) << name << ": key \"" << key << "\" from " << start
+                                 << " hint \"" << hint << "\"";
+        if (got >= 0) ++found;
+      }
+    }
+  }
+  return found;
+}
+
+TEST(NumberIndexTest, GivesWhatTheScanGives) {
+  TempFolder folder;
+  const std::string tricky = TrickyCatalogue();
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"repeated numbers, split group, zero bytes", tricky},
+      {"last record without CR LF", tricky.substr(0, tricky.size() - 2)},
+      {"last record cut inside its number", tricky + tricky.substr(0, 6)},
+      {"last record cut inside its group code", tricky + tricky.substr(121, 110)},
+      {"empty file", ""},
+  };
+  for (const Case& c : cases) {
+    for (const bool from_memory : {false, true}) {
+      const std::string name = std::string(c.name) + (from_memory ? ", from memory" : ", from file");
+      ArticleFile articles;
+      if (from_memory) {
+        OpenArticleBytes(articles, c.bytes);
+      } else {
+        ASSERT_TRUE(OpenArticleFile(articles, folder.Write("Artikel.dat", c.bytes))) << name;
+      }
+      const int found = ExpectSameAsScan(articles, c.bytes, name);
+      if (!c.bytes.empty()) {
+        EXPECT_GT(found, 0) << name;
+      }
+      EXPECT_EQ(articles.numbers.builds, 1) << name;  // built once for all lookups
+    }
+  }
+}
+
+TEST(NumberIndexTest, SpotChecksOfTheRules) {
+  ArticleFile articles;
+  OpenArticleBytes(articles, TrickyCatalogue());
+  const std::string key = "100.1     ";
+  struct Case {
+    const char* name;
+    int64_t start;
+    const char* hint;
+    int64_t expected;
+  } cases[] = {
+      {"first in the file", 0, "", 1},
+      {"second in the group, from past the first", 2, "AB001", 3},
+      {"moved on into the next group: not in the group's run", 4, "AB001", -1},
+      {"in the next group from its first record", 4, "AB002", 5},
+      {"the record right after the run is still tested", 6, "AB001", 7},
+      {"a start whose code is not the hint tests only itself", 5, "AB001", 5},
+      {"without a hint the whole rest of the file", 6, "", 7},
+      {"past the last", 8, "", -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindNumberRecord(articles, key, c.start, c.hint), c.expected) << c.name;
+  }
+  EXPECT_EQ(articles.numbers.builds, 1);
+}
+
+TEST(NumberIndexTest, BuiltOnFirstNeedOnly) {
+  TempFolder folder;
+  ArticleFile articles;
+  ASSERT_TRUE(OpenArticleFile(articles, folder.Write("Artikel.dat", TrickyCatalogue())));
+  EXPECT_FALSE(articles.numbers.built);
+  EXPECT_EQ(FindNumberRecord(articles, "200.0     ", 0, ""), 6);
+  EXPECT_TRUE(articles.numbers.built);
+  EXPECT_EQ(FindNumberRecord(articles, "200.1     ", 6, ""), 10);
+  EXPECT_EQ(articles.numbers.builds, 1);
+  CloseArticleFile(articles);
+  EXPECT_FALSE(articles.numbers.built);
+}
+
+// Writes `bytes` into the existing file at `path` (same file, not a new
+// one beside it) and gives it the last-write time `seconds` after the
+// epoch, so that even a change within one clock tick is seen.
+void RewriteInPlace(const std::string& path, const std::string& bytes, int seconds) {
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::filesystem::last_write_time(
+      path, std::filesystem::file_time_type(std::chrono::seconds(1700000000 + seconds)));
+}
+
+TEST(NumberIndexTest, FollowsTheFileWhenItChanges) {
+  TempFolder folder;
+  const std::string before = TrickyCatalogue();
+  // The same size, the numbers in other places: 100.1 first at record 4.
+  std::vector<RecordSpec> specs(11, Spec("500.0", "AB001"));
+  specs[4] = Spec("100.1", "AB002");
+  specs[9] = Spec("100.1", "AB003");
+  const std::string after = MakeArticleFile(specs);
+  ASSERT_EQ(before.size(), after.size());
+
+  const std::string path = folder.Write("Artikel.dat", before);
+  RewriteInPlace(path, before, 1);
+  ArticleFile articles;
+  ASSERT_TRUE(OpenArticleFile(articles, path));
+  EXPECT_EQ(FindNumberRecord(articles, "100.1     ", 0, ""), 1);
+
+  RewriteInPlace(path, after, 2);  // same size, later time
+  EXPECT_EQ(FindNumberRecord(articles, "100.1     ", 0, ""), 4);
+  EXPECT_EQ(articles.numbers.builds, 2);
+  ExpectSameAsScan(articles, after, "same size, new time");
+
+  RewriteInPlace(path, after + after.substr(0, 121), 2);  // same time, longer
+  EXPECT_EQ(FindNumberRecord(articles, "100.1     ", 5, ""), 9);
+  EXPECT_EQ(articles.numbers.builds, 3);
+  ExpectSameAsScan(articles, after, "longer, same time");
+
+  // Replaced by another file under the same name: the open file is still
+  // the old one and so is what is found.
+  const std::string moved = folder.Write("neu.dat", before);
+  std::filesystem::rename(moved, path);
+  EXPECT_EQ(FindNumberRecord(articles, "100.1     ", 0, ""), 4);
+  EXPECT_EQ(articles.numbers.builds, 3);
+}
+
+}  // namespace
+}  // namespace quendrik
