@@ -210,14 +210,18 @@ std::string PositionText(size_t position) {
 // Creates `temp_folder` + `name` (emptied only once it is held unshared, so
 // a file another program holds is left alone), then writes the bytes that
 // `make_bytes` gives as its whole content and records the path in
-// `output_path`. A failed write or flush empties and removes the half-written
+// `output_path`. The file is readable by its owner only (mode 0600). A
+// failed write or flush empties and removes the half-written
 // file; false then, and when the file cannot be created.
 template <typename MakeBytes>
 bool WriteOutputFile(const std::string& temp_folder, const char* name, MakeBytes make_bytes,
                      std::string& output_path) {
   const std::string path = temp_folder + name;
   File file;
-  if (!file.Open(path, FileAccess::Create, FileSharing::NotShared)) return false;
+  // The output holds the customer's prices: only its owner may read it.
+  if (!file.Open(path, FileAccess::Create, FileSharing::NotShared) || !file.KeepPrivate()) {
+    return false;
+  }
   const std::string bytes = make_bytes();
   if (!file.Write(bytes) || !file.Flush()) {
     file.Seek(0);

@@ -230,6 +230,16 @@ int64_t File::LastWriteTime() const {
   return static_cast<int64_t>(info.st_mtime);
 }
 
+// fchmod 0600 on the open descriptor, for plain files only: a device or
+// pipe the path leads to is not the program's to change (nothing is
+// stored in it either).
+bool File::KeepPrivate() {
+  struct stat info;
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return false;
+  if (!S_ISREG(info.st_mode)) return true;
+  return ::fchmod(fd_, 0600) == 0;
+}
+
 // True when `path` names something that exists and is not a folder.
 bool FileExists(const std::string& path) {
   struct stat info;
@@ -291,6 +301,24 @@ bool CopyFileOverwrite(const std::string& from, const std::string& to) {
     return false;
   }
   SyncFolderOf(to);
+  return true;
+}
+
+// New file beside `path`, private, written, synced, closed, renamed over
+// `path`, folder synced; any failure removes the new file.
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes) {
+  std::string temp_path;
+  const int out = CreateFileBeside(path, temp_path);
+  if (out < 0) return false;
+  bool ok = ::fchmod(out, 0600) == 0 && WriteAll(out, bytes.data(), bytes.size()) &&
+            ::fsync(out) == 0;
+  if (::close(out) != 0) ok = false;
+  if (ok && ::rename(temp_path.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) {
+    ::unlink(temp_path.c_str());
+    return false;
+  }
+  SyncFolderOf(path);
   return true;
 }
 

@@ -56,6 +56,10 @@ class File {
   bool Flush();
   // Last-write time in seconds since 1970-01-01 UTC, or -1.
   int64_t LastWriteTime() const;
+  // Lets only the owner read and write a plain file (mode 0600); other
+  // kinds (devices, pipes) are left as they are. False when not open or the
+  // mode cannot be set.
+  bool KeepPrivate();
 
  private:
   int fd_ = -1;
@@ -71,6 +75,10 @@ bool RemoveFile(const std::string& path);
 bool CopyFileOverwrite(const std::string& from, const std::string& to);
 // Reads a whole file into `bytes`; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Replaces `path` with `bytes` through a new file beside it (mode 0600)
+// that is flushed to the disk and renamed over `path`: `path` ends up
+// either unchanged (false, nothing else left behind) or all of `bytes`.
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes);
 // Writes `bytes` as the whole content of `path` (created or replaced).
 bool WriteWholeFile(const std::string& path, std::string_view bytes);
 
