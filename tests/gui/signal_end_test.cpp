@@ -1,6 +1,7 @@
 // The desktop program ended by SIGTERM, as a desktop session or a service
 // manager ends it: it writes its settings and keeps the order it could not
 // ask about in the recovery file, instead of dying with both lost.
+#include <QTableWidget>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,7 +19,9 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "platform/file.h"
 #include "platform/system.h"
+#include "gui/gui_fixture.h"
 #include "support/fixture.h"
 
 extern char** environ;
@@ -160,6 +163,23 @@ TEST(SignalEndTest, SigtermWritesTheSettingsAndKeepsTheOrder) {
   const std::string line = " " + number + " 300\r\n";
   EXPECT_EQ(kept.size() - kept.rfind(line), line.size()) << kept;
   EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 2) << kept;
+}
+
+// The start after such an end: the main window comes up with the question,
+// and Yes puts the kept order on the order tab as unsaved changes.
+class RecoveryStartTest : public testing::GuiTest {};
+
+TEST_F(RecoveryStartTest, TheKeptOrderIsOfferedWhenTheWindowIsUp) {
+  const std::string name = "gui-test-" + std::to_string(::getpid()) + "-Wiederherstellung.lst";
+  folder.Write(name, "*Quendrik*\r\n31210 120.4715 200\r\n40100 310.0042 1500\r\n");
+  startAnswers = {Answer::Yes};
+  ASSERT_TRUE(Start(testing::SampleCatalogue()));
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{
+                                "Die Bestellung der letzten Sitzung wurde nicht gespeichert.\n"
+                                "Wiederherstellen?"});
+  EXPECT_EQ(Main()->orderList->rowCount(), 4);  // two rows per line
+  EXPECT_TRUE(state.order.changed);
+  EXPECT_TRUE(FileExists(folder.path() + name));
 }
 
 }  // namespace
