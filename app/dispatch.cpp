@@ -4,6 +4,7 @@
 #include "app/details_window.h"
 #include "app/order_commands.h"
 #include "app/output.h"
+#include "app/session_end.h"
 #include "browse/listing.h"
 #include "browse/search.h"
 #include "browse/window_events.h"
@@ -202,6 +203,7 @@ int RunAction(AppState& state, UserInterface& ui, int action) {
 bool HandleEvent(AppState& state, UserInterface& ui, const UiEvent& event) {
   int action = ActionCodeFor(state, ui, event);
   if (action != 0) action = RunAction(state, ui, action);
+  ForgetSettledRecovery(state);
   return action != kMenuQuit;
 }
 

@@ -48,7 +48,8 @@ int ActionCodeFor(AppState& state, UserInterface& ui, const UiEvent& event);
 // Codes without an operation do nothing.
 int RunAction(AppState& state, UserInterface& ui, int action);
 
-// One pass of the main loop for `event`. False when the program is to end.
+// One pass of the main loop for `event`; afterwards a recovery file whose
+// order was saved or discarded is removed. False when the program is to end.
 bool HandleEvent(AppState& state, UserInterface& ui, const UiEvent& event);
 
 // Looks up CopiedNumber over the whole article file and shows the article

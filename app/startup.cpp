@@ -39,23 +39,67 @@ StartupEnvironment ReadStartupEnvironment() {
 }
 
 // The program folder, or programData + "Quendrik Preisliste/" (created) for
-// a program installed under programFiles. An empty programFiles names no
-// folder, so nothing counts as installed under it.
-std::string DataFolderFor(const std::string& program_folder, const StartupEnvironment& env) {
-  if (env.programData.empty() || env.programFiles.empty()) return program_folder;
-  const std::string files = ToLowerText(WithTrailingSlash(env.programFiles));
-  if (!StartsWith(ToLowerText(program_folder), files)) return program_folder;
+// a program installed under programFiles or in a folder the user cannot
+// write. An empty programFiles names no folder, so nothing counts as
+// installed under it.
+std::string DataFolderFor(const std::string& program_folder, const StartupEnvironment& env,
+                          bool program_folder_writable) {
+  if (env.programData.empty()) return program_folder;
+  bool protected_folder = !program_folder_writable;
+  if (!env.programFiles.empty()) {
+    const std::string files = ToLowerText(WithTrailingSlash(env.programFiles));
+    if (StartsWith(ToLowerText(program_folder), files)) protected_folder = true;
+  }
+  if (!protected_folder) return program_folder;
   const std::string folder = WithTrailingSlash(env.programData) + kDataSubfolder;
   MakeFolderPath(folder);  // a failure shows later, when something is written there
   return folder;
 }
 
-// Settles the temporary, program and data folders of `state`.
+std::string DataFolderFor(const std::string& program_folder, const StartupEnvironment& env) {
+  return DataFolderFor(program_folder, env, FolderIsWritable(program_folder));
+}
+
+// The first private folder of: the runtime folder's "quendrik/", the
+// temporary folder's "quendrik-<uid>/", a new unique one there, the
+// fallback.
+std::string PrivateOutputFolder(const std::string& runtime_folder, const std::string& temp_folder,
+                                const std::string& fallback) {
+  if (!runtime_folder.empty() && FolderIsPrivate(runtime_folder)) {
+    const std::string folder = WithTrailingSlash(runtime_folder) + "quendrik/";
+    if (MakePrivateFolder(folder)) return folder;
+  }
+  const std::string prefix = WithTrailingSlash(temp_folder) + "quendrik-" + UserIdText();
+  if (MakePrivateFolder(prefix + "/")) return prefix + "/";
+  const std::string unique = MakeUniquePrivateFolder(prefix + "-");
+  if (!unique.empty()) return unique;
+  return fallback;
+}
+
+// Settles the program and data folders, then the private output folder.
 void SettleFolders(AppState& state, const std::string& program_folder,
                    const StartupEnvironment& env) {
-  state.tempFolder = TempFolderPath();
   state.programFolder = WithTrailingSlash(program_folder);
   state.dataFolder = DataFolderFor(state.programFolder, env);
+  state.tempFolder = PrivateOutputFolder(EnvironmentVariable("XDG_RUNTIME_DIR"), TempFolderPath(),
+                                         state.dataFolder);
+}
+
+// A path not beginning with "/" is relative to the start folder.
+std::string AbsoluteArgument(const std::string& argument, const std::string& start_folder) {
+  if (argument.empty() || StartsWith(argument, "/") || start_folder.empty()) return argument;
+  return WithTrailingSlash(start_folder) + argument;
+}
+
+// The argument is fixed before the current folder changes.
+std::string BeginStart(AppState& state, const std::string& program_folder,
+                       const StartupEnvironment& env, const std::string& signed_in,
+                       const std::string& argument) {
+  const std::string absolute = AbsoluteArgument(argument, CurrentFolder());
+  SettleFolders(state, program_folder, env);
+  SetCurrentFolder(state.dataFolder);
+  state.userName = UserNameFrom(signed_in);
+  return absolute;
 }
 
 // "Benutzer" for an empty name or one of more than 31 characters.

@@ -8,7 +8,8 @@
 // of the user) as parameters, so that each can be run on its own. The
 // desktop program runs them in this order:
 //
-//   folders (SettleFolders), current folder = DataFolder, UserName,
+//   BeginStart (argument made absolute, SettleFolders, current folder =
+//   DataFolder, UserName),
 //   discount file installation (InstallDiscountFile, when the argument is a
 //   discount file), single instance, LoadCatalogue, then either the main
 //   window with FinishStart or the end step with EndStart.
@@ -82,16 +83,48 @@ std::string ProgramFolderPath();
 StartupEnvironment ReadStartupEnvironment();
 
 // The data folder for a program in `program_folder` (ending with "/"): the
-// program folder itself, unless programData is not empty and the program
-// folder begins with programFiles (both completed with "/" and compared in
-// lower case); then programData + "Quendrik Preisliste/", which is created
-// with its parents (a failure is not reported).
+// program folder itself, unless programData is not empty and either the
+// program folder begins with programFiles (both completed with "/" and
+// compared in lower case) or the user cannot write into the program
+// folder (`program_folder_writable` false: installed into a read-only
+// place); then programData + "Quendrik Preisliste/", which is created with
+// its parents (a failure is not reported).
+std::string DataFolderFor(const std::string& program_folder, const StartupEnvironment& env,
+                          bool program_folder_writable);
+// The same, with the program folder's writability asked of the system.
 std::string DataFolderFor(const std::string& program_folder, const StartupEnvironment& env);
 
-// Sets tempFolder, programFolder (completed with "/") and dataFolder of
-// `state`. Does not change the current folder.
+// The folder of the output files (TempFolder), which hold the customer's
+// prices and so must be the user's alone: `runtime_folder` +
+// "quendrik/" when `runtime_folder` ($XDG_RUNTIME_DIR) is not empty and is
+// a private folder of the user (FolderIsPrivate) and "quendrik/" in it is
+// or becomes one; else `temp_folder` + "quendrik-" + the user id + "/" when
+// that is or becomes a private folder; else a new private folder
+// "quendrik-<uid>-XXXXXX" under `temp_folder` (one planted by someone else
+// is never used); else `fallback` (the data folder). Ends with "/".
+std::string PrivateOutputFolder(const std::string& runtime_folder, const std::string& temp_folder,
+                                const std::string& fallback);
+
+// Sets tempFolder (the private output folder under $XDG_RUNTIME_DIR or the
+// system's temporary folder), programFolder (completed with "/") and
+// dataFolder of `state`. Does not change the current folder.
 void SettleFolders(AppState& state, const std::string& program_folder,
                    const StartupEnvironment& env);
+
+// `argument` as a path that still names the same file after the current
+// folder changes: a relative path is put after `start_folder` (the current
+// folder when the program started, ending with "/"); an empty or absolute
+// argument, or an unknown start folder, leaves it as it is.
+std::string AbsoluteArgument(const std::string& argument, const std::string& start_folder);
+
+// The first steps of every start: the command-line argument made absolute
+// against the current folder, the folders settled, DataFolder made the
+// current folder (a failure is ignored) and UserName from `signed_in`.
+// Returns the absolute argument, the discount file the rest of start-up
+// uses.
+std::string BeginStart(AppState& state, const std::string& program_folder,
+                       const StartupEnvironment& env, const std::string& signed_in,
+                       const std::string& argument);
 
 // The user name for the settings and order files: `signed_in` as the system
 // gave it, or "Benutzer" when it is empty or longer than 31 characters.

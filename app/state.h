@@ -70,6 +70,7 @@ struct AppState {
   BrowseState browse;
   DetailsState details;
   OrderState order;
+  std::string recoveryFile;   // the recovery order file while it holds this order
 
   std::array<int, 9> tabFocus{};
   MainWindowState window;

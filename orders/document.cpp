@@ -209,14 +209,20 @@ std::string PositionText(size_t position) {
 }
 
 // Replaces `temp_folder` + `name` with the bytes that `make_bytes` gives,
-// whole or not at all, and records the path in `output_path`. A file that
-// another program holds not shared is left alone. False, with the old file
+// whole or not at all, readable by its owner only, and records the path
+// in `output_path`. A file that another program holds not shared is left
+// alone. False, with the old file
 // as it was and nothing left behind, when the file cannot be written.
 template <typename MakeBytes>
 bool WriteOutputFile(const std::string& temp_folder, const char* name, MakeBytes make_bytes,
                      std::string& output_path, WriteFaults* faults) {
   const std::string path = temp_folder + name;
-  if (!WriteFileWhole(path, make_bytes(), faults, nullptr, true)) return false;
+  // The output holds the customer's prices: only its owner may read it.
+  WholeFileWriter writer(faults);
+  writer.KeepPrivate();
+  if (!writer.Begin(path, true) || !writer.Append(make_bytes()) || !writer.Commit()) {
+    return false;
+  }
   output_path = path;
   return true;
 }

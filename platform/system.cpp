@@ -156,6 +156,56 @@ bool SetCurrentFolder(const std::string& folder) {
   return !folder.empty() && ::chdir(folder.c_str()) == 0;
 }
 
+// getcwd with a growing buffer; "/" appended.
+std::string CurrentFolder() {
+  std::string buffer(256, '\0');
+  while (buffer.size() <= (size_t{1} << 16)) {
+    if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+      buffer.resize(std::strlen(buffer.c_str()));
+      return WithTrailingSlash(buffer);
+    }
+    if (errno != ERANGE) return std::string();
+    buffer.resize(buffer.size() * 2);
+  }
+  return std::string();
+}
+
+// access(2) with W_OK; only a refusal counts.
+bool FolderIsWritable(const std::string& folder) {
+  if (folder.empty() || ::access(folder.c_str(), W_OK) == 0) return true;
+  return errno != EACCES && errno != EROFS && errno != EPERM;
+}
+
+std::string UserIdText() { return std::to_string(::geteuid()); }
+
+// lstat, so that a link to a private folder does not count. A trailing
+// "/" would make lstat follow a link, so it is taken off first.
+bool FolderIsPrivate(const std::string& folder) {
+  std::string path = folder;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (path.empty()) return false;
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) return false;
+  return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+// mkdir 0700 (the umask can only take bits away); an existing entry must
+// pass FolderIsPrivate. A folder made here that the umask or the file
+// system left wider is refused as well.
+bool MakePrivateFolder(const std::string& folder) {
+  if (folder.empty()) return false;
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  return FolderIsPrivate(folder);
+}
+
+// mkdtemp creates the folder with mode 0700 under a name nobody had.
+std::string MakeUniquePrivateFolder(const std::string& prefix) {
+  std::string name = prefix + "XXXXXX";
+  if (::mkdtemp(name.data()) == nullptr) return std::string();
+  if (!FolderIsPrivate(name)) return std::string();
+  return WithTrailingSlash(name);
+}
+
 // Plain files (after following links) of `folder` matching `pattern`, in
 // directory order; `names` is replaced.
 bool ListFolder(const std::string& folder, const std::string& pattern,

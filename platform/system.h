@@ -22,6 +22,31 @@ std::string SignedInUserName();
 // Creates a folder and all missing parent folders.
 bool MakeFolderPath(const std::string& folder);
 bool SetCurrentFolder(const std::string& folder);
+// The process's current folder, ending with "/"; empty when it cannot be
+// read (removed, or too long).
+std::string CurrentFolder();
+// Whether this process may create and replace files in `folder`: false
+// only when the system refuses writing there (access W_OK for the real
+// user fails with no rights or a read-only file system; root passes
+// everywhere). A folder that cannot be checked (missing) counts as
+// writable: the trouble is then not the rights.
+bool FolderIsWritable(const std::string& folder);
+
+// The effective user id of this process, in decimal.
+std::string UserIdText();
+// Whether `folder` is a real folder (not a symbolic link, checked with
+// lstat) owned by this process's effective user with no permission for
+// group or others.
+bool FolderIsPrivate(const std::string& folder);
+// Makes `folder` a private folder: creates it with mode 0700, or accepts
+// one that exists when FolderIsPrivate says so. False (nothing changed)
+// for a link, another user's folder, a folder others may enter, or when it
+// cannot be created.
+bool MakePrivateFolder(const std::string& folder);
+// Creates a new private folder (mode 0700) with a unique name: `prefix`
+// followed by six random characters (mkdtemp). Returns its path ending with
+// "/", or empty when none can be created.
+std::string MakeUniquePrivateFolder(const std::string& prefix);
 // Names (not paths) of the plain files in `folder` whose names match
 // `pattern` ("*" and "?" wildcards, letter case ignored), in the order the
 // system lists them. False when the folder cannot be listed.

@@ -101,7 +101,8 @@ bool WholeFileWriter::Begin(const std::string& path, bool refuse_locked) {
   }
   struct stat old_info;
   const bool replaces = ::stat(target_.c_str(), &old_info) == 0;
-  const mode_t mode = replaces ? (old_info.st_mode & 07777) : kNewFileMode;
+  const mode_t mode =
+      replaces && !keep_private_ ? (old_info.st_mode & 07777) : kNewFileMode;
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
     std::string name = FolderPart(target_) + "." + FilePart(target_) + "." +
                        std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";

@@ -79,6 +79,9 @@ class WholeFileWriter {
   bool Commit(File* keep = nullptr);
   // Removes the new file (after a failure of the caller's own).
   void Abandon();
+  // Makes the new file readable by its owner only (0600) even where it
+  // replaces a file with wider permissions; call before Begin.
+  void KeepPrivate() { keep_private_ = true; }
 
   WriteError Error() const { return error_; }
   // The target after links were resolved.
@@ -95,6 +98,7 @@ class WholeFileWriter {
   File target_lock_;
   WriteError error_ = WriteError::None;
   bool stopped_ = false;
+  bool keep_private_ = false;
 };
 
 // Writes `bytes` as the whole content of `path` (created or replaced),

@@ -2,6 +2,7 @@
 #include "orders/document.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -322,6 +323,23 @@ TEST(WriteOutput, WritesIntoTheTempFolderAndRecordsThePath) {
   ASSERT_TRUE(WriteCsvList(f.state.order, Pricing(f.state), f.state.tempFolder));
   EXPECT_EQ(f.state.order.outputPath, f.folder.path() + "Quendrik.csv");
   EXPECT_EQ(f.folder.Read("Quendrik.csv"), CsvListBytes(f.state.order, Pricing(f.state)));
+}
+
+// The output holds the customer's net prices: only the user may read it,
+// whether it is new or replaces a file that others could read.
+TEST(WriteOutput, OutputFilesAreReadableByTheirOwnerOnly) {
+  OrderFixture f;
+  OrderWorkedExample(f);
+  const std::string txt = f.folder.Write("Quendrik.txt", "alt");
+  ASSERT_EQ(::chmod(txt.c_str(), 0644), 0);
+  ASSERT_TRUE(WriteOrderDocument(f.state.order, Pricing(f.state), f.state.branch,
+                                 f.state.tempFolder, Options(DocumentKind::NetCopy)));
+  ASSERT_TRUE(WriteCsvList(f.state.order, Pricing(f.state), f.state.tempFolder));
+  for (const char* name : {"Quendrik.txt", "Quendrik.csv"}) {
+    struct stat info {};
+    ASSERT_EQ(::stat((f.folder.path() + name).c_str(), &info), 0) << name;
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+  }
 }
 
 TEST(WriteOutput, AFileHeldByAnotherProgramIsLeftAlone) {

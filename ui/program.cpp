@@ -1,9 +1,14 @@
 #include "ui/program.h"
 
 #include <QApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <memory>
 
+#include "app/session_end.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
+#include "platform/end_signals.h"
 #include "platform/system.h"
 #include "ui/desktop.h"
 #include "ui/main_window.h"
@@ -42,20 +47,37 @@ bool StartDesktop(AppState& state, Desktop& desktop, SingleInstance& instance,
     return false;
   }
   desktop.ShowMainWindow();
+  OfferRecoveredOrder(state, desktop);
   return true;
 }
 
-void EndDesktop(AppState& state, Desktop& desktop) {
+namespace {
+
+// What the main window holds that the settings keep.
+ClosingWindow ClosingOf(Desktop& desktop) {
   ClosingWindow closing;
   closing.geometry = desktop.MainWindowGeometry();
   closing.branch = desktop.SelectedBranch();
   closing.attention = desktop.AttentionText();
+  return closing;
+}
+
+}  // namespace
+
+void EndDesktop(AppState& state, Desktop& desktop, bool ended_by_signal) {
+  const ClosingWindow closing = ClosingOf(desktop);
   desktop.CloseDetails();
-  ShutDown(state, desktop, closing);
+  if (ended_by_signal) {
+    desktop.scripted = true;  // nobody is there to answer a box
+    EndOnSignal(state, desktop, closing);
+  } else {
+    ShutDown(state, desktop, closing);
+  }
   EndStart(state, desktop, LoadOutcome::Ready);
 }
 
-int RunProgram(int argc, char** argv) {
+int RunProgram(int argc, char** argv,
+               const std::function<void(AppState&, Desktop&)>& after_start) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quendrik Preisliste");
   QGuiApplication::setDesktopFileName("quendrik-preisliste");
@@ -63,17 +85,42 @@ int RunProgram(int argc, char** argv) {
   AppState state;
   Desktop desktop(state);
 
-  SettleFolders(state, ProgramFolderPath(), ReadStartupEnvironment());
-  SetCurrentFolder(state.dataFolder);
-  state.userName = UserNameFrom(SignedInUserName());
-
   const QStringList arguments = QApplication::arguments();
+  const std::string argument =
+      BeginStart(state, ProgramFolderPath(), ReadStartupEnvironment(), SignedInUserName(),
+                 arguments.size() > 1 ? S(arguments[1]) : "");
+
   SingleInstance instance(state.userName);
-  if (!StartDesktop(state, desktop, instance, arguments.size() > 1 ? S(arguments[1]) : "")) {
-    return 0;
+  if (!StartDesktop(state, desktop, instance, argument)) return 0;
+
+  // From here a signal that ends the program ends the main loop instead,
+  // and the shutdown runs on the main thread. Before the main window there
+  // is nothing to keep, and the signals end the program as they always do.
+  bool ended_by_signal = false;
+  std::unique_ptr<QSocketNotifier> signals;
+  const int signal_pipe = WatchEndSignals();
+  if (signal_pipe >= 0) {
+    signals = std::make_unique<QSocketNotifier>(signal_pipe, QSocketNotifier::Read);
+    QObject::connect(signals.get(), &QSocketNotifier::activated, &app,
+                     [signal_pipe, &ended_by_signal] {
+                       if (TakeEndSignal(signal_pipe) == 0) return;
+                       ended_by_signal = true;
+                       QCoreApplication::exit(0);
+                     });
   }
+  // The session manager asks before the desktop session ends.
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                   [&state, &desktop](QSessionManager& manager) {
+                     const bool may_ask = manager.allowsInteraction();
+                     if (!CommitSession(state, desktop, ClosingOf(desktop), may_ask)) {
+                       manager.cancel();
+                     }
+                     if (may_ask) manager.release();
+                   });
+
+  if (after_start) after_start(state, desktop);
   QApplication::exec();
-  EndDesktop(state, desktop);
+  EndDesktop(state, desktop, ended_by_signal);
   return 0;
 }
 

@@ -73,6 +73,7 @@ bool GuiTest::Start(const CatalogueFiles& files, const std::string& argument) {
   state.userName = "gui-test-" + std::to_string(getpid());
   desktop = std::make_unique<ui::Desktop>(state);
   desktop->scripted = true;
+  desktop->nextAnswers = startAnswers;
   desktop->onQuit = [this] { quit = true; };
   instance = std::make_unique<ui::SingleInstance>(state.userName);
   const bool started = ui::StartDesktop(state, *desktop, *instance, argument);

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QTest>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,8 @@ class GuiTest : public ::testing::Test {
   std::vector<std::string> MessageTexts() const;
 
   TempFolder folder;
+  // Answers of the boxes that start-up shows, given before Start.
+  std::deque<Answer> startAnswers;
   AppState state;
   std::unique_ptr<ui::Desktop> desktop;
   std::unique_ptr<ui::SingleInstance> instance;
