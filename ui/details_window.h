@@ -29,8 +29,10 @@ class DetailsWindow : public QWidget {
   void Show(const DetailsView& view);
   // Remembers the place and hides the window; it no longer stays on top.
   void Close();
-  // Keeps the window above all others without activating it.
+  // Keeps the window above all others without activating it; the
+  // activation and the focus stay where they are.
   void StayOnTop();
+  bool OnTop() const;
 
   LinkTextEdit* text = nullptr;
   QLineEdit* quantity = nullptr;
@@ -46,6 +48,7 @@ class DetailsWindow : public QWidget {
 
  private:
   void Emit(int control, ControlEventType type);
+  void SetOnTop(bool on_top);
   QWidget* mainWindow_;
   EventSink sink_;
   QPoint remembered_{0, 0};
