@@ -180,8 +180,8 @@ void Desktop::PostClipboardArticleLater() {
 }
 
 bool Desktop::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Show) {
-    KeepModalAboveDetails(watched);
+  if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+    KeepModalAboveDetails(watched, event->type() == QEvent::Show);
     return false;
   }
   if (event->type() != QEvent::KeyPress || !main_) return false;
@@ -221,13 +221,23 @@ bool Desktop::eventFilter(QObject* watched, QEvent* event) {
 
 // A modal window (message box, file dialog, settings, About box) blocks
 // every other window, so it must never lie below the details window that
-// stays on top: while that one does, a modal window shown stays on top too.
-void Desktop::KeepModalAboveDetails(QObject* watched) {
+// stays on top: while a modal window is shown, the details window is an
+// ordinary window above the main window, and it stays on top again once
+// the last modal window has gone.
+void Desktop::KeepModalAboveDetails(QObject* watched, bool shown) {
   auto* window = qobject_cast<QWidget*>(watched);
-  if (!window || !window->isWindow() || !window->isModal() || window == details_) return;
-  if (!details_ || !details_->isVisible() || !details_->OnTop()) return;
-  window->overrideWindowFlags(window->windowFlags() | Qt::WindowStaysOnTopHint);
-  if (QWindow* handle = window->windowHandle()) handle->setFlags(window->windowFlags());
+  if (!window || !window->isWindow() || !window->isModal() || !details_ || window == details_) {
+    return;
+  }
+  if (shown) {
+    if (!modalsAboveDetails_.empty() || (details_->isVisible() && details_->OnTop())) {
+      modalsAboveDetails_.insert(window);
+      details_->SetOnTop(false);
+    }
+    return;
+  }
+  if (modalsAboveDetails_.erase(window) == 0 || !modalsAboveDetails_.empty()) return;
+  if (details_->isVisible()) details_->SetOnTop(true);
 }
 
 void Desktop::OpenLink(const QString& link) { OpenExternal(LinkTarget(S(link))); }

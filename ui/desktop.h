@@ -16,6 +16,7 @@ class QTranslator;
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "app/dispatch.h"
 #include "app/state.h"
@@ -147,7 +148,7 @@ class Desktop : public QObject, public UserInterface {
 
  private:
   void OpenLink(const QString& link);
-  void KeepModalAboveDetails(QObject* watched);
+  void KeepModalAboveDetails(QObject* watched, bool shown);
   void PostClipboardArticleLater();
   std::optional<std::optional<std::string>> ScriptedFileName(const std::string& title);
   AppState& state_;
@@ -161,6 +162,7 @@ class Desktop : public QObject, public UserInterface {
   bool handling_ = false;
   bool clipboardWaiting_ = false;
   std::vector<UiEvent> focusWaiting_;  // focus events of the running dispatch
+  std::set<QObject*> modalsAboveDetails_;  // shown while the details were on top
   bool waitCursor_ = false;
 };
 

@@ -33,6 +33,8 @@ class DetailsWindow : public QWidget {
   // activation and the focus stay where they are.
   void StayOnTop();
   bool OnTop() const;
+  // Sets or clears the stay-on-top hint of the shown window.
+  void SetOnTop(bool on_top);
 
   LinkTextEdit* text = nullptr;
   QLineEdit* quantity = nullptr;
@@ -48,7 +50,6 @@ class DetailsWindow : public QWidget {
 
  private:
   void Emit(int control, ControlEventType type);
-  void SetOnTop(bool on_top);
   QWidget* mainWindow_;
   EventSink sink_;
   QPoint remembered_{0, 0};

@@ -591,7 +591,7 @@ void MainWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   if (maximiseSettle_->isActive()) {
     maximiseSettle_->start();
-  } else if (frameGeometry().height() - height() != state_.window.screen.captionHeight) {
+  } else if (!frameMeasured_ && !(windowState() & Qt::WindowMaximized)) {
     RefreshFrameMetrics();  // the window manager has framed the window
   }
 }
@@ -616,6 +616,7 @@ void MainWindow::changeEvent(QEvent* event) {
 void MainWindow::RefreshFrameMetrics() {
   const int frame = frameGeometry().height() - height();
   if (frame <= 0) return;  // not framed (yet)
+  frameMeasured_ = true;
   ScreenMetrics& screen = state_.window.screen;
   screen.captionHeight = frame;
   setMaximumHeight(std::max(screen.MaxWindowHeight(), kMinWindowHeight));

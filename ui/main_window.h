@@ -119,6 +119,7 @@ class MainWindow : public QMainWindow {
   // window back its former geometry: the timer runs again with every
   // geometry or state change and fires once they have stopped.
   QTimer* maximiseSettle_ = nullptr;
+  bool frameMeasured_ = false;  // the caption height is the real frame's
 };
 
 }  // namespace quendrik::ui
