@@ -359,6 +359,11 @@ void Desktop::FocusControl(int control) {
       widget = main_->Control(control);
   }
   if (!widget) return;
+  // Focus given to the search text that already has it is received again:
+  // its rule (select the whole text) runs as for any focus gained.
+  if (widget == main_->searchText && QApplication::focusWidget() == widget) {
+    Post(ControlEvent(kMainWindow, kSearchText, ControlEventType::FocusGained));
+  }
   // The keys go where the focus is put: the details window becomes the
   // active window, on top or not.
   if (widget->window() == details_ && details_->isVisible() &&

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
@@ -32,7 +33,9 @@ namespace {
 
 // How long the window's geometry must stay unchanged after a maximise
 // command before the full-height toggle runs.
-constexpr int kMaximiseSettleMs = 150;
+constexpr int kMaximiseSettleMs = 200;
+// How often the toggle waits again for the window manager's normal frame.
+constexpr int kMaxSettleRounds = 25;
 
 // A text control at a place, in the window's default font.
 QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int w, int h,
@@ -199,6 +202,13 @@ MainWindow::MainWindow(AppState& state, const QFont& default_font, const QIcon& 
       maximiseSettle_->start();
       return;
     }
+    // A window manager that draws side borders takes them away from its
+    // maximised window: without them the window is not back yet.
+    if (frameMeasured_ && frameGeometry().width() == width() && ++settleRounds_ < kMaxSettleRounds) {
+      maximiseSettle_->start();
+      return;
+    }
+    settleRounds_ = 0;
     RefreshFrameMetrics();
     Q_EMIT maximiseRequested();
   });
@@ -337,20 +347,10 @@ QWidget* MainWindow::BuildOrderTab() {
   pageHigh_.push_back(orderList);
   connect(orderList, &QTableWidget::cellDoubleClicked, this,
           [this] { Emit(kOrderListView, ControlEventType::DoubleClick); });
-  // A right click picks the row under the mouse; below the last row it
-  // picks none, so that no line is offered that the user did not click.
-  connect(orderList, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    const QModelIndex clicked = orderList->indexAt(at);
-    {
-      const QSignalBlocker block(orderList);
-      if (clicked.isValid()) {
-        orderList->selectRow(clicked.row());
-      } else {
-        orderList->clearSelection();
-      }
-    }
-    Emit(kOrderListView, ControlEventType::RightClick);
-  });
+  // A right click picks the row under the mouse (see eventFilter).
+  orderList->viewport()->installEventFilter(this);
+  connect(orderList, &QTableWidget::customContextMenuRequested, this,
+          [this] { Emit(kOrderListView, ControlEventType::RightClick); });
 
   QFrame* options = MakeFrame(page, Ox, 33, Cw, I);
   Number(options, 20, "OrderOptionsFrame", "Ausgabe");
@@ -613,19 +613,36 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 // The frame's height beyond the inner height: the caption and the borders.
+// Taken only from the decorated normal frame, which has side borders (a
+// maximised window may have lost them).
 void MainWindow::RefreshFrameMetrics() {
   const int frame = frameGeometry().height() - height();
-  if (frame <= 0) return;  // not framed (yet)
+  if (frame <= 0 || frameGeometry().width() <= width()) return;  // not framed as normal
   frameMeasured_ = true;
   ScreenMetrics& screen = state_.window.screen;
   screen.captionHeight = frame;
   setMaximumHeight(std::max(screen.MaxWindowHeight(), kMinWindowHeight));
 }
 
-// The search text reports that it gained the focus.
+// The search text reports that it gained the focus. A right click on the
+// order list picks the row under the mouse, and below the last row none,
+// so that the line menu never offers a line the user did not click; the
+// menu key keeps the selected row.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == searchText && event->type() == QEvent::FocusIn) {
     Emit(kSearchText, ControlEventType::FocusGained);
+  }
+  if (orderList && watched == orderList->viewport() && event->type() == QEvent::ContextMenu) {
+    const auto* request = static_cast<QContextMenuEvent*>(event);
+    if (request->reason() == QContextMenuEvent::Mouse) {
+      const QModelIndex clicked = orderList->indexAt(request->pos());
+      const QSignalBlocker block(orderList);
+      if (clicked.isValid()) {
+        orderList->selectRow(clicked.row());
+      } else {
+        orderList->clearSelection();
+      }
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -120,6 +120,7 @@ class MainWindow : public QMainWindow {
   // geometry or state change and fires once they have stopped.
   QTimer* maximiseSettle_ = nullptr;
   bool frameMeasured_ = false;  // the caption height is the real frame's
+  int settleRounds_ = 0;
 };
 
 }  // namespace quendrik::ui

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -250,6 +251,19 @@ TEST_F(MainWindowTest, TheSearchTextIsSelectedWheneverItGetsTheFocus) {
       {"Escape on the article list", [&] { Press(Articles(), Qt::Key_Escape); }},
       {"a tab change back to the search", [&] { Main()->tabs->setCurrentIndex(0); }},
   };
+  // "Kein Artikel gefunden" gives the focus back to the search text.
+  Main()->searchText->setFocus();
+  QTest::keyClicks(Main()->searchText, "kessel");
+  QTest::keyClick(Main()->searchText, Qt::Key_Return);
+  ASSERT_EQ(MessageTexts(), std::vector<std::string>{"Kein Artikel gefunden"});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Main()->searchText->hasSelectedText(); }, 2000));
+  QTest::keyClicks(Main()->searchText, "pumpe");
+  EXPECT_EQ(S(Main()->searchText->text()), "pumpe");
+  // Escape gives it the focus again (its tab's focus control since the search).
+  QTest::keyClick(Main()->searchText, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Main()->searchText->hasSelectedText(); }, 2000));
+  QTest::keyClicks(Main()->searchText, "kessel");
+  EXPECT_EQ(S(Main()->searchText->text()), "kessel");
   for (const Case& c : cases) {
     Main()->tabs->setCurrentIndex(0);
     Main()->searchText->setFocus();
@@ -394,13 +408,16 @@ TEST_F(MainWindowTest, OnlyARightClickOnARowOpensTheLineMenuForThatRow) {
   ASSERT_EQ(Orders()->rowCount(), 4);
   QMenu* menu = Main()->PopupMenu(kOrderLineMenu);
 
-  // The first line is selected; a right click below the last row picks
-  // nothing and opens nothing.
+  // The first line is selected; a context menu request of the mouse below
+  // the last row (a click, a long press) picks nothing and opens nothing.
   Orders()->selectRow(0);
   const QPoint below = RowCenter(Orders(), 3) + QPoint(0, 3 * Orders()->rowHeight(3));
   ASSERT_FALSE(Orders()->indexAt(below).isValid());
   RightClick(Orders(), below);
-  QTest::qWait(20);
+  Orders()->selectRow(0);
+  QContextMenuEvent request(QContextMenuEvent::Mouse, below, Orders()->viewport()->mapToGlobal(below));
+  QApplication::sendEvent(Orders()->viewport(), &request);
+  QApplication::processEvents();
   EXPECT_FALSE(menu->isVisible());
 
   // A right click on the second line's first row offers that line, though

@@ -134,11 +134,18 @@ TEST_F(WindowManagerTest, TheMaximiseCommandTogglesTheFullHeightWithTheRealFrame
     for (int round = 0; round < 2; ++round) {
       SCOPED_TRACE("round " + std::to_string(round));
       way.press(Main());
-      ASSERT_TRUE(QTest::qWaitFor([&] { return Main()->frameGeometry().top() == area.top() &&
-                                               Main()->height() > normal.height(); },
-                                  kWaitMs));
+      // The window manager may show its own maximised window (no borders,
+      // at the work area's corner) before the toggle has placed it: wait
+      // for the full height in the normal frame.
+      const int caption = normal_frame.height() - normal.height();
+      const int full = area.height() - caption - 10;
+      const bool placed = QTest::qWaitFor([&] {
+        return Main()->frameGeometry().top() == area.top() && Main()->height() == full &&
+               Main()->frameGeometry().height() == full + caption &&
+               Main()->geometry().left() == normal.left();
+      }, kWaitMs);
+      EXPECT_TRUE(placed);
       const QRect frame = Main()->frameGeometry();
-      const int caption = frame.height() - Main()->height();
       EXPECT_EQ(state.window.screen.captionHeight, caption);
       EXPECT_EQ(Main()->height(), area.height() - caption - 10);
       EXPECT_EQ(frame.top(), area.top());
