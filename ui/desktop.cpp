@@ -570,8 +570,7 @@ void Desktop::KeepDetailsOnTop() { details_->StayOnTop(); }
 // left edge stays exactly where it is whatever the frame's borders.
 void Desktop::MoveMainWindow(int top, int inner_height) {
   const QRect inner = main_->geometry();
-  const int caption = inner.top() - main_->frameGeometry().top();
-  main_->setGeometry(inner.left(), top + caption, inner.width(), inner_height);
+  main_->setGeometry(inner.left(), top + main_->FrameTop(), inner.width(), inner_height);
   main_->LayoutMainWindow();
 }
 

@@ -619,6 +619,7 @@ void MainWindow::RefreshFrameMetrics() {
   const int frame = frameGeometry().height() - height();
   if (frame <= 0 || frameGeometry().width() <= width()) return;  // not framed as normal
   frameMeasured_ = true;
+  frameTop_ = geometry().top() - frameGeometry().top();
   ScreenMetrics& screen = state_.window.screen;
   screen.captionHeight = frame;
   setMaximumHeight(std::max(screen.MaxWindowHeight(), kMinWindowHeight));

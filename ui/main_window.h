@@ -51,6 +51,11 @@ class MainWindow : public QMainWindow {
   // Takes the caption and frame height from the window's real frame, once
   // the desktop has framed it, and bounds the height by it.
   void RefreshFrameMetrics();
+  // The height of the normal frame above the inner area (caption and top
+  // border); the current one while the frame has not been measured.
+  int FrameTop() const {
+    return frameMeasured_ ? frameTop_ : geometry().top() - frameGeometry().top();
+  }
 
   // The number of a control (0 for widgets without one).
   static int ControlNumber(const QWidget* widget);
@@ -121,6 +126,7 @@ class MainWindow : public QMainWindow {
   QTimer* maximiseSettle_ = nullptr;
   bool frameMeasured_ = false;  // the caption height is the real frame's
   int settleRounds_ = 0;
+  int frameTop_ = 0;  // the normal frame's caption and top border
 };
 
 }  // namespace quendrik::ui

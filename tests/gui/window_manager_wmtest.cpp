@@ -158,6 +158,8 @@ TEST_F(WindowManagerTest, TheMaximiseCommandTogglesTheFullHeightWithTheRealFrame
       ASSERT_TRUE(QTest::qWaitFor([&] { return Main()->geometry() == normal; }, kWaitMs))
           << Main()->geometry().top() << " " << Main()->geometry().height();
       EXPECT_EQ(Main()->geometry(), normal);
+      // The frame's extents may reach Qt after the window's own geometry.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Main()->frameGeometry() == normal_frame; }, kWaitMs));
       EXPECT_EQ(Main()->frameGeometry(), normal_frame);
     }
   }
