@@ -6,7 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages g++ cmake ninja-build qt6-base-dev fonts-liberation libgtest-dev libgmock-dev
+# fonts-wine and fonts-liberation: the metric-compatible Tahoma and Courier
+# New; qt6-translations-l10n: Qt's own texts (file dialogs, menus) in German.
+ensure_packages g++ cmake ninja-build qt6-base-dev fonts-liberation fonts-wine \
+  qt6-translations-l10n libgtest-dev libgmock-dev
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$(nproc)" --target quendrik quendrik-demo
 # The program reads its catalogue from the folder it lies in.

@@ -9,8 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 source scripts/virtual_screen.sh
-ensure_packages g++ cmake ninja-build qt6-base-dev fonts-liberation libgtest-dev libgmock-dev \
-  xvfb xdotool imagemagick
+ensure_packages g++ cmake ninja-build qt6-base-dev fonts-liberation fonts-wine \
+  qt6-translations-l10n libgtest-dev libgmock-dev xvfb xdotool imagemagick
 build=${QUENDRIK_BUILD:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "$(nproc)" --target quendrik quendrik-demo

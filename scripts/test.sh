@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 
 source scripts/packages.sh
 ensure_packages g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev \
-  qt6-base-dev fonts-liberation \
+  qt6-base-dev fonts-liberation fonts-wine qt6-translations-l10n \
+  xvfb openbox xclip xdotool x11-utils \
   dpkg-dev desktop-file-utils appstream shared-mime-info imagemagick
 
 jobs=$(nproc)

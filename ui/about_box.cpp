@@ -40,13 +40,13 @@ AboutBox::AboutBox(QWidget* owner, const QFont& font, const QIcon& icon)
 
   nameText = new QLabel(QString::fromUtf8(kNameAndVersion), this);
   nameText->setObjectName("AboutText");
-  nameText->setAccessibleName("Programm und Version");
+  nameText->setAccessibleDescription("Programm und Version");
   nameText->setGeometry(105, 25, 200, 55);
   nameText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   noticeText = new QLabel(QString::fromUtf8(kNotice), this);
   noticeText->setObjectName("AboutNotice");
-  noticeText->setAccessibleName("Hinweis");
+  noticeText->setAccessibleDescription("Hinweis");
   noticeText->setGeometry(20, 80, 260, 25);
   noticeText->setAlignment(Qt::AlignCenter);
 

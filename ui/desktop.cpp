@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QStandardPaths>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -14,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,10 +46,28 @@ void QuendrikInitResources();
 
 namespace quendrik::ui {
 
+namespace {
+
+// Tahoma's metric-compatible free version (Debian package fonts-wine), in
+// a folder that fontconfig does not list.
+const char* const kTahomaFiles[] = {"/usr/share/wine/fonts/tahoma.ttf",
+                                    "/usr/share/wine/fonts/tahomabd.ttf"};
+// Courier New, else its metric-compatible stand-in (fonts-liberation).
+const char* const kFixedFamilies[] = {"Courier New", "Liberation Mono"};
+
+}  // namespace
+
+// Qt's own texts (file dialogs, the context menus of text fields) in
+// German: qtbase_de.qm from Qt's translation folder (Debian package
+// qt6-translations-l10n); without it they stay English.
 Desktop::Desktop(AppState& state) : state_(state) {
   QuendrikInitResources();
   onQuit = [] { QCoreApplication::exit(0); };
   qApp->installEventFilter(this);
+  qtTexts_ = new QTranslator(this);
+  if (qtTexts_->load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(qtTexts_);
+  }
 }
 
 Desktop::~Desktop() {
@@ -55,8 +78,15 @@ Desktop::~Desktop() {
 // DefaultFont, FixedFont, the program icon; the work area, the caption
 // height and the density of the primary screen.
 void Desktop::LoadScreenResources() {
+  if (!QFontDatabase::families().contains("Tahoma")) {
+    for (const char* file : kTahomaFiles) {
+      if (QFileInfo::exists(file)) QFontDatabase::addApplicationFont(file);
+    }
+  }
   defaultFont_ = QFont("Tahoma", 10);
-  fixedFont_ = QFont("Courier New", 10);
+  QStringList fixed;
+  for (const char* family : kFixedFamilies) fixed << family;
+  fixedFont_ = QFont(fixed, 10);
   fixedFont_.setStyleHint(QFont::TypeWriter);
   fixedFont_.setFixedPitch(true);
   icon_ = QIcon(":/quendrik/quendrik.png");
@@ -104,6 +134,11 @@ void Desktop::ShowMainWindow() {
 void Desktop::Post(const UiEvent& event) {
   if (handling_) {
     if (event.kind == EventKind::ClipboardArticle) clipboardWaiting_ = true;
+    // The focus rule holds whoever moved the focus: it runs after the
+    // event that moved it.
+    if (event.kind == EventKind::Control && event.type == ControlEventType::FocusGained) {
+      focusWaiting_.push_back(event);
+    }
     return;
   }
   handling_ = true;
@@ -121,6 +156,9 @@ void Desktop::Post(const UiEvent& event) {
     clipboardWaiting_ = false;
     PostClipboardArticleLater();
   }
+  std::vector<UiEvent> waiting;
+  waiting.swap(focusWaiting_);
+  for (const UiEvent& focus : waiting) Post(focus);
 }
 
 // Stores the number and lets the main loop look it up after the events
@@ -142,9 +180,15 @@ void Desktop::PostClipboardArticleLater() {
 }
 
 bool Desktop::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+    KeepModalAboveDetails(watched, event->type() == QEvent::Show);
+    return false;
+  }
   if (event->type() != QEvent::KeyPress || !main_) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget) return false;
+  // Keyboard navigation of the menu bar keeps its Return.
+  if (qobject_cast<QMenuBar*>(widget)) return false;
   QWidget* window = widget->window();
   const int number = window == main_.get() ? kMainWindow : window == details_ ? kDetailsWindow : -1;
   if (number < 0) return false;
@@ -173,6 +217,27 @@ bool Desktop::eventFilter(QObject* watched, QEvent* event) {
   menu.code = code;
   Post(menu);
   return true;
+}
+
+// A modal window (message box, file dialog, settings, About box) blocks
+// every other window, so it must never lie below the details window that
+// stays on top: while a modal window is shown, the details window is an
+// ordinary window above the main window, and it stays on top again once
+// the last modal window has gone.
+void Desktop::KeepModalAboveDetails(QObject* watched, bool shown) {
+  auto* window = qobject_cast<QWidget*>(watched);
+  if (!window || !window->isWindow() || !window->isModal() || !details_ || window == details_) {
+    return;
+  }
+  if (shown) {
+    if (!modalsAboveDetails_.empty() || (details_->isVisible() && details_->OnTop())) {
+      modalsAboveDetails_.insert(window);
+      details_->SetOnTop(false);
+    }
+    return;
+  }
+  if (modalsAboveDetails_.erase(window) == 0 || !modalsAboveDetails_.empty()) return;
+  if (details_->isVisible()) details_->SetOnTop(true);
 }
 
 void Desktop::OpenLink(const QString& link) { OpenExternal(LinkTarget(S(link))); }
@@ -208,6 +273,14 @@ std::optional<std::optional<std::string>> Desktop::ScriptedFileName(const std::s
   return std::optional<std::string>();
 }
 
+// The dialog's one file type: the description followed by the pattern in
+// brackets, unless the description already ends with them.
+static QString FileTypeFilter(const std::string& description, const std::string& pattern) {
+  const QString shown = " (" + Q(pattern) + ")";
+  const QString text = Q(description);
+  return text.endsWith(shown) ? text : text + shown;
+}
+
 // The chosen file of a dialog run modally; nothing when cancelled.
 static std::optional<std::string> RunFileDialog(QFileDialog& dialog) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -219,7 +292,7 @@ std::optional<std::string> Desktop::AskSaveFileName(const std::string& title,
                                                     const std::string& type_description,
                                                     const std::string& pattern) {
   if (auto answer = ScriptedFileName(title)) return *answer;
-  const QString filter = Q(type_description) + " (" + Q(pattern) + ")";
+  const QString filter = FileTypeFilter(type_description, pattern);
   QFileDialog dialog(QApplication::activeWindow(), Q(title), Q(proposed), filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -233,7 +306,7 @@ std::optional<std::string> Desktop::AskOpenFileName(const std::string& title,
                                                     const std::string& type_description,
                                                     const std::string& pattern) {
   if (auto answer = ScriptedFileName(title)) return *answer;
-  const QString filter = Q(type_description) + " (" + Q(pattern) + ")";
+  const QString filter = FileTypeFilter(type_description, pattern);
   QFileDialog dialog(QApplication::activeWindow(), Q(title), Q(folder), filter);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   if (type_description == kProgramFileType) {
@@ -286,8 +359,16 @@ void Desktop::FocusControl(int control) {
       widget = main_->Control(control);
   }
   if (!widget) return;
+  // Focus given to the search text that already has it is received again:
+  // its rule (select the whole text) runs as for any focus gained.
+  if (widget == main_->searchText && QApplication::focusWidget() == widget) {
+    Post(ControlEvent(kMainWindow, kSearchText, ControlEventType::FocusGained));
+  }
+  // The keys go where the focus is put: the details window becomes the
+  // active window, on top or not.
   if (widget->window() == details_ && details_->isVisible() &&
-      !(details_->windowFlags() & Qt::WindowStaysOnTopHint)) {
+      QApplication::activeWindow() != details_) {
+    details_->raise();
     details_->activateWindow();
   }
   widget->setFocus(Qt::OtherFocusReason);
@@ -485,10 +566,11 @@ void Desktop::ShowPopupMenu(int menu, int x, int y, bool at_mouse) {
 
 void Desktop::KeepDetailsOnTop() { details_->StayOnTop(); }
 
+// `top` is the outer (frame) edge; the inner rectangle is set, so that the
+// left edge stays exactly where it is whatever the frame's borders.
 void Desktop::MoveMainWindow(int top, int inner_height) {
-  const QRect frame = main_->frameGeometry();
-  main_->move(frame.left(), top);
-  main_->resize(main_->width(), inner_height);
+  const QRect inner = main_->geometry();
+  main_->setGeometry(inner.left(), top + main_->FrameTop(), inner.width(), inner_height);
   main_->LayoutMainWindow();
 }
 

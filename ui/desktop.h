@@ -11,10 +11,12 @@
 #include <QIcon>
 #include <QObject>
 #include <QProcess>
+class QTranslator;
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "app/dispatch.h"
 #include "app/state.h"
@@ -49,7 +51,8 @@ class Desktop : public QObject, public UserInterface {
 
   // Feeds one event through the main loop. Events that arrive while an
   // event is being handled come from the program's own changes to its
-  // controls and are dropped, except the clipboard message, which waits.
+  // controls and are dropped, except the clipboard message and the focus
+  // events, which run after it.
   void Post(const UiEvent& event);
 
   // The clipboard's text changed (the clipboard watch).
@@ -58,6 +61,7 @@ class Desktop : public QObject, public UserInterface {
   MainWindow* mainWindow() const { return main_.get(); }
   DetailsWindow* detailsWindow() const { return details_; }
   const QFont& defaultFont() const { return defaultFont_; }
+  const QFont& fixedFont() const { return fixedFont_; }
 
   // Test seams: answers of the next message boxes and file dialogs
   // (nullopt: cancelled), and what the boxes said.
@@ -144,6 +148,7 @@ class Desktop : public QObject, public UserInterface {
 
  private:
   void OpenLink(const QString& link);
+  void KeepModalAboveDetails(QObject* watched, bool shown);
   void PostClipboardArticleLater();
   std::optional<std::optional<std::string>> ScriptedFileName(const std::string& title);
   AppState& state_;
@@ -153,8 +158,11 @@ class Desktop : public QObject, public UserInterface {
   std::unique_ptr<MainWindow> main_;
   DetailsWindow* details_ = nullptr;
   QProcess* help_ = nullptr;  // HelpProcess: the viewer started last
+  QTranslator* qtTexts_ = nullptr;  // Qt's own texts in German
   bool handling_ = false;
   bool clipboardWaiting_ = false;
+  std::vector<UiEvent> focusWaiting_;  // focus events of the running dispatch
+  std::set<QObject*> modalsAboveDetails_;  // shown while the details were on top
   bool waitCursor_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QWindow>
 
 #include "ui/link_text.h"
 #include "ui/qt_text.h"
@@ -52,7 +53,7 @@ DetailsWindow::DetailsWindow(QWidget* main_window, int scale, const QFont& defau
   unit = new QLabel(this);
   unit->setObjectName("UnitLabel");
   unit->setProperty(kControlProperty, 39);
-  unit->setAccessibleName("Einheit");
+  unit->setAccessibleDescription("Einheit");
   unit->setGeometry(195, 188 + extra, 60, 24);
   orderButton = new QPushButton("Bestellen", this);
   orderButton->setObjectName("OrderButton");
@@ -103,19 +104,21 @@ void DetailsWindow::Close() {
   if (!isVisible()) return;
   remembered_ = pos();
   hide();
-  if (windowFlags() & Qt::WindowStaysOnTopHint) {
-    setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
-  }
+  SetOnTop(false);
 }
 
-void DetailsWindow::StayOnTop() {
-  if (windowFlags() & Qt::WindowStaysOnTopHint) return;
-  const QPoint at = pos();
-  setAttribute(Qt::WA_ShowWithoutActivating, true);
-  setWindowFlag(Qt::WindowStaysOnTopHint, true);  // hides the window
-  move(at);
-  show();
+void DetailsWindow::StayOnTop() { SetOnTop(true); }
+
+bool DetailsWindow::OnTop() const { return windowFlags() & Qt::WindowStaysOnTopHint; }
+
+// Changes the hint on the shown window itself: QWidget::setWindowFlags
+// would hide and show it again, and with that it would lose the
+// activation and the keyboard.
+void DetailsWindow::SetOnTop(bool on_top) {
+  if (OnTop() == on_top) return;
+  overrideWindowFlags(on_top ? windowFlags() | Qt::WindowStaysOnTopHint
+                             : windowFlags() & ~Qt::WindowStaysOnTopHint);
+  if (QWindow* handle = windowHandle()) handle->setFlags(windowFlags());
 }
 
 void DetailsWindow::Emit(int control, ControlEventType type) {

@@ -29,8 +29,12 @@ class DetailsWindow : public QWidget {
   void Show(const DetailsView& view);
   // Remembers the place and hides the window; it no longer stays on top.
   void Close();
-  // Keeps the window above all others without activating it.
+  // Keeps the window above all others without activating it; the
+  // activation and the focus stay where they are.
   void StayOnTop();
+  bool OnTop() const;
+  // Sets or clears the stay-on-top hint of the shown window.
+  void SetOnTop(bool on_top);
 
   LinkTextEdit* text = nullptr;
   QLineEdit* quantity = nullptr;

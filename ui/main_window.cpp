@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
@@ -30,6 +31,12 @@ namespace quendrik::ui {
 
 namespace {
 
+// How long the window's geometry must stay unchanged after a maximise
+// command before the full-height toggle runs.
+constexpr int kMaximiseSettleMs = 200;
+// How often the toggle waits again for the window manager's normal frame.
+constexpr int kMaxSettleRounds = 25;
+
 // A text control at a place, in the window's default font.
 QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int w, int h,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
@@ -52,6 +59,46 @@ class BorderFrame : public QFrame {
     painter.setPen(QColor(160, 160, 160));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
   }
+};
+
+// The status bar with its fields side by side at their fixed widths, from
+// the left edge, without the spacing, margins and item frames that
+// QStatusBar's own layout puts between the widgets it manages. The last
+// field takes what the widths leave over at the right.
+class FieldStatusBar : public QStatusBar {
+ public:
+  explicit FieldStatusBar(std::vector<int> widths) : widths_(std::move(widths)) {
+    setSizeGripEnabled(false);
+    for (size_t i = 0; i < widths_.size(); ++i) {
+      auto* field = new QLabel(this);
+      field->setIndent(0);
+      field->setMargin(0);
+      fields.push_back(field);
+    }
+  }
+
+  QSize sizeHint() const override {
+    const int h = fontMetrics().height() + 8;
+    return {QStatusBar::sizeHint().width(), std::max(h, QStatusBar::sizeHint().height())};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+  std::vector<QLabel*> fields;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QStatusBar::resizeEvent(event);
+    int x = 0;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const bool last = i + 1 == fields.size();
+      const int w = last ? std::max(widths_[i], width() - x) : widths_[i];
+      fields[i]->setGeometry(x, 0, w, height());
+      x += widths_[i];
+    }
+  }
+
+ private:
+  std::vector<int> widths_;
 };
 
 QFrame* MakeFrame(QWidget* parent, int x, int y, int w, int h) {
@@ -114,8 +161,7 @@ MainWindow::MainWindow(AppState& state, const QFont& default_font, const QIcon& 
   // Header strip.
   auto* header = MakeLabel(central, Q(CustomerHeaderText(state_.discount)), 0, 6, W - 52, 25,
                            Qt::AlignRight | Qt::AlignVCenter);
-  Number(header, 3, "CustomerHeader", QString());
-  header->setAccessibleName(header->text());
+  Number(header, 3, "CustomerHeader", "Kunde");
   QPalette red = header->palette();
   red.setColor(QPalette::WindowText, QColor(0, 80, 149));
   header->setPalette(red);
@@ -146,6 +192,26 @@ MainWindow::MainWindow(AppState& state, const QFont& default_font, const QIcon& 
   state_.tabFocus[4] = kContactEditor;
   connect(tabs, &QTabWidget::currentChanged, this,
           [this] { Emit(kMainTabs, ControlEventType::Activation); });
+
+  maximiseSettle_ = new QTimer(this);
+  maximiseSettle_->setSingleShot(true);
+  maximiseSettle_->setInterval(kMaximiseSettleMs);
+  connect(maximiseSettle_, &QTimer::timeout, this, [this] {
+    if (windowState() & Qt::WindowMaximized) {
+      setWindowState(windowState() & ~Qt::WindowMaximized);
+      maximiseSettle_->start();
+      return;
+    }
+    // A window manager that draws side borders takes them away from its
+    // maximised window: without them the window is not back yet.
+    if (frameMeasured_ && frameGeometry().width() == width() && ++settleRounds_ < kMaxSettleRounds) {
+      maximiseSettle_->start();
+      return;
+    }
+    settleRounds_ = 0;
+    RefreshFrameMetrics();
+    Q_EMIT maximiseRequested();
+  });
 
   // Size bounds: the width is fixed, the height between 515 and the
   // highest the work area allows.
@@ -281,6 +347,8 @@ QWidget* MainWindow::BuildOrderTab() {
   pageHigh_.push_back(orderList);
   connect(orderList, &QTableWidget::cellDoubleClicked, this,
           [this] { Emit(kOrderListView, ControlEventType::DoubleClick); });
+  // A right click picks the row under the mouse (see eventFilter).
+  orderList->viewport()->installEventFilter(this);
   connect(orderList, &QTableWidget::customContextMenuRequested, this,
           [this] { Emit(kOrderListView, ControlEventType::RightClick); });
 
@@ -345,7 +413,7 @@ QWidget* MainWindow::BuildConditionsTab() {
   pageHigh_.push_back(frame);
   auto* customer = MakeLabel(frame, Q(CustomerNumberLabel(state_.discount)), 20, 15, Kc - 40, 20);
   customer->setToolTip(Q(CustomerNumberTooltip(state_.discount)));
-  Number(customer, 31, "CustomerNumberLabel", customer->text());
+  Number(customer, 31, "CustomerNumberLabel", "Kundennummer");
   baseDiscountLabel = MakeLabel(frame, Q(BaseDiscountLabel(state_.discount)), 20, 60, Kc - 40, 20);
   Number(baseDiscountLabel, 28, "BaseDiscountLabel", "Grundrabatt");
   return page;
@@ -428,24 +496,33 @@ void MainWindow::BuildMenus() {
 
 void MainWindow::BuildStatusBar() {
   const int W = widths_.window;
-  const int widths[5] = {W / 6, W / 6, W / 6, W / 6, W / 3};
-  statusBar()->setSizeGripEnabled(false);
-  const char* names[5] = {"Gruppe", "Artikelanzahl", "Kondition", "Dauer", "Bestellsumme"};
+  auto* bar = new FieldStatusBar({W / 6, W / 6, W / 6, W / 6, W / 3});
+  setStatusBar(bar);
+  // What each field tells, for screen readers; the text itself is the
+  // field's accessible name.
+  const char* meanings[5] = {"Gruppe", "Artikelanzahl", "Kondition", "Dauer", "Bestellsumme"};
   for (int i = 0; i < 5; ++i) {
-    auto* field = new QLabel(statusBar());
-    field->setFixedWidth(widths[i]);
-    field->setAlignment((i < 3 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    QLabel* field = bar->fields[static_cast<size_t>(i)];
+    field->setAlignment((i == 3 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
     field->setObjectName(QString("StatusField%1").arg(i));
-    field->setAccessibleName(QString::fromUtf8(names[i]));
-    statusBar()->addWidget(field);
+    field->setAccessibleDescription(QString::fromUtf8(meanings[i]));
     statusFields[static_cast<size_t>(i)] = field;
   }
 }
 
+// `accessible` names what the control is for. A text control shows
+// information: its own text stays its accessible name, so that a screen
+// reader reads it, and `accessible` becomes its description.
 void MainWindow::Number(QWidget* widget, int number, const char* name, const QString& accessible) {
   widget->setObjectName(name);
   widget->setProperty(kControlProperty, number);
-  if (!accessible.isEmpty()) widget->setAccessibleName(accessible);
+  if (!accessible.isEmpty()) {
+    if (qobject_cast<QLabel*>(widget)) {
+      widget->setAccessibleDescription(accessible);
+    } else {
+      widget->setAccessibleName(accessible);
+    }
+  }
   controls_[number] = widget;
 }
 
@@ -507,21 +584,66 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   LayoutMainWindow();
+  if (maximiseSettle_->isActive()) maximiseSettle_->start();
 }
 
-// The maximise button toggles the full height instead of maximising.
-void MainWindow::changeEvent(QEvent* event) {
-  QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized)) {
-    setWindowState(windowState() & ~Qt::WindowMaximized);
-    QTimer::singleShot(0, this, [this] { Q_EMIT maximiseRequested(); });
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (maximiseSettle_->isActive()) {
+    maximiseSettle_->start();
+  } else if (!frameMeasured_ && !(windowState() & Qt::WindowMaximized)) {
+    RefreshFrameMetrics();  // the window manager has framed the window
   }
 }
 
-// The search text reports that it gained the focus.
+// The maximise button toggles the full height instead of maximising. The
+// window manager has usually moved and resized the window already (to the
+// work area's corner and its whole height) and may report the state more
+// than once: the window is asked back to its normal state, which gives it
+// the geometry it had before, and the toggle runs once that has settled.
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  if (windowState() & Qt::WindowMaximized) {
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    maximiseSettle_->start();
+  } else if (maximiseSettle_->isActive()) {
+    maximiseSettle_->start();
+  }
+}
+
+// The frame's height beyond the inner height: the caption and the borders.
+// Taken only from the decorated normal frame, which has side borders (a
+// maximised window may have lost them).
+void MainWindow::RefreshFrameMetrics() {
+  const int frame = frameGeometry().height() - height();
+  if (frame <= 0 || frameGeometry().width() <= width()) return;  // not framed as normal
+  frameMeasured_ = true;
+  frameTop_ = geometry().top() - frameGeometry().top();
+  ScreenMetrics& screen = state_.window.screen;
+  screen.captionHeight = frame;
+  setMaximumHeight(std::max(screen.MaxWindowHeight(), kMinWindowHeight));
+}
+
+// The search text reports that it gained the focus. A right click on the
+// order list picks the row under the mouse, and below the last row none,
+// so that the line menu never offers a line the user did not click; the
+// menu key keeps the selected row.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == searchText && event->type() == QEvent::FocusIn) {
     Emit(kSearchText, ControlEventType::FocusGained);
+  }
+  if (orderList && watched == orderList->viewport() && event->type() == QEvent::ContextMenu) {
+    const auto* request = static_cast<QContextMenuEvent*>(event);
+    if (request->reason() == QContextMenuEvent::Mouse) {
+      const QModelIndex clicked = orderList->indexAt(request->pos());
+      const QSignalBlocker block(orderList);
+      if (clicked.isValid()) {
+        orderList->selectRow(clicked.row());
+      } else {
+        orderList->clearSelection();
+      }
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -24,6 +24,7 @@ class QTabWidget;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QTimer;
 class QGroupBox;
 class QFrame;
 
@@ -47,6 +48,15 @@ class MainWindow : public QMainWindow {
 
   // The control with this number, or nullptr.
   QWidget* Control(int number) const;
+  // Takes the caption and frame height from the window's real frame, once
+  // the desktop has framed it, and bounds the height by it.
+  void RefreshFrameMetrics();
+  // The height of the normal frame above the inner area (caption and top
+  // border); the current one while the frame has not been measured.
+  int FrameTop() const {
+    return frameMeasured_ ? frameTop_ : geometry().top() - frameGeometry().top();
+  }
+
   // The number of a control (0 for widgets without one).
   static int ControlNumber(const QWidget* widget);
   QAction* MenuItem(int number) const;
@@ -77,11 +87,14 @@ class MainWindow : public QMainWindow {
   std::vector<QTreeWidgetItem*> treeItems;
 
  Q_SIGNALS:
+  // The maximise command, once the window is back at the place and height
+  // it had before the window manager acted.
   void maximiseRequested();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -107,6 +120,13 @@ class MainWindow : public QMainWindow {
   QMenu* orderLineMenu_ = nullptr;
   QFrame* infoFrame_ = nullptr;
   std::vector<QWidget*> pageHigh_;  // the controls that take the page height I
+  // The maximise command waits until the window manager has given the
+  // window back its former geometry: the timer runs again with every
+  // geometry or state change and fires once they have stopped.
+  QTimer* maximiseSettle_ = nullptr;
+  bool frameMeasured_ = false;  // the caption height is the real frame's
+  int settleRounds_ = 0;
+  int frameTop_ = 0;  // the normal frame's caption and top border
 };
 
 }  // namespace quendrik::ui

@@ -22,13 +22,19 @@ constexpr int kHeight = 265;
 constexpr int kOffsetX = 110;  // from the main window's left edge
 constexpr int kOffsetY = 80;   // from the main window's top edge
 
-// Gives a control its name, number and accessible name, and places it.
+// Gives a control its name, number and accessible name or description,
+// and places it.
 template <typename T>
 T* Place(T* widget, const char* name, int number, const QString& accessible, int x, int y, int w,
          int h) {
   widget->setObjectName(name);
   widget->setProperty(kControlProperty, number);
-  widget->setAccessibleName(accessible);
+  // A text control keeps its text as its accessible name (see MainWindow::Number).
+  if (qobject_cast<QLabel*>(widget)) {
+    widget->setAccessibleDescription(accessible);
+  } else {
+    widget->setAccessibleName(accessible);
+  }
   widget->setGeometry(x, y, w, h);
   return widget;
 }

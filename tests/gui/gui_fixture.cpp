@@ -1,5 +1,7 @@
 #include "gui/gui_fixture.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <unistd.h>
@@ -122,6 +124,18 @@ void GuiTest::DoubleClickRow(QTableWidget* list, int row) {
   const QRect rect = list->visualRect(list->model()->index(row, 0));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+QPoint GuiTest::RowCenter(QTableWidget* list, int row) const {
+  return list->visualRect(list->model()->index(row, 0)).center();
+}
+
+void GuiTest::RightClick(QTableWidget* list, QPoint at) {
+  QWidget* viewport = list->viewport();
+  QTest::mousePress(viewport, Qt::RightButton, {}, at);
+  QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+  QContextMenuEvent request(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+  QApplication::sendEvent(viewport, &request);
 }
 
 std::vector<std::string> GuiTest::MessageTexts() const {

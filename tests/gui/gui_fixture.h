@@ -60,6 +60,10 @@ class GuiTest : public ::testing::Test {
   void ClickTreeEntry(int entry);
   void DoubleClickTreeEntry(int entry);
   void DoubleClickRow(QTableWidget* list, int row);
+  // A right click at `at` in the list's viewport: the mouse press and the
+  // context menu request the desktop sends for it.
+  void RightClick(QTableWidget* list, QPoint at);
+  QPoint RowCenter(QTableWidget* list, int row) const;
   std::vector<std::string> MessageTexts() const;
 
   TempFolder folder;

@@ -1,14 +1,18 @@
 // The desktop program driven as a user drives it: start-up paths, listing,
 // search, the details window, the order tab, the clipboard and the
 // full-height toggle.
+#include <QAccessible>
 #include <QApplication>
 #include <QScreen>
 #include <unistd.h>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <functional>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -71,10 +75,15 @@ TEST_F(MainWindowTest, OpensWithTheCustomerTheTreeAndTheRootSelected) {
   EXPECT_EQ(Main()->contactCombo->count(), 2);
   EXPECT_EQ(S(Main()->contactEditor->toPlainText()), ">Vertrieb\nHerr Muster\nwww.musterfirma.example\n");
   EXPECT_TRUE(Main()->contactEditor->isReadOnly());
-  // Every numbered control carries its accessible name.
+  // Every numbered control tells a screen reader what it is: by its
+  // accessible name, or (a text control, empty so far) by its description.
   for (QWidget* w : Main()->findChildren<QWidget*>()) {
     if (w->property(ui::kControlProperty).isValid()) {
-      EXPECT_FALSE(w->accessibleName().isEmpty()) << S(w->objectName());
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+      ASSERT_NE(a, nullptr) << S(w->objectName());
+      EXPECT_FALSE(a->text(QAccessible::Name).isEmpty() &&
+                   a->text(QAccessible::Description).isEmpty())
+          << S(w->objectName());
     }
   }
 }
@@ -231,6 +240,62 @@ TEST_F(MainWindowTest, SearchWithItsMessages) {
   EXPECT_EQ(Main()->tabs->currentIndex(), 0);
 }
 
+// Whenever the search text gets the focus its text is selected, also when
+// the program puts the focus there: typing replaces the old search.
+TEST_F(MainWindowTest, TheSearchTextIsSelectedWheneverItGetsTheFocus) {
+  struct Case {
+    const char* name;
+    std::function<void()> back;  // from the article list back to the search
+  };
+  const std::vector<Case> cases = {
+      {"Escape on the article list", [&] { Press(Articles(), Qt::Key_Escape); }},
+      {"a tab change back to the search", [&] { Main()->tabs->setCurrentIndex(0); }},
+  };
+  // "Kein Artikel gefunden" gives the focus back to the search text.
+  Main()->searchText->setFocus();
+  QTest::keyClicks(Main()->searchText, "kessel");
+  QTest::keyClick(Main()->searchText, Qt::Key_Return);
+  ASSERT_EQ(MessageTexts(), std::vector<std::string>{"Kein Artikel gefunden"});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Main()->searchText->hasSelectedText(); }, 2000));
+  QTest::keyClicks(Main()->searchText, "pumpe");
+  EXPECT_EQ(S(Main()->searchText->text()), "pumpe");
+  // Escape gives it the focus again (its tab's focus control since the search).
+  QTest::keyClick(Main()->searchText, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Main()->searchText->hasSelectedText(); }, 2000));
+  QTest::keyClicks(Main()->searchText, "kessel");
+  EXPECT_EQ(S(Main()->searchText->text()), "kessel");
+  for (const Case& c : cases) {
+    Main()->tabs->setCurrentIndex(0);
+    Main()->searchText->setFocus();
+    Main()->searchText->setText("kugelhahn");
+    Press(Main()->searchText, Qt::Key_Return);
+    ASSERT_EQ(Main()->tabs->currentIndex(), 1) << c.name;
+    Articles()->setFocus();
+    c.back();
+    ASSERT_EQ(Main()->tabs->currentIndex(), 0) << c.name;
+    EXPECT_EQ(QApplication::focusWidget(), Main()->searchText) << c.name;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Main()->searchText->hasSelectedText(); }, 2000))
+        << c.name;
+    QTest::keyClicks(Main()->searchText, "pumpe");
+    EXPECT_EQ(S(Main()->searchText->text()), "pumpe") << c.name;
+  }
+}
+
+// Return in the menu bar, reached by keyboard, opens the menu there.
+TEST_F(MainWindowTest, ReturnWorksInTheMenuBar) {
+  QMenuBar* bar = Main()->menuBar();
+  QMenu* program = Main()->findChild<QMenu*>("ProgramMenu");
+  ASSERT_NE(program, nullptr);
+  // Alt pressed and released alone enters the menu bar's keyboard mode.
+  QTest::keyClick(Main()->tree, Qt::Key_Alt, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->activeAction() != nullptr; }, 2000));
+  ASSERT_EQ(bar->activeAction(), program->menuAction());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return program->isVisible(); }, 2000));
+  program->close();
+  EXPECT_FALSE(quit);
+}
+
 // ------------------------------------------------------------- details
 
 TEST_F(MainWindowTest, DetailsOrderByReturnThenReturnCloses) {
@@ -313,11 +378,9 @@ TEST_F(MainWindowTest, OrderRowsPopupMenuEditAndRemove) {
   EXPECT_EQ(Status(4), "+++  2 Bestellungen - € 62,52  +++");
 
   // A right click on a second row shows nothing; on a first row the menu.
-  Orders()->selectRow(3);
-  Q_EMIT Orders()->customContextMenuRequested(QPoint(5, 5));
+  RightClick(Orders(), RowCenter(Orders(), 3));
   EXPECT_FALSE(Main()->PopupMenu(kOrderLineMenu)->isVisible());
-  Orders()->selectRow(2);
-  Q_EMIT Orders()->customContextMenuRequested(QPoint(5, 5));
+  RightClick(Orders(), RowCenter(Orders(), 2));
   EXPECT_TRUE(QTest::qWaitFor([&] { return Main()->PopupMenu(kOrderLineMenu)->isVisible(); }));
   Main()->PopupMenu(kOrderLineMenu)->close();
   TriggerMenu(kMenuLineRemove);
@@ -333,6 +396,39 @@ TEST_F(MainWindowTest, OrderRowsPopupMenuEditAndRemove) {
   Details()->close();
   DoubleClickRow(Orders(), 0);
   EXPECT_TRUE(Details()->isVisible());
+}
+
+TEST_F(MainWindowTest, OnlyARightClickOnARowOpensTheLineMenuForThatRow) {
+  ListValves();
+  OpenRow(0);
+  OrderTyped("3");
+  OpenRow(2);
+  OrderTyped("1");
+  Main()->tabs->setCurrentIndex(2);
+  ASSERT_EQ(Orders()->rowCount(), 4);
+  QMenu* menu = Main()->PopupMenu(kOrderLineMenu);
+
+  // The first line is selected; a context menu request of the mouse below
+  // the last row (a click, a long press) picks nothing and opens nothing.
+  Orders()->selectRow(0);
+  const QPoint below = RowCenter(Orders(), 3) + QPoint(0, 3 * Orders()->rowHeight(3));
+  ASSERT_FALSE(Orders()->indexAt(below).isValid());
+  RightClick(Orders(), below);
+  Orders()->selectRow(0);
+  QContextMenuEvent request(QContextMenuEvent::Mouse, below, Orders()->viewport()->mapToGlobal(below));
+  QApplication::sendEvent(Orders()->viewport(), &request);
+  QApplication::processEvents();
+  EXPECT_FALSE(menu->isVisible());
+
+  // A right click on the second line's first row offers that line, though
+  // the first is still selected: "Entfernen" removes the line clicked.
+  Orders()->selectRow(0);
+  RightClick(Orders(), RowCenter(Orders(), 2));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+  menu->close();
+  TriggerMenu(kMenuLineRemove);
+  ASSERT_EQ(Orders()->rowCount(), 2);
+  EXPECT_EQ(S(Orders()->item(0, 2)->text()), "120.4711");
 }
 
 TEST_F(MainWindowTest, OrderFileMenuDisablesSaveAndCloseForAnEmptyOrder) {

@@ -2,6 +2,7 @@
 // opens from its menu item, runs modally over the main window, and is
 // handled from inside its own loop by a step scheduled before the menu
 // item is triggered.
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -144,7 +145,8 @@ TEST_F(ModalTest, SettingsWindowOpensWithItsControlsAndTheRunsSettings) {
       EXPECT_EQ(control->property(ui::kControlProperty).toInt(), c.number);
       EXPECT_EQ(S(control->parentWidget()->objectName()), c.frame);
       EXPECT_EQ(control->geometry(), c.place);
-      EXPECT_FALSE(control->accessibleName().isEmpty());
+      // The name a screen reader reads (a text control's own text).
+      EXPECT_FALSE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).isEmpty());
       if (!c.text) continue;
       // Texts inside a frame keep the window's colour, not the border's grey.
       EXPECT_EQ(control->palette().color(QPalette::Active, QPalette::WindowText), text_colour);

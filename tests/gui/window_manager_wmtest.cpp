@@ -1,0 +1,255 @@
+// The desktop program under a real X server and window manager (openbox,
+// started by with_window_manager.sh): the maximise toggle with the real
+// frame, the details window on top with the keyboard, modal boxes above
+// it, and a clipboard owned by another program (xclip).
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTimer>
+#include <QWindow>
+
+#include "app/main_window.h"
+#include "gui/gui_fixture.h"
+#include "ui/about_box.h"
+#include "ui/link_text.h"
+#include "ui/qt_text.h"
+
+namespace quendrik::testing {
+namespace {
+
+using ui::S;
+
+constexpr int kWaitMs = 10000;  // what a loaded machine may take
+
+// Runs a helper program to its end and returns its standard output.
+std::string RunHelper(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(kWaitMs)) {
+    process.kill();
+    process.waitForFinished();
+    return std::string();
+  }
+  return process.readAllStandardOutput().toStdString();
+}
+
+// The window manager's stacking order of the client windows, bottom first.
+std::vector<WId> Stacking() {
+  const std::string out = RunHelper("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+  std::vector<WId> windows;
+  const size_t hash = out.find('#');
+  if (hash == std::string::npos) return windows;
+  for (const QString& id : QString::fromStdString(out.substr(hash + 1)).split(',')) {
+    bool ok = false;
+    const WId window = id.trimmed().toULongLong(&ok, 16);
+    if (ok) windows.push_back(window);
+  }
+  return windows;
+}
+
+// Whether `upper` lies above `lower` in the window manager's stacking.
+bool Above(QWidget* upper, QWidget* lower) {
+  const std::vector<WId> order = Stacking();
+  const auto up = std::find(order.begin(), order.end(), upper->winId());
+  const auto low = std::find(order.begin(), order.end(), lower->winId());
+  return up != order.end() && low != order.end() && up > low;
+}
+
+class WindowManagerTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    ASSERT_TRUE(Start(SampleCatalogue()));
+    // The window manager has framed the window and made it active.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main()->frameGeometry().height() > Main()->height(); },
+                                kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Main(); }, kWaitMs));
+  }
+  void TearDown() override {
+    if (clipboardOwner.state() != QProcess::NotRunning) {
+      clipboardOwner.kill();
+      clipboardOwner.waitForFinished();
+    }
+    GuiTest::TearDown();
+  }
+
+  // Another program (xclip) takes the clipboard with `text` and keeps it.
+  void CopyInAnotherProgram(const char* text) {
+    clipboardOwner.start("xclip", {"-quiet", "-selection", "clipboard", "-i"});
+    ASSERT_TRUE(clipboardOwner.waitForStarted(kWaitMs));
+    clipboardOwner.write(text);
+    clipboardOwner.closeWriteChannel();
+  }
+  // Keys typed on the X server's keyboard: they go to the window that the
+  // window manager gave the input focus.
+  void Type(const char* keys) { RunHelper("xdotool", {"type", "--delay", "20", keys}); }
+  void Key(const char* key) { RunHelper("xdotool", {"key", key}); }
+
+  // The details window is active with the keyboard in "Menge".
+  bool DetailsHaveTheKeyboard() {
+    return QTest::qWaitFor(
+        [&] {
+          return QApplication::activeWindow() == Details() &&
+                 QApplication::focusWidget() == static_cast<QWidget*>(Details()->quantity);
+        },
+        kWaitMs);
+  }
+
+  QProcess clipboardOwner;
+};
+
+// ------------------------------------------------------------- maximise
+
+struct MaximiseWay {
+  const char* name;
+  void (*press)(QWidget* window);
+};
+
+// The window manager's maximise: the _NET_WM_STATE request Qt sends for
+// it, or openbox's own action on a double click on the title bar.
+const MaximiseWay kMaximiseWays[] = {
+    {"maximise request", [](QWidget* w) { w->setWindowState(Qt::WindowMaximized); }},
+    {"title bar double click",
+     [](QWidget* w) {
+       const QRect frame = w->frameGeometry();
+       const int caption = w->geometry().top() - frame.top();
+       const QPoint at(frame.left() + frame.width() / 3, frame.top() + caption / 2);
+       RunHelper("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
+                       "--repeat", "2", "--delay", "80", "1"});
+     }},
+};
+
+TEST_F(WindowManagerTest, TheMaximiseCommandTogglesTheFullHeightWithTheRealFrame) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const MaximiseWay& way : kMaximiseWays) {
+    SCOPED_TRACE(way.name);
+    const QRect normal = Main()->geometry();
+    const QRect normal_frame = Main()->frameGeometry();
+    ASSERT_LT(normal.height(), area.height() / 2 + 200);
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      way.press(Main());
+      // The window manager may show its own maximised window (no borders,
+      // at the work area's corner) before the toggle has placed it: wait
+      // for the full height in the normal frame.
+      const int caption = normal_frame.height() - normal.height();
+      const int full = area.height() - caption - 10;
+      const bool placed = QTest::qWaitFor([&] {
+        return Main()->frameGeometry().top() == area.top() && Main()->height() == full &&
+               Main()->frameGeometry().height() == full + caption &&
+               Main()->geometry().left() == normal.left();
+      }, kWaitMs);
+      EXPECT_TRUE(placed);
+      const QRect frame = Main()->frameGeometry();
+      EXPECT_EQ(state.window.screen.captionHeight, caption);
+      EXPECT_EQ(Main()->height(), area.height() - caption - 10);
+      EXPECT_EQ(frame.top(), area.top());
+      EXPECT_LE(frame.bottom(), area.bottom());
+      EXPECT_EQ(Main()->geometry().left(), normal.left());
+      EXPECT_FALSE(Main()->isMaximized());
+      EXPECT_EQ(state.window.currentHeight, Main()->height());
+
+      way.press(Main());
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Main()->geometry() == normal; }, kWaitMs))
+          << Main()->geometry().top() << " " << Main()->geometry().height();
+      EXPECT_EQ(Main()->geometry(), normal);
+      // The frame's extents may reach Qt after the window's own geometry.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Main()->frameGeometry() == normal_frame; }, kWaitMs));
+      EXPECT_EQ(Main()->frameGeometry(), normal_frame);
+    }
+  }
+  // The place written at the end is the normal window's outer corner.
+  TriggerMenu(kMenuQuit);
+  ui::EndDesktop(state, *desktop);
+  const std::string ini = folder.Read(state.userName + ".ini");
+  EXPECT_NE(ini.find("left=" + std::to_string(Main()->frameGeometry().left()) + "\r\n"),
+            std::string::npos)
+      << ini;
+  EXPECT_GT(Main()->frameGeometry().left(), 0);
+}
+
+// ------------------------------------------------------------- details window
+
+TEST_F(WindowManagerTest, TheDetailsWindowOnTopTakesTheKeyboardEachTimeItShows) {
+  CopyInAnotherProgram("310.0043");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Details()->isVisible(); }, kWaitMs));
+  EXPECT_TRUE(Details()->OnTop());
+  EXPECT_TRUE(Details()->text->toPlainText().startsWith("Artikel-Nr. 310.0043"));
+  ASSERT_TRUE(DetailsHaveTheKeyboard());
+  Type("4");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Details()->quantity->text() == "4"; }, kWaitMs));
+
+  // Back in the main window, an article from the list: the details window
+  // (still on top) has the keyboard again, and typed digits go into "Menge".
+  Main()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Main(); }, kWaitMs));
+  ClickTreeEntry(2);
+  QTest::mouseClick(Main()->listButton, Qt::LeftButton);
+  ASSERT_EQ(Main()->articleList->rowCount(), 3);
+  Main()->articleList->selectRow(1);
+  Main()->articleList->setFocus();
+  Key("Return");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Details()->text->toPlainText().startsWith("Artikel-Nr. 120.4715"); }, kWaitMs));
+  EXPECT_TRUE(Details()->OnTop());
+  ASSERT_TRUE(DetailsHaveTheKeyboard());
+  Type("2");
+  Key("Return");  // orders
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Main()->orderList->rowCount() == 2; }, kWaitMs));
+  EXPECT_EQ(S(Main()->orderList->item(0, 2)->text()), "120.4715");
+  EXPECT_EQ(S(Main()->orderList->item(0, 0)->text()).find('2') != std::string::npos, true);
+}
+
+struct ModalCase {
+  const char* name;
+  void (*run)(ui::Desktop& desktop);
+};
+
+const ModalCase kModalCases[] = {
+    {"About box", [](ui::Desktop& d) { d.ShowAboutBox(); }},
+    {"message box",
+     [](ui::Desktop& d) {
+       d.scripted = false;
+       d.ShowMessage("Kein Artikel gefunden", MessageKind::Note);
+       d.scripted = true;
+     }},
+};
+
+TEST_F(WindowManagerTest, AModalBoxComesAboveTheDetailsWindowOnTop) {
+  CopyInAnotherProgram("310.0042");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Details()->isVisible(); }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Above(Details(), Main()); }, kWaitMs));
+  for (const ModalCase& c : kModalCases) {
+    SCOPED_TRACE(c.name);
+    bool seen = false;
+    bool above = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (!box || !box->isVisible() || seen) return;
+      seen = true;
+      above = QTest::qWaitFor([&] { return Above(box, Details()); }, kWaitMs);
+      if (auto* message = qobject_cast<QMessageBox*>(box)) {
+        message->button(QMessageBox::Ok) ? message->button(QMessageBox::Ok)->click()
+                                         : message->buttons().front()->click();
+      } else if (auto* dialog = qobject_cast<QDialog*>(box)) {
+        dialog->accept();
+      }
+    });
+    watch.start(50);
+    c.run(*desktop);
+    watch.stop();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(above);
+    EXPECT_TRUE(Details()->isVisible());
+    EXPECT_TRUE(Details()->OnTop());
+  }
+}
+
+}  // namespace
+}  // namespace quendrik::testing
