@@ -174,6 +174,34 @@ TEST(ShutdownTest, AFailedWriteShowsOneErrorBox) {
   }
 }
 
+// An INI file that began with a big-endian mark was read as 8-bit text
+// after it: it is kept as it is, and the user is told once, at the end,
+// that the settings cannot be saved into it (not with an empty error box).
+TEST(ShutdownTest, AFileWithABigEndianMarkIsKeptAndTheUserIsTold) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-16BE mark", "\xFE\xFF[Settings]\r\nEditor=1\r\nzHd=Herr M\xFCller\r\n"s},
+      {"UTF-32BE mark", "\0\0\xFE\xFF[Settings]\r\nEditor=1\r\n"s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ending end;
+    end.folder.Write("meier.ini", c.bytes);
+    end.state.ini.Load(false);
+    EXPECT_FALSE(ShutDown(end.state, end.ui, end.window));
+    EXPECT_EQ(end.folder.Read("meier.ini"), c.bytes);
+    EXPECT_TRUE(end.ui.errorBoxes.empty());
+    ASSERT_EQ(end.ui.messages.size(), 1u);
+    EXPECT_EQ(end.ui.messages[0].kind, MessageKind::Warning);
+    EXPECT_EQ(end.ui.messages[0].text,
+              "Die Einstellungen k\u00F6nnen nicht gespeichert werden:\n" + end.state.ini.path +
+                  "\nDie Datei hat eine Kodierung, die das Programm nicht schreiben kann.");
+  }
+}
+
 TEST(ShutdownTest, ReportLastError) {
   ScriptedUi ui;
   ReportLastError(ui, "/daten/meier.ini", 0);
