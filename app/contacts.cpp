@@ -87,7 +87,7 @@ bool SaveContacts(AppState& state, UserInterface& ui) {
   }
   contacts[static_cast<size_t>(current)] = entry;
   const std::string path = state.programFolder + kContactFileName;
-  if (!WriteContactFile(path, contacts)) {
+  if (!WriteContactFile(path, contacts, state.contactFaults)) {
     ui.ShowMessage(kCannotSaveFile + path, MessageKind::Warning);
     return false;
   }

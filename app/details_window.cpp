@@ -1,6 +1,8 @@
 #include "app/details_window.h"
 
+#include "app/order_commands.h"
 #include "catalog/article_file.h"
+#include "orders/order_file.h"
 #include "orders/order_list.h"
 #include "platform/text.h"
 #include "pricing/details.h"
@@ -54,9 +56,7 @@ void OrderFromDetails(AppState& state, UserInterface& ui, const std::string& tex
   }
   const int32_t quantity = ParseQuantity(trimmed);
   state.current = state.details.article;
-  if (SetOrderQuantity(state.order, state.current, quantity)) {
-    RefreshOrderView(state.order, Pricing(state), ui);
-  }
+  if (SetOrderQuantity(state.order, state.current, quantity)) UpdateOrderView(state, ui, true);
   ShowArticleDetails(state, ui);
   ui.FocusControl(kDetailsCloseButton);
 }
@@ -76,14 +76,18 @@ bool OpenListedArticle(AppState& state, UserInterface& ui) {
   return true;
 }
 
-// Picks the selected order line (PickOrderLine), reads, parses and shows
-// its article. False, showing nothing, when no line is picked or the record
-// cannot be read.
+// Picks the selected order line (PickOrderLine), brings the order up to
+// date with the article file (UpdateOrderView), reads, parses and shows
+// its article. False, showing nothing, when no line is picked or its
+// record cannot be read or no longer carries its article number.
 bool OpenOrderedArticle(AppState& state, UserInterface& ui) {
   if (!PickOrderLine(state.order, ui)) return false;
+  UpdateOrderView(state, ui, false);
   const size_t index = static_cast<size_t>(state.order.selectedLine);
   if (state.order.selectedLine < 0 || index >= state.order.lines.size()) return false;
-  if (!ReadArticleRecord(state.articles, state.order.lines[index].recordNumber, state.current)) {
+  const OrderLine& line = state.order.lines[index];
+  if (!RecordCarriesNumber(RecordBytes(state.articles, line.recordNumber), line.articleNumber) ||
+      !ReadArticleRecord(state.articles, line.recordNumber, state.current)) {
     return false;
   }
   ParseArticle(state.current);

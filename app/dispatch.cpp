@@ -113,6 +113,7 @@ int RunAction(AppState& state, UserInterface& ui, int action) {
       const int tab = ui.CurrentTab();
       CloseArticleDetails(state.details, ui);
       if (tab != kTabArticleList) ui.SetStatusField(1, std::string());
+      if (tab == kTabOrder) UpdateOrderView(state, ui, false);
       if (tab >= 0 && static_cast<size_t>(tab) < state.tabFocus.size()) {
         ui.FocusControl(state.tabFocus[static_cast<size_t>(tab)]);
       }

@@ -45,6 +45,8 @@ int ActionCodeFor(AppState& state, UserInterface& ui, const UiEvent& event);
 
 // Runs the operation of `action` (the dispatch table). 62 asks to save
 // the order; it returns 0 when the user cancelled quitting, else `action`.
+// Showing the order tab also brings the order up to date with an article
+// file changed under the program (UpdateOrderView).
 // Codes without an operation do nothing.
 int RunAction(AppState& state, UserInterface& ui, int action);
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalog/article_file.h"
 #include "orders/order_file.h"
 #include "orders/order_list.h"
 #include "platform/file.h"
@@ -46,9 +47,23 @@ void OpenOrder(AppState& state, UserInterface& ui) {
   ui.SetWaitCursor();  // a long order takes a moment to look up and show
   std::vector<std::string> missing;
   CloseArticleDetails(state.details, ui);
+  TakeArticleFileChange(state.articles);  // look the lines up in the file as it is now
   if (!LoadOrder(state.order, Lookup(state), ui, missing) && !existed) RemoveFile(path);
   RefreshOrderView(state.order, Pricing(state), ui);
   if (!missing.empty()) ui.ShowMessage(MissingLinesNote(missing), MessageKind::Note);
+}
+
+// Rechecks the lines; refreshes the view when asked or when that changed
+// something, and then names the lines no longer found.
+void UpdateOrderView(AppState& state, UserInterface& ui, bool refresh) {
+  const LineRecheck recheck = RecheckOrderLines(state.order, Lookup(state));
+  const bool changed = recheck.fileChanged || recheck.moved;
+  if (!refresh && !changed) return;
+  RefreshOrderView(state.order, Pricing(state), ui);
+  if (changed && !recheck.missing.empty()) {
+    ui.ShowMessage(MissingLinesNote(recheck.missing, MissingLinesContext::Output),
+                   MessageKind::Note);
+  }
 }
 
 }  // namespace quendrik

@@ -1,6 +1,8 @@
 #include "app/output.h"
 
 #include "orders/document.h"
+#include "orders/order_file.h"
+#include "orders/order_list.h"
 #include "platform/system.h"
 #include "pricing/details.h"
 
@@ -21,6 +23,10 @@ std::string EditorProgramFor(const Settings& settings) {
 void CreateOutput(AppState& state, UserInterface& ui) {
   if (state.order.lines.empty()) return;
   CloseArticleDetails(state.details, ui);
+  // The lines' articles as the article file holds them now; the view
+  // follows when that changed anything.
+  const LineRecheck recheck = RecheckOrderLines(state.order, Lookup(state));
+  if (recheck.fileChanged || recheck.moved) RefreshOrderView(state.order, Pricing(state), ui);
   const OutputKind kind = ui.ChosenOutput();
   bool written = false;
   if (kind == OutputKind::Csv) {
@@ -39,6 +45,10 @@ void CreateOutput(AppState& state, UserInterface& ui) {
   if (!written) {
     ui.ShowMessage(kOutputNotCreated, MessageKind::Warning);
     return;
+  }
+  if (!recheck.missing.empty()) {
+    ui.ShowMessage(MissingLinesNote(recheck.missing, MissingLinesContext::Output),
+                   MessageKind::Note);
   }
   if (!ui.StartEditor(EditorProgramFor(state.settings), state.order.outputPath,
                       state.tempFolder)) {

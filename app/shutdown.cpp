@@ -26,6 +26,11 @@ bool ShutDown(AppState& state, UserInterface& ui, const ClosingWindow& window) {
   ini.Access(kIniWrite, "EditProg", s.editorProgram);
   ini.IniInt(kIniWrite, "Kontakt", s.contactIndex);
   if (ini.Save()) return true;
+  if (ini.keptAsRead) {
+    ui.ShowMessage(kSettingsNotSaved + ini.path + kSettingsEncodingUnwritable,
+                   MessageKind::Warning);
+    return false;
+  }
   ReportLastError(ui, ini.path, LastSystemError());
   return false;
 }

@@ -9,6 +9,13 @@
 
 namespace quendrik {
 
+// The warning for an INI file that is kept as it was read (it began with a
+// big-endian mark): the first part, the path, then the second part.
+inline constexpr const char* kSettingsNotSaved =
+    "Die Einstellungen k\u00F6nnen nicht gespeichert werden:\n";
+inline constexpr const char* kSettingsEncodingUnwritable =
+    "\nDie Datei hat eine Kodierung, die das Programm nicht schreiben kann.";
+
 // What the main window holds at the end that the settings keep.
 struct ClosingWindow {
   WindowGeometry geometry;   // outer left and top, inner height, state
@@ -21,7 +28,9 @@ struct ClosingWindow {
 // of section "Settings" ("NurBrutto", "ListBrutto", "Vhaus", "zHd",
 // "Editor", "EditProg", "Kontakt" in this order) and saves the INI file.
 // A failed save shows the system's error text and the path in the box
-// "Fehler" (ReportLastError). Returns whether the INI file was written.
+// "Fehler" (ReportLastError); an INI file kept as it was read is never
+// written over, and the user is warned that the settings cannot be saved
+// into it. Returns whether the INI file was written.
 bool ShutDown(AppState& state, UserInterface& ui, const ClosingWindow& window);
 
 // The error box for a failed write of `path`: the system's text for the

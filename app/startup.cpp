@@ -122,14 +122,32 @@ bool IsDiscountFileArgument(const std::string& argument) {
 
 // The installation dialogue; true: go on starting.
 bool InstallDiscountFile(const std::string& argument, const std::string& data_folder,
-                         UserInterface& ui, bool another_instance_runs) {
+                         UserInterface& ui, bool another_instance_runs,
+                         const std::string& branch_file, WriteFaults* faults) {
   bool ask_to_start = true;
   if (ToLowerText(FolderPart(argument)) != ToLowerText(data_folder)) {
     const Answer answer =
         ui.ShowMessage(std::string(kInstallQuestion) + data_folder, MessageKind::NoteWithCancel);
     if (answer == Answer::Ok) {
-      if (!CopyFileOverwrite(argument, data_folder + FilePart(argument))) {
-        ui.ShowMessage(std::string(kInstallFailed) + data_folder, MessageKind::Warning);
+      BranchFile branch;
+      const bool with_branch = !branch_file.empty() && LoadBranchFile(branch_file, branch);
+      const DiscountFileProblem problem =
+          with_branch ? CheckDiscountFile(argument, branch) : CheckDiscountFile(argument);
+      if (problem == DiscountFileProblem::NotPlainFile ||
+          problem == DiscountFileProblem::Invalid) {
+        ui.ShowMessage(kNotTaken + argument +
+                           (problem == DiscountFileProblem::Invalid ? kNotTakenInvalid
+                                                                    : kNotTakenNotPlain),
+                       MessageKind::Warning);
+        return false;
+      }
+      WriteError error = WriteError::None;
+      if (!CopyFileWhole(argument, data_folder + FilePart(argument), faults, &error)) {
+        if (error == WriteError::SourceChanged) {
+          ui.ShowMessage(kNotTaken + argument + kNotTakenChanged, MessageKind::Warning);
+        } else {
+          ui.ShowMessage(std::string(kInstallFailed) + data_folder, MessageKind::Warning);
+        }
         ask_to_start = false;
       } else if (another_instance_runs) {
         ui.ShowMessage(kInstallLater, MessageKind::Note);
@@ -228,9 +246,13 @@ std::string MissingFilesMessage(const std::string& missing_files) {
 }
 
 // The check's warning first, then the missing files.
-std::vector<std::string> EndMessages(LoadOutcome outcome, const std::string& missing_files) {
+std::vector<std::string> EndMessages(LoadOutcome outcome, const std::string& missing_files,
+                                     const std::string& discount_path) {
   std::vector<std::string> messages;
-  if (outcome == LoadOutcome::InvalidDiscountFile) messages.emplace_back(kInvalidDiscountFile);
+  if (outcome == LoadOutcome::InvalidDiscountFile) {
+    messages.push_back(discount_path.empty() ? std::string(kInvalidDiscountFile)
+                                             : kInvalidDiscountFile + ("\n" + discount_path));
+  }
   if (outcome == LoadOutcome::InvalidArticleFile) messages.emplace_back(kInvalidArticleFile);
   if (!missing_files.empty()) messages.push_back(MissingFilesMessage(missing_files));
   return messages;
@@ -239,7 +261,7 @@ std::vector<std::string> EndMessages(LoadOutcome outcome, const std::string& mis
 // The end of a start-up that cannot go on: shows its warnings and closes
 // the article file; ending the process is the caller's.
 void EndStart(AppState& state, UserInterface& ui, LoadOutcome outcome) {
-  for (const std::string& text : EndMessages(outcome, state.missingFiles)) {
+  for (const std::string& text : EndMessages(outcome, state.missingFiles, state.discount.path)) {
     ui.ShowMessage(text, MessageKind::Warning);
   }
   if (ArticleFileIsOpen(state.articles)) CloseArticleFile(state.articles);

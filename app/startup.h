@@ -22,6 +22,7 @@
 #include "app/state.h"
 #include "screen/ui.h"
 #include "platform/system.h"
+#include "platform/whole_file.h"
 #include "settings/ini_store.h"
 
 namespace quendrik {
@@ -46,6 +47,15 @@ inline constexpr const char* kInstallLater =
     "Dei neuen Daten werden mit dem nächsten Öffnen\rder Quendrik Preisliste berücksichtigt";
 inline constexpr const char* kStartQuestion = "Quendrik Preisliste jetzt starten?";
 inline constexpr const char* kInvalidDiscountFile = "Ungültige Rabattdatei";
+// A discount file that the installation does not take: kNotTaken, its path,
+// then the reason.
+inline constexpr const char* kNotTaken = "Die Rabattdatei\n";
+inline constexpr const char* kNotTakenInvalid =
+    "\nwird nicht \u00FCbernommen: sie ist keine g\u00FCltige Rabattdatei.";
+inline constexpr const char* kNotTakenNotPlain =
+    "\nwird nicht \u00FCbernommen: sie ist keine gew\u00F6hnliche Datei.";
+inline constexpr const char* kNotTakenChanged =
+    "\nwird nicht \u00FCbernommen: sie hat sich beim Kopieren ver\u00E4ndert.";
 inline constexpr const char* kInvalidArticleFile = "Ungültiges Artikeldateiformat";
 inline constexpr const char* kIncomplete = "Quendrik-Preisliste nicht vollständig!\nEs fehlt: ";
 
@@ -141,17 +151,30 @@ bool IsDiscountFileArgument(const std::string& argument);
 // Installs the discount file `argument` into `data_folder` (ending with
 // "/"), asking the user. When the argument's folder differs from the data
 // folder (compared in lower case) the user is told that the file will be
-// saved there (OK/Cancel); OK copies it over a file of the same name,
-// which only the whole copy replaces: a failed copy leaves that file as it
-// was and no partial file behind, and warns; a successful copy while
+// saved there (OK/Cancel). OK first checks the file as start-up will read
+// it: a plain file whose header reads as a discount file and, when the
+// branch file `branch_file` can be read, whose customer number fits its
+// branch marker (without it only the rest is checked; start-up then misses
+// the branch file anyway). A file that is not plain, or no valid discount
+// file, is not copied: the user is told which file and why, and the result
+// is false (this run would refuse the same file at once). Otherwise it is
+// copied over a file of the same name, which only the whole copy replaces:
+// a copy whose source changed while it was copied (the size is compared
+// after the copy) is dropped and named with that reason, any other failed
+// copy warns to save the file by hand; either leaves the installed file as
+// it was and no partial file behind. A successful copy while
 // `another_instance_runs` informs that the next start takes the new data;
-// in both cases no start question follows. Otherwise (Cancel, or the same folder) the user is
-// asked "Quendrik Preisliste jetzt starten?".
+// after a failed copy or that note no start question follows. Otherwise
+// (Cancel, a copy without another instance, or the same folder) the user
+// is asked "Quendrik Preisliste jetzt starten?".
 // Returns true when start-up goes on, false when the process is to end at
-// once (any answer but Yes to the start question). The argument stays the
-// discount file of this run in every case.
+// once (a refused file, or any answer but Yes to the start question). The
+// argument stays the discount file of this run in every case.
+// `faults`: tests only, for the copy.
 bool InstallDiscountFile(const std::string& argument, const std::string& data_folder,
-                         UserInterface& ui, bool another_instance_runs);
+                         UserInterface& ui, bool another_instance_runs,
+                         const std::string& branch_file = std::string(),
+                         WriteFaults* faults = nullptr);
 
 // The discount file among `names` (a folder listing, in any order), taken
 // sorted by name in byte order so that every machine chooses the same: the
@@ -192,8 +215,11 @@ LoadOutcome LoadCatalogue(AppState& state, const DiscountChoice& choice,
 std::string MissingFilesMessage(const std::string& missing_files);
 
 // The warnings of the end step, in the order they are shown: the warning of
-// a failed check first, then the missing files when there are any.
-std::vector<std::string> EndMessages(LoadOutcome outcome, const std::string& missing_files);
+// a failed check first (for the discount file "Ungültige Rabattdatei" and,
+// on a line of its own, `discount_path` when it is given), then the
+// missing files when there are any.
+std::vector<std::string> EndMessages(LoadOutcome outcome, const std::string& missing_files,
+                                     const std::string& discount_path = std::string());
 
 // The end step: shows EndMessages as warnings and closes the article file.
 void EndStart(AppState& state, UserInterface& ui, LoadOutcome outcome);

@@ -16,6 +16,7 @@
 #include "catalog/group_file.h"
 #include "orders/order_file.h"
 #include "orders/order_state.h"
+#include "platform/whole_file.h"
 #include "pricing/details.h"
 #include "pricing/discount_file.h"
 #include "pricing/price.h"
@@ -60,6 +61,7 @@ struct AppState {
   BranchFile branch;
   std::vector<std::string> contacts;
   int currentContact = -1;    // the entry shown in the contact editor
+  WriteFaults* contactFaults = nullptr;  // tests only: fails or stops the contact file's write
   std::vector<std::string> notices;
   GroupTree groups;
   DiscountFile discount;

@@ -231,7 +231,9 @@ bool WriteOutputFile(const std::string& temp_folder, const char* name, MakeBytes
 
 // The document of the current order: header, two lines per order line
 // (each article read, parsed and priced into pricing.current, which is left
-// at the last line's article), then the total or "***". Amounts and the
+// at the last line's article), then the total or "***". A line whose
+// record does not carry its article number (LoadLineArticle) is left out,
+// and the positions count the lines printed. Amounts and the
 // total (64-bit sum of LineTotal) are printed for the net-price copy only.
 std::string OrderDocumentBytes(const OrderState& order, PricingContext pricing,
                                const BranchFile& branch, const DocumentOptions& options) {
@@ -242,8 +244,8 @@ std::string OrderDocumentBytes(const OrderState& order, PricingContext pricing,
   int64_t total = 0;
   size_t position = 0;
   for (const OrderLine& line : order.lines) {
+    if (!LoadLineArticle(pricing, line)) continue;  // no longer in the catalogue
     ++position;
-    const bool loaded = LoadLineArticle(pricing, line);
     const Article& article = pricing.current;
     doc.PlaceAfter(kLeftColumn,
                    PositionText(position) + ":" + FormatQuantity(line.quantity, kQuantityWidth),
@@ -252,7 +254,7 @@ std::string OrderDocumentBytes(const OrderState& order, PricingContext pricing,
     doc.PlaceAfter(kNumberColumn, article.articleNumber, 1);
     doc.PlaceAfter(kDescriptionColumn, article.descriptionLine1, 1);
     if (with_amounts) {
-      const int64_t amount = LineAmount(pricing, line.quantity, loaded);
+      const int64_t amount = LineAmount(pricing, line.quantity, true);
       doc.PlaceAmount(kAmountColumn, kAmountWidth, FormatNumber(amount, true, 0));
       total = AddAmount(total, amount);
     }
@@ -273,14 +275,15 @@ std::string OrderDocumentBytes(const OrderState& order, PricingContext pricing,
 }
 
 // The CSV list of the order (pricing.current is left at the last line's
-// article).
+// article); a line whose record does not carry its article number is left
+// out.
 std::string CsvListBytes(const OrderState& order, PricingContext pricing) {
   std::string text = std::string(kCsvHeading) + kLineEnd;
   std::string bytes = Utf8ToAnsi(text);
   for (const OrderLine& line : order.lines) {
-    const bool loaded = LoadLineArticle(pricing, line);
+    if (!LoadLineArticle(pricing, line)) continue;  // no longer in the catalogue
     const Article& article = pricing.current;
-    const int64_t amount = LineAmount(pricing, line.quantity, loaded);
+    const int64_t amount = LineAmount(pricing, line.quantity, true);
     std::string row = FormatDecimal(line.quantity, false);
     row += ';';
     row += CsvField(TrimBlanks(article.unit));

@@ -25,11 +25,13 @@ struct DocumentOptions {
 };
 
 // The document's bytes for `order` (reads every line's record into
-// pricing.current); the address block comes from `branch`.
+// pricing.current); the address block comes from `branch`. Lines whose
+// record no longer carries their article number are left out (callers run
+// RecheckOrderLines first and name them).
 std::string OrderDocumentBytes(const OrderState& order, PricingContext pricing,
                                const BranchFile& branch, const DocumentOptions& options);
 
-// The CSV list's bytes for `order`.
+// The CSV list's bytes for `order`; lines left out as above.
 std::string CsvListBytes(const OrderState& order, PricingContext pricing);
 
 // Writes the document to `temp_folder` + "Quendrik.txt" (not shared while

@@ -10,11 +10,13 @@
 namespace quendrik {
 
 // Reads the record of `line` into pricing.current, parses it and computes
-// its prices; true then. When the record cannot be read (the article file
-// no longer has it), pricing.current becomes an article that carries only the
-// line's number and group code, with no unit, no descriptions and no
-// prices, and the result is false: the caller shows the line without
-// amounts instead of printing the article read before it.
+// its prices; true then. When the record cannot be read, is not whole, or
+// does not carry the line's article number (the article file changed under
+// the program and RecheckOrderLines did not find the article again),
+// pricing.current becomes an article that carries only the line's number
+// and group code, with no unit, no descriptions and no prices, and the
+// result is false: the caller leaves the line out of what it prints, or
+// marks it, instead of printing another article or the one read before.
 bool LoadLineArticle(PricingContext pricing, const OrderLine& line);
 
 // The amount of `quantity` of pricing.current as the order view, the

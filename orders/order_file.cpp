@@ -36,6 +36,8 @@ constexpr const char* kNoOrderFileText = "Keine g\u00FCltige Bestelldatei";
 constexpr const char* kCannotDeleteText = "Datei kann nicht gel\u00F6scht werden";
 constexpr const char* kMissingLinesText = "Nicht mehr im Katalog gefunden:";
 constexpr const char* kMissingLinesEnd = "Diese Positionen fehlen in der ge\u00F6ffneten Bestellung.";
+constexpr const char* kMissingLinesKept =
+    "Diese Positionen bleiben in der Bestellung, fehlen aber in Beleg und CSV-Liste.";
 // How many missing lines the note names before it only counts the rest.
 constexpr size_t kMissingLinesNamed = 5;
 
@@ -121,14 +123,15 @@ void ReleaseAndClear(OrderState& order, UserInterface& ui) {
 // The note about order lines whose article was not found: the first five
 // names one per line, then "und N weitere" for the rest, then what it means
 // for the order.
-std::string MissingLinesNote(const std::vector<std::string>& missing) {
+std::string MissingLinesNote(const std::vector<std::string>& missing,
+                             MissingLinesContext context) {
   std::string text = kMissingLinesText;
   for (size_t i = 0; i < missing.size() && i < kMissingLinesNamed; ++i) text += "\n" + missing[i];
   if (missing.size() > kMissingLinesNamed) {
     text += "\nund " + std::to_string(missing.size() - kMissingLinesNamed) + " weitere";
   }
   text += "\n\n";
-  text += kMissingLinesEnd;
+  text += context == MissingLinesContext::OpenedOrder ? kMissingLinesEnd : kMissingLinesKept;
   return text;
 }
 
@@ -408,6 +411,39 @@ bool FindArticleByNumber(const ArticleLookup& lookup, const std::string& article
   if (found < 0 || !ReadArticleRecord(lookup.articles, found, lookup.current)) return false;
   ParseArticle(lookup.current);
   return true;
+}
+
+// A whole record whose first 10 bytes are the blank-padded (or cut)
+// Windows-1252 number.
+bool RecordCarriesNumber(std::string_view record, const std::string& article_number) {
+  if (record.size() < static_cast<size_t>(kRecordDataLength)) return false;
+  std::string key = Utf8ToAnsi(article_number);
+  key.resize(static_cast<size_t>(kArticleNumberLen), ' ');
+  return record.substr(0, key.size()) == key;
+}
+
+// Takes the file's change, then checks each line's record and looks up
+// again only the lines whose record does not carry their number; a record
+// found must be whole too. lookup.current is restored at the end.
+LineRecheck RecheckOrderLines(OrderState& order, const ArticleLookup& lookup) {
+  LineRecheck result;
+  result.fileChanged = TakeArticleFileChange(lookup.articles);
+  const Article remembered = lookup.current;
+  for (OrderLine& line : order.lines) {
+    if (RecordCarriesNumber(RecordBytes(lookup.articles, line.recordNumber), line.articleNumber)) {
+      continue;
+    }
+    OrderLine found = line;
+    if (FindOrderedArticle(lookup, found) &&
+        RecordCarriesNumber(lookup.current.record, line.articleNumber)) {
+      line = std::move(found);
+      result.moved = true;
+    } else {
+      result.missing.push_back(line.articleNumber);
+    }
+  }
+  lookup.current = remembered;
+  return result;
 }
 
 }  // namespace quendrik

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalog/article_file.h"
@@ -82,9 +83,39 @@ void DeleteOrder(OrderState& order, UserInterface& ui);
 bool LoadOrder(OrderState& order, const ArticleLookup& lookup, UserInterface& ui,
                std::vector<std::string>& missing);
 
+// Where lines were found missing: in an order file just opened (they are
+// left out of the order), or when the order is shown or printed (they stay
+// in the order and are left out of the document and the CSV list).
+enum class MissingLinesContext { OpenedOrder, Output };
+
 // The note about order lines whose article was not found ("Nicht mehr im
-// Katalog gefunden:"), naming the first five of `missing`.
-std::string MissingLinesNote(const std::vector<std::string>& missing);
+// Katalog gefunden:"), naming the first five of `missing`, and what it
+// means for the order in `context`.
+std::string MissingLinesNote(const std::vector<std::string>& missing,
+                             MissingLinesContext context = MissingLinesContext::OpenedOrder);
+
+// Whether `record` (the raw bytes of one record) is a whole record (at
+// least its 119 data bytes) whose bytes 1-10 are `article_number` in
+// Windows-1252, padded with blanks or cut to 10 bytes, as
+// FindArticleByNumber compares them.
+bool RecordCarriesNumber(std::string_view record, const std::string& article_number);
+
+// What RecheckOrderLines found.
+struct LineRecheck {
+  bool fileChanged = false;          // the article file had changed under the program
+  bool moved = false;                // a line was found at another record
+  std::vector<std::string> missing;  // article numbers of lines no longer found
+};
+
+// Brings the order's record numbers up to date with the article file before
+// the order is shown or printed. Takes a change of the file first
+// (TakeArticleFileChange). A line whose record still carries its article
+// number is left as it is, so an unchanged file costs no look-up. Any other
+// line is looked up again as loading an order does (from its group, then
+// over the whole file) and moves to the record found; a line not found
+// stays in the order as it was and is named in `missing`. lookup.current is
+// left as it was.
+LineRecheck RecheckOrderLines(OrderState& order, const ArticleLookup& lookup);
 
 // Reads order lines from an order file's bytes into `lines` (articles
 // looked up by number from the group hint, then over the whole article

@@ -9,6 +9,7 @@
 
 #include "catalog/article_file.h"
 #include "orders/line_article.h"
+#include "orders/order_file.h"
 #include "pricing/format.h"
 #include "pricing/price.h"
 
@@ -30,10 +31,12 @@ void KeepSelectionInside(OrderState& order) {
 
 }  // namespace
 
-// Reads, parses and prices the line's record; an unreadable record leaves
-// an article with the line's number and group code only (see the header).
+// Reads, parses and prices the line's record; a record that cannot be read
+// or does not carry the line's number leaves an article with the line's
+// number and group code only (see the header).
 bool LoadLineArticle(PricingContext pricing, const OrderLine& line) {
-  if (ReadArticleRecord(pricing.articles, line.recordNumber, pricing.current)) {
+  if (ReadArticleRecord(pricing.articles, line.recordNumber, pricing.current) &&
+      RecordCarriesNumber(pricing.current.record, line.articleNumber)) {
     ParseArticle(pricing.current);
     ComputePriceInfo(pricing.current, pricing.discount);
     return true;
@@ -124,7 +127,10 @@ std::string OrderSummary(size_t lines, int64_t total) {
 
 // Rebuilds the view from the order: per line a first row (quantity, unit
 // as stored, number, description line 1) and a second row (description
-// line 2 only), totals the line amounts in 64 bits, restores pricing.current
+// line 2 only); a line whose article is no longer in the file shows its
+// quantity, its number and kNotInCatalogue, and adds nothing to the total
+// (it is kept, and counted, as a line of the order). Totals the line
+// amounts in 64 bits, restores pricing.current
 // completely, fits the description column, selects row 2 * SelectedLine
 // and shows the summary in status field 4.
 void RefreshOrderView(const OrderState& order, PricingContext pricing, UserInterface& ui) {
@@ -136,7 +142,8 @@ void RefreshOrderView(const OrderState& order, PricingContext pricing, UserInter
     const bool loaded = LoadLineArticle(pricing, line);
     const Article& article = pricing.current;
     ui.AppendOrderRow({FormatQuantity(line.quantity, kQuantityWidth), article.unit,
-                       article.articleNumber, article.descriptionLine1});
+                       article.articleNumber,
+                       loaded ? article.descriptionLine1 : std::string(kNotInCatalogue)});
     ui.AppendOrderRow({std::string(), std::string(), std::string(), article.descriptionLine2});
     total = AddAmount(total, LineAmount(pricing, line.quantity, loaded));
   }

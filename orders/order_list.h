@@ -23,8 +23,13 @@ int32_t OrderedQuantity(const OrderState& order, const std::string& article_numb
 // for no lines.
 std::string OrderSummary(size_t lines, int64_t total);
 
-// Refills the order view (two rows per line), puts the summary into status
-// field 4, and leaves pricing.current as it was.
+// What the order view shows as the description of a line whose article is
+// no longer in the article file.
+inline constexpr const char* kNotInCatalogue = "(nicht mehr im Katalog)";
+
+// Refills the order view (two rows per line; a line whose record does not
+// carry its number shows kNotInCatalogue and no amount), puts the summary
+// into status field 4, and leaves pricing.current as it was.
 void RefreshOrderView(const OrderState& order, PricingContext pricing, UserInterface& ui);
 
 // Makes the selected row's line the SelectedLine; false for no row, a

@@ -264,17 +264,30 @@ std::string BaseDiscountLabel(const DiscountFile& discount) {
   return "Grundrabatt: " + FormatNumber(discount.baseDiscount, true, 0) + "%";
 }
 
-// Reads the header as start-up does and applies the validity rule; the
-// file is closed again.
-DiscountFileProblem CheckDiscountFile(const std::string& path, const BranchFile& branch) {
+// Reads the header as start-up does and, with `branch`, applies the
+// validity rule; the file is closed again.
+static DiscountFileProblem CheckDiscountHeader(const std::string& path, const BranchFile* branch) {
   DiscountFile candidate;
   ReadDiscountHeader(candidate, path);
   const bool opened = candidate.reader.IsOpen();
   candidate.reader.Close();
   if (candidate.notPlainFile) return DiscountFileProblem::NotPlainFile;
   if (!opened && !candidate.refused) return DiscountFileProblem::Unreadable;
-  return DiscountFileIsValid(candidate, branch) ? DiscountFileProblem::None
-                                                : DiscountFileProblem::Invalid;
+  if (candidate.refused) return DiscountFileProblem::Invalid;
+  if (branch != nullptr && !DiscountFileIsValid(candidate, *branch)) {
+    return DiscountFileProblem::Invalid;
+  }
+  return DiscountFileProblem::None;
+}
+
+// The header read as start-up reads it and the validity rule for `branch`.
+DiscountFileProblem CheckDiscountFile(const std::string& path, const BranchFile& branch) {
+  return CheckDiscountHeader(path, &branch);
+}
+
+// The header read as start-up reads it; the customer number is not checked.
+DiscountFileProblem CheckDiscountFile(const std::string& path) {
+  return CheckDiscountHeader(path, nullptr);
 }
 
 }  // namespace quendrik

@@ -110,6 +110,9 @@ enum class DiscountFileProblem { None, Unreadable, NotPlainFile, Invalid };
 // plain file, and its header reads as a valid discount file for `branch`
 // (ReadDiscountHeader and DiscountFileIsValid, as start-up reads it).
 DiscountFileProblem CheckDiscountFile(const std::string& path, const BranchFile& branch);
+// The same without a branch file: everything but the customer number's
+// fit to the branch marker (it opens, is a plain file, its header reads).
+DiscountFileProblem CheckDiscountFile(const std::string& path);
 
 // Reads the body of the open file (nothing when none is open): format and
 // base discount from header line 6 as read (its first character is the

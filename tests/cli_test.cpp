@@ -278,7 +278,7 @@ TEST_F(CliTest, IncompleteOrInvalidCatalogue) {
   run = Cli({"--discount", invalid, "list", ""});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "Ungültige Rabattdatei\n");
+  EXPECT_EQ(run.err, "Ungültige Rabattdatei\n" + invalid + "\n");
 
   // Without a discount file the list prices apply.
   run = Cli({"--no-discount", "list", "AB002"});

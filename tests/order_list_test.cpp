@@ -165,7 +165,9 @@ TEST(RefreshOrderView, ALineWhoseRecordIsGoneShowsWithoutArticleData) {
   f.state.order.lines.push_back({"31210", "999.9999", 300, 99});
   RefreshOrderView(f.state.order, Pricing(f.state), ui);
   ASSERT_EQ(ui.orderRows.size(), 4u);
-  EXPECT_EQ(ui.orderRows[2], (std::array<std::string, 4>{"      3", "", "999.9999", ""}));
+  EXPECT_EQ(ui.orderRows[2],
+            (std::array<std::string, 4>{"      3", "", "999.9999", "(nicht mehr im Katalog)"}));
+  EXPECT_EQ(ui.orderRows[3], (std::array<std::string, 4>{"", "", "", ""}));
   EXPECT_EQ(ui.statusFields[4], "+++  2 Bestellungen - \u20AC 12,34  +++");
 }
 

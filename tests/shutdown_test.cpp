@@ -16,12 +16,15 @@
 #include "platform/system.h"
 #include "support/fixture.h"
 #include "support/scripted_ui.h"
+#include "support/write_faults.h"
 
 namespace quendrik {
 namespace {
 
 using testing::AnsiLines;
 using testing::ScriptedUi;
+using testing::StepFaults;
+using testing::StepName;
 using testing::TempFolder;
 
 // A run ending with the INI file "meier.ini" in a fresh data folder, loaded
@@ -174,6 +177,34 @@ TEST(ShutdownTest, AFailedWriteShowsOneErrorBox) {
   }
 }
 
+// An INI file that began with a big-endian mark was read as 8-bit text
+// after it: it is kept as it is, and the user is told once, at the end,
+// that the settings cannot be saved into it (not with an empty error box).
+TEST(ShutdownTest, AFileWithABigEndianMarkIsKeptAndTheUserIsTold) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-16BE mark", "\xFE\xFF[Settings]\r\nEditor=1\r\nzHd=Herr M\xFCller\r\n"s},
+      {"UTF-32BE mark", "\0\0\xFE\xFF[Settings]\r\nEditor=1\r\n"s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ending end;
+    end.folder.Write("meier.ini", c.bytes);
+    end.state.ini.Load(false);
+    EXPECT_FALSE(ShutDown(end.state, end.ui, end.window));
+    EXPECT_EQ(end.folder.Read("meier.ini"), c.bytes);
+    EXPECT_TRUE(end.ui.errorBoxes.empty());
+    ASSERT_EQ(end.ui.messages.size(), 1u);
+    EXPECT_EQ(end.ui.messages[0].kind, MessageKind::Warning);
+    EXPECT_EQ(end.ui.messages[0].text,
+              "Die Einstellungen k\u00F6nnen nicht gespeichert werden:\n" + end.state.ini.path +
+                  "\nDie Datei hat eine Kodierung, die das Programm nicht schreiben kann.");
+  }
+}
+
 TEST(ShutdownTest, ReportLastError) {
   ScriptedUi ui;
   ReportLastError(ui, "/daten/meier.ini", 0);
@@ -211,6 +242,76 @@ TEST(ShutdownTest, AFailedContactWriteDoesNotStopTheSettings) {
                                        "Datei kann nicht gespeichert werden\n" +
                                        end.state.programFolder + kContactFileName}));
   EXPECT_EQ(end.Lines().size(), 12u);
+}
+
+// The contact file saved at the end on a full disk or by a program killed
+// in the middle: the write is failed at every step and stopped before
+// every step. Before the rename the old file reads back whole, every entry
+// with its text; after it the new one does; never a mix or a cut file. A
+// write that did not end well is reported, the edit stays marked for the
+// next save, and the settings are still written.
+TEST(ShutdownTest, TheContactFileIsWholeOrNothingAtEveryStep) {
+  const std::vector<std::string> old_lines = {">Vertrieb", "Herr M\u00FCller", "Tel. 040 1111",
+                                              ">Technik", "Frau Jahn"};
+  const std::string old_bytes = AnsiLines(old_lines);
+  const std::string new_bytes =
+      AnsiLines({">Vertrieb", "Frau K\u00F6nig", ">Technik", "Frau Jahn"});
+
+  // The steps of one contact save, counted on a save that goes through.
+  std::vector<WriteStep> steps;
+  {
+    Ending end;
+    end.folder.Write(kContactFileName, old_bytes);
+    LoadContacts(end.folder.path() + kContactFileName, end.state.contacts);
+    end.state.settings.contactEditable = 1;
+    FillContactCombo(end.state, end.ui, 0);
+    end.ui.contactText = ">Vertrieb\nFrau K\u00F6nig\n";
+    end.ui.contactModified = true;
+    StepFaults counter;
+    end.state.contactFaults = &counter;
+    EXPECT_TRUE(ShutDown(end.state, end.ui, end.window));
+    EXPECT_EQ(end.folder.Read(kContactFileName), new_bytes);
+    steps = counter.steps();
+  }
+  ASSERT_FALSE(steps.empty());
+  ASSERT_EQ(steps.back(), WriteStep::SyncFolder);
+
+  for (const FaultAction action : {FaultAction::Fail, FaultAction::Stop}) {
+    bool renamed = false;
+    for (size_t k = 1; k <= steps.size(); ++k) {
+      const WriteStep step = steps[k - 1];
+      if (step == WriteStep::SyncFolder) renamed = true;
+      const std::string name = std::string(action == FaultAction::Fail ? "fail " : "stop ") +
+                               StepName(step) + " (step " + std::to_string(k) + ")";
+      SCOPED_TRACE(name);
+      Ending end;
+      end.folder.Write(kContactFileName, old_bytes);
+      LoadContacts(end.folder.path() + kContactFileName, end.state.contacts);
+      end.state.settings.contactEditable = 1;
+      FillContactCombo(end.state, end.ui, 0);
+      end.ui.contactText = ">Vertrieb\nFrau K\u00F6nig\n";
+      end.ui.contactModified = true;
+      StepFaults faults(static_cast<int>(k), action);
+      end.state.contactFaults = &faults;
+
+      EXPECT_TRUE(ShutDown(end.state, end.ui, end.window));
+      const std::string bytes = end.folder.Read(kContactFileName);
+      EXPECT_EQ(bytes, renamed ? new_bytes : old_bytes);
+      if (!renamed) {
+        std::vector<std::string> entries;
+        ParseContacts(bytes, entries);
+        EXPECT_EQ(entries, (std::vector<std::string>{
+                               ">Vertrieb\r\nHerr M\u00FCller\r\nTel. 040 1111\r\n",
+                               ">Technik\r\nFrau Jahn\r\n"}));
+      }
+      EXPECT_EQ(end.ui.MessageTexts(),
+                std::vector<std::string>{"Datei kann nicht gespeichert werden\n" +
+                                         end.state.programFolder + kContactFileName});
+      EXPECT_TRUE(end.ui.contactModified);
+      EXPECT_EQ(end.state.contacts[0], ">Vertrieb\r\nHerr M\u00FCller\r\nTel. 040 1111\r\n");
+      EXPECT_EQ(end.Lines().size(), 12u);
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <regex>
 
@@ -11,6 +14,7 @@
 #include "platform/text.h"
 #include "support/fixture.h"
 #include "support/scripted_ui.h"
+#include "support/write_faults.h"
 
 namespace quendrik {
 namespace {
@@ -20,6 +24,7 @@ using testing::AnsiLines;
 using testing::MakeArticleFile;
 using testing::RecordSpec;
 using testing::ScriptedUi;
+using testing::StepFaults;
 using testing::TempFolder;
 
 // ---------------------------------------------------------------- folders
@@ -187,6 +192,101 @@ TEST(InstallDiscountFileTest, FailedCopyKeepsTheInstalledFile) {
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(data)) left.push_back(entry.path().filename());
   EXPECT_EQ(left, std::vector<std::string>{"1234567.ESK"});
+}
+
+// Only a plain file that reads as a valid discount file is installed, and
+// only a whole, unchanged copy of it; anything else is named with its
+// reason, and the installed file stays as it was, with nothing beside it.
+TEST(InstallDiscountFileTest, OnlyAValidPlainFileIsInstalledWhole) {
+  const std::string installed = AnsiLines({"Installiert", "", "", "", "", "", "7654321", ":RABATT"});
+  const std::string valid = AnsiLines({"Kunde", "", "", "", "", "!300", "1234567", ":RABATT",
+                                       "000;Alles;-;500"});
+  std::string large = valid;  // big enough to be copied in many blocks
+  for (int i = 0; i < 3000; ++i) large += testing::Numbered("*", 1000000 + i) + ";-;-;1234\r\n";
+  std::string random;
+  uint32_t x = 4711;
+  for (int i = 0; i < 5000; ++i) {
+    x = x * 1103515245u + 12345u;
+    random += static_cast<char>(x >> 24);
+  }
+  enum class Source { Bytes, Fifo, DevZero };
+  struct Case {
+    const char* name;
+    Source kind;
+    std::string bytes;
+    const char* branchMarker;  // nullptr: no branch file
+    bool shrinks;              // the source is cut while it is copied
+    const char* reason;        // nullptr: installed
+    bool goOn;
+  };
+  const Case cases[] = {
+      {"random bytes", Source::Bytes, random, "D", false,
+       "\nwird nicht \u00FCbernommen: sie ist keine g\u00FCltige Rabattdatei.", false},
+      {"a FIFO", Source::Fifo, "", "D", false,
+       "\nwird nicht \u00FCbernommen: sie ist keine gew\u00F6hnliche Datei.", false},
+      {"a link to /dev/zero", Source::DevZero, "", "D", false,
+       "\nwird nicht \u00FCbernommen: sie ist keine gew\u00F6hnliche Datei.", false},
+      {"customer number too short for D", Source::Bytes,
+       AnsiLines({"Kunde", "", "", "", "", "", "123456", ":RABATT"}), "D", false,
+       "\nwird nicht \u00FCbernommen: sie ist keine g\u00FCltige Rabattdatei.", false},
+      {"cut while copied", Source::Bytes, large, "D", true,
+       "\nwird nicht \u00FCbernommen: sie hat sich beim Kopieren ver\u00E4ndert.", true},
+      {"valid", Source::Bytes, valid, "D", false, nullptr, true},
+      // Without a branch file the number's fit is not known here; start-up
+      // then stops at the missing branch file anyway.
+      {"short number, no branch file", Source::Bytes,
+       AnsiLines({"Kunde", "", "", "", "", "", "123456", ":RABATT"}), nullptr, false, nullptr,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder tmp;
+    fs::create_directory(tmp.path() + "stick");
+    fs::create_directory(tmp.path() + "daten");
+    fs::create_directory(tmp.path() + "programm");
+    const std::string data = tmp.path() + "daten/";
+    const std::string branch_file = tmp.path() + "programm/Quendrik.dat";
+    if (c.branchMarker) tmp.Write("programm/Quendrik.dat", AnsiLines({c.branchMarker, "["}));
+    tmp.Write("daten/1234567.ESK", installed);
+    const std::string source = tmp.path() + "stick/1234567.ESK";
+    switch (c.kind) {
+      case Source::Bytes:
+        tmp.Write("stick/1234567.ESK", c.bytes);
+        break;
+      case Source::Fifo:
+        ASSERT_EQ(mkfifo(source.c_str(), 0600), 0);
+        break;
+      case Source::DevZero:
+        fs::create_symlink("/dev/zero", source);
+        break;
+    }
+    StepFaults faults;
+    if (c.shrinks) {
+      faults = StepFaults(2, FaultAction::Go);
+      faults.beforeAt = [&source, &c] {
+        ASSERT_EQ(::truncate(source.c_str(), static_cast<off_t>(c.bytes.size() / 2)), 0);
+      };
+    }
+
+    ScriptedUi ui;
+    ui.nextAnswers = {Answer::Ok, Answer::Yes};
+    EXPECT_EQ(InstallDiscountFile(source, data, ui, false, branch_file, &faults), c.goOn);
+    ASSERT_GE(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].kind, MessageKind::NoteWithCancel);
+    if (c.reason) {
+      ASSERT_EQ(ui.messages.size(), 2u);
+      EXPECT_EQ(ui.messages[1].kind, MessageKind::Warning);
+      EXPECT_EQ(ui.messages[1].text, "Die Rabattdatei\n" + source + c.reason);
+      EXPECT_EQ(tmp.Read("daten/1234567.ESK"), installed);
+    } else {
+      ASSERT_EQ(ui.messages.size(), 2u);
+      EXPECT_EQ(ui.messages[1].text, "Quendrik Preisliste jetzt starten?");
+      EXPECT_EQ(tmp.Read("daten/1234567.ESK"), c.bytes);
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(data)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"1234567.ESK"});
+  }
 }
 
 TEST(InstallDiscountFileTest, FolderComparedInLowerCase) {
@@ -380,7 +480,7 @@ TEST(LoadCatalogueTest, InvalidDiscountFileStopsBeforeTheArticleFile) {
   ScriptedUi ui;
   EndStart(state, ui, LoadOutcome::InvalidDiscountFile);
   EXPECT_EQ(ui.MessageTexts(),
-            (std::vector<std::string>{"Ungültige Rabattdatei",
+            (std::vector<std::string>{"Ungültige Rabattdatei\n" + cat.folder() + "1234567.ESK",
                                       "Quendrik-Preisliste nicht vollständig!\nEs fehlt:  "
                                       "Wgruppen.str"}));
 }

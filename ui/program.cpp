@@ -22,7 +22,8 @@ bool StartDesktop(AppState& state, Desktop& desktop, SingleInstance& instance,
   DiscountChoice choice;
   choice.path = argument;
   if (IsDiscountFileArgument(argument) &&
-      !InstallDiscountFile(argument, state.dataFolder, desktop, instance.AnotherRuns())) {
+      !InstallDiscountFile(argument, state.dataFolder, desktop, instance.AnotherRuns(),
+                           state.programFolder + kBranchFileName)) {
     return false;
   }
 

@@ -101,7 +101,13 @@ TEST_P(StartupPathTest, EndsWithItsWarningsAndNoWindow) {
   GetParam().change(files);
   EXPECT_FALSE(Start(files));
   EXPECT_EQ(desktop->mainWindow(), nullptr);
-  EXPECT_EQ(MessageTexts(), GetParam().messages);
+  // "{folder}" in an expected message stands for the catalogue's folder.
+  std::vector<std::string> expected = GetParam().messages;
+  for (std::string& text : expected) {
+    const size_t at = text.find("{folder}");
+    if (at != std::string::npos) text.replace(at, 8, folder.path());
+  }
+  EXPECT_EQ(MessageTexts(), expected);
   EXPECT_FALSE(state.articles.file.IsOpen());
 }
 
@@ -117,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Quendrik-Preisliste nicht vollständig!\nEs fehlt:  Quendrik.dat Artikel.dat"}},
         StartCase{"InvalidDiscountFile",
                   [](CatalogueFiles& f) { f.branch = AnsiLines({"X", "[", "Haus,a,b,c"}); },
-                  {"Ungültige Rabattdatei"}},
+                  {"Ungültige Rabattdatei\n{folder}1234567.ESK"}},
         StartCase{"InvalidArticleFile",
                   [](CatalogueFiles& f) { f.articles = "kurz\r\n"; },
                   {"Ungültiges Artikeldateiformat"}},
@@ -126,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     f.branch = AnsiLines({"X", "["});
                     f.groups.clear();
                   },
-                  {"Ungültige Rabattdatei",
+                  {"Ungültige Rabattdatei\n{folder}1234567.ESK",
                    "Quendrik-Preisliste nicht vollständig!\nEs fehlt:  Wgruppen.str"}}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
