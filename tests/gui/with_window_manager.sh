@@ -41,17 +41,35 @@ done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(tr -d '\n' <"$work/display")"
 
-# openbox with a configuration of its own: no user's settings apply.
-openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-# A window manager announces itself with _NET_SUPPORTING_WM_CHECK on the root.
+# The display answers before anything else connects to it (on a loaded
+# machine the first client can come before the server takes clients).
 for _ in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  kill -0 "$wm_pid" 2>/dev/null || { cat "$work/openbox.log" >&2; exit 1; }
+  xprop -root >/dev/null 2>&1 && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
   sleep 0.05
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
-  { echo "openbox did not start" >&2; exit 1; }
+
+# openbox with a configuration of its own: no user's settings apply. A
+# window manager announces itself with _NET_SUPPORTING_WM_CHECK on the
+# root; one that ends before that is started again, up to three times.
+wm_ready=0
+for attempt in 1 2 3; do
+  openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 200); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+      wm_ready=1
+      break
+    fi
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ "$wm_ready" = 1 ] && break
+  kill "$wm_pid" 2>/dev/null
+  wait "$wm_pid" 2>/dev/null
+  wm_pid=""
+done
+[ "$wm_ready" = 1 ] || { cat "$work/openbox.log" >&2; echo "openbox did not start" >&2; exit 1; }
 
 export QT_QPA_PLATFORM=xcb
 "$program" "$@"
