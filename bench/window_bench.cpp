@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "bench/bench_support.h"
 #include "app/state.h"
 #include "screen/ui.h"
 #include "browse/listing.h"
@@ -38,21 +39,8 @@
 namespace quendrik {
 namespace {
 
-// Quiet screen for the engine's share: collects nothing, answers nothing.
-class NullUi : public UserInterface {};
-
-std::string CatalogFolder() {
-  std::string folder = EnvironmentVariable("QUENDRIK_BENCH_CATALOG");
-  if (!folder.empty()) return WithTrailingSlash(folder);
-  std::string articles = EnvironmentVariable("QUENDRIK_BENCH_ARTICLES");
-  if (articles.empty()) articles = "1000000";
-  folder = SystemTempFolder() + "quendrik-bench-" + articles + "/";
-  if (!FileExists(folder + "Artikel.dat")) {
-    std::string command = std::string(QUENDRIK_DEMO_BIN) + " --articles " + articles + " " + folder;
-    if (std::system(command.c_str()) != 0) std::abort();
-  }
-  return folder;
-}
+// Quiet screen for the engine's share.
+using benchmarks::NullUi;
 
 // Milliseconds `step` takes.
 double Time(const std::function<void()>& step) {
@@ -95,10 +83,7 @@ int LargeLeafGroup(const AppState& s) {
 int Run() {
   const int runs = 9;
   AppState state;
-  state.programFolder = CatalogFolder();
-  state.dataFolder = state.programFolder;
-  state.tempFolder = TempFolderPath();
-  state.userName = "Benutzer";
+  benchmarks::PrepareState(state);
   ui::Desktop desktop(state);
   desktop.scripted = true;
   ui::SingleInstance instance(state.userName);
