@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "catalog/article_file.h"
+#include "orders/order_file.h"
 #include "platform/file.h"
 #include "platform/system.h"
 
@@ -55,6 +57,21 @@ void PrepareState(AppState& state) {
   state.dataFolder = state.programFolder;
   state.tempFolder = TempFolderPath();
   state.userName = "Benutzer";
+}
+
+// A fixed linear congruential sequence picks the records.
+std::string OrderOfLines(AppState& state, int count) {
+  std::vector<OrderLine> lines;
+  const int64_t articles = ArticleCount(state.articles);
+  uint64_t seed = 19;
+  for (int i = 0; i < count; ++i) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    const auto n = static_cast<int64_t>((seed >> 33) % static_cast<uint64_t>(articles));
+    ReadArticleRecord(state.articles, n, state.current);
+    ParseArticle(state.current);
+    lines.push_back({state.current.groupCode, state.current.articleNumber, 100 + i, n});
+  }
+  return OrderFileBytes(lines);
 }
 
 }  // namespace quendrik::benchmarks

@@ -25,4 +25,10 @@ std::string CatalogFolder();
 // itself is not loaded.
 void PrepareState(AppState& state);
 
+// An order of `count` lines of articles spread over the loaded catalogue
+// of `state` in a pseudo-random order (the same for every run), each with
+// its group code, as order file bytes. Uses `state.current` as its
+// scratch record.
+std::string OrderOfLines(AppState& state, int count);
+
 }  // namespace quendrik::benchmarks

@@ -117,28 +117,12 @@ void BM_BuildNumberIndex(benchmark::State& bench) {
 }
 BENCHMARK(BM_BuildNumberIndex)->Unit(benchmark::kMillisecond);
 
-// An order of `count` lines of articles spread over the catalogue in a
-// pseudo-random order, each with its group code, as order file bytes.
-std::string OrderOfLines(AppState& s, int count) {
-  std::vector<OrderLine> lines;
-  const int64_t articles = ArticleCount(s.articles);
-  uint64_t seed = 19;
-  for (int i = 0; i < count; ++i) {
-    seed = seed * 6364136223846793005u + 1442695040888963407u;
-    const auto n = static_cast<int64_t>((seed >> 33) % static_cast<uint64_t>(articles));
-    ReadArticleRecord(s.articles, n, s.current);
-    ParseArticle(s.current);
-    lines.push_back({s.current.groupCode, s.current.articleNumber, 100 + i, n});
-  }
-  return OrderFileBytes(lines);
-}
-
 // Opening an order of arg lines: every line looked up by its number from
 // its group hint.
 void BM_LoadOrder(benchmark::State& bench) {
   AppState& s = State();
   PrepareNumberIndex(s.articles);
-  std::string bytes = OrderOfLines(s, static_cast<int>(bench.range(0)));
+  std::string bytes = benchmarks::OrderOfLines(s, static_cast<int>(bench.range(0)));
   std::vector<OrderLine> lines;
   for (auto _ : bench) {
     lines.clear();

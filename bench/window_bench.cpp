@@ -140,18 +140,8 @@ int Run() {
   // each with its group code): from the menu item to the painted order
   // view.
   for (const int count : {2000, 20000}) {
-    std::vector<OrderLine> lines;
-    const int64_t articles = ArticleCount(state.articles);
-    uint64_t seed = 19;
-    for (int i = 0; i < count; ++i) {
-      seed = seed * 6364136223846793005u + 1442695040888963407u;
-      const auto n = static_cast<int64_t>((seed >> 33) % static_cast<uint64_t>(articles));
-      ReadArticleRecord(state.articles, n, state.current);
-      ParseArticle(state.current);
-      lines.push_back({state.current.groupCode, state.current.articleNumber, 100 + i, n});
-    }
     const std::string path = state.tempFolder + "window-bench-" + std::to_string(count) + ".lst";
-    if (!WriteWholeFile(path, OrderFileBytes(lines))) return 1;
+    if (!WriteWholeFile(path, benchmarks::OrderOfLines(state, count))) return 1;
     std::vector<double> open, paint;
     for (int i = 0; i < 3; ++i) {
       desktop.nextFileNames.push_back(path);
