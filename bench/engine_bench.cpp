@@ -1,8 +1,4 @@
-// Engine benchmarks on a demo catalogue.
-//
-// The catalogue folder is $QUENDRIK_BENCH_CATALOG; when that is unset, a
-// catalogue of $QUENDRIK_BENCH_ARTICLES articles (default 1,000,000) is
-// written once into the temporary folder by the demo generator.
+// Engine benchmarks on a demo catalogue (bench/bench_support.h says which).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,6 +7,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "bench/bench_support.h"
 #include "app/state.h"
 #include "screen/ui.h"
 #include "browse/listing.h"
@@ -24,31 +21,14 @@
 namespace quendrik {
 namespace {
 
-// Quiet screen: collects nothing, answers nothing.
-class NullUi : public UserInterface {};
-
-std::string CatalogFolder() {
-  std::string folder = EnvironmentVariable("QUENDRIK_BENCH_CATALOG");
-  if (!folder.empty()) return WithTrailingSlash(folder);
-  std::string articles = EnvironmentVariable("QUENDRIK_BENCH_ARTICLES");
-  if (articles.empty()) articles = "1000000";
-  folder = SystemTempFolder() + "quendrik-bench-" + articles + "/";
-  if (!FileExists(folder + "Artikel.dat")) {
-    std::string command = std::string(QUENDRIK_DEMO_BIN) + " --articles " + articles + " " + folder;
-    if (std::system(command.c_str()) != 0) std::abort();
-  }
-  return folder;
-}
+using benchmarks::NullUi;
 
 // One loaded catalogue shared by all benchmarks.
 AppState& State() {
   static std::unique_ptr<AppState> state = [] {
     auto s = std::make_unique<AppState>();
     NullUi ui;
-    s->programFolder = CatalogFolder();
-    s->dataFolder = s->programFolder;
-    s->tempFolder = TempFolderPath();
-    s->userName = "Benutzer";
+    benchmarks::PrepareState(*s);
     if (LoadCatalogue(*s, DiscountChoice{}) != LoadOutcome::Ready) std::abort();
     FinishStart(*s, ui);
     return s;
@@ -137,28 +117,12 @@ void BM_BuildNumberIndex(benchmark::State& bench) {
 }
 BENCHMARK(BM_BuildNumberIndex)->Unit(benchmark::kMillisecond);
 
-// An order of `count` lines of articles spread over the catalogue in a
-// pseudo-random order, each with its group code, as order file bytes.
-std::string OrderOfLines(AppState& s, int count) {
-  std::vector<OrderLine> lines;
-  const int64_t articles = ArticleCount(s.articles);
-  uint64_t seed = 19;
-  for (int i = 0; i < count; ++i) {
-    seed = seed * 6364136223846793005u + 1442695040888963407u;
-    const auto n = static_cast<int64_t>((seed >> 33) % static_cast<uint64_t>(articles));
-    ReadArticleRecord(s.articles, n, s.current);
-    ParseArticle(s.current);
-    lines.push_back({s.current.groupCode, s.current.articleNumber, 100 + i, n});
-  }
-  return OrderFileBytes(lines);
-}
-
 // Opening an order of arg lines: every line looked up by its number from
 // its group hint.
 void BM_LoadOrder(benchmark::State& bench) {
   AppState& s = State();
   PrepareNumberIndex(s.articles);
-  std::string bytes = OrderOfLines(s, static_cast<int>(bench.range(0)));
+  std::string bytes = benchmarks::OrderOfLines(s, static_cast<int>(bench.range(0)));
   std::vector<OrderLine> lines;
   for (auto _ : bench) {
     lines.clear();

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "bench/bench_support.h"
 #include "app/state.h"
 #include "screen/ui.h"
 #include "browse/listing.h"
@@ -38,21 +39,8 @@
 namespace quendrik {
 namespace {
 
-// Quiet screen for the engine's share: collects nothing, answers nothing.
-class NullUi : public UserInterface {};
-
-std::string CatalogFolder() {
-  std::string folder = EnvironmentVariable("QUENDRIK_BENCH_CATALOG");
-  if (!folder.empty()) return WithTrailingSlash(folder);
-  std::string articles = EnvironmentVariable("QUENDRIK_BENCH_ARTICLES");
-  if (articles.empty()) articles = "1000000";
-  folder = SystemTempFolder() + "quendrik-bench-" + articles + "/";
-  if (!FileExists(folder + "Artikel.dat")) {
-    std::string command = std::string(QUENDRIK_DEMO_BIN) + " --articles " + articles + " " + folder;
-    if (std::system(command.c_str()) != 0) std::abort();
-  }
-  return folder;
-}
+// Quiet screen for the engine's share.
+using benchmarks::NullUi;
 
 // Milliseconds `step` takes.
 double Time(const std::function<void()>& step) {
@@ -95,10 +83,7 @@ int LargeLeafGroup(const AppState& s) {
 int Run() {
   const int runs = 9;
   AppState state;
-  state.programFolder = CatalogFolder();
-  state.dataFolder = state.programFolder;
-  state.tempFolder = TempFolderPath();
-  state.userName = "Benutzer";
+  benchmarks::PrepareState(state);
   ui::Desktop desktop(state);
   desktop.scripted = true;
   ui::SingleInstance instance(state.userName);
@@ -155,18 +140,8 @@ int Run() {
   // each with its group code): from the menu item to the painted order
   // view.
   for (const int count : {2000, 20000}) {
-    std::vector<OrderLine> lines;
-    const int64_t articles = ArticleCount(state.articles);
-    uint64_t seed = 19;
-    for (int i = 0; i < count; ++i) {
-      seed = seed * 6364136223846793005u + 1442695040888963407u;
-      const auto n = static_cast<int64_t>((seed >> 33) % static_cast<uint64_t>(articles));
-      ReadArticleRecord(state.articles, n, state.current);
-      ParseArticle(state.current);
-      lines.push_back({state.current.groupCode, state.current.articleNumber, 100 + i, n});
-    }
     const std::string path = state.tempFolder + "window-bench-" + std::to_string(count) + ".lst";
-    if (!WriteWholeFile(path, OrderFileBytes(lines))) return 1;
+    if (!WriteWholeFile(path, benchmarks::OrderOfLines(state, count))) return 1;
     std::vector<double> open, paint;
     for (int i = 0; i < 3; ++i) {
       desktop.nextFileNames.push_back(path);

@@ -105,13 +105,7 @@ int CreateFileBeside(const std::string& path, std::string& temp_path) {
 // Pushes the entries of the folder that holds `path` to the disk, so that
 // a rename in it survives a crash. Best effort: a folder that cannot be
 // synced changes nothing for the caller.
-void SyncFolderOf(const std::string& path) {
-  const std::string folder = FolderPart(path);
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
+void SyncFolderOf(const std::string& path) { SyncFolder(FolderPart(path)); }
 
 }  // namespace
 
@@ -287,6 +281,16 @@ int64_t FileSizeOf(const std::string& path) {
 
 // Deletes a file; false when it could not be deleted (also when missing).
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+// fsync(2) on the folder opened read-only; a file system that cannot sync
+// a folder (EINVAL) has nothing to push.
+bool SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+  ::close(fd);
+  return ok;
+}
 
 // Renames with rename(2), then syncs the folder of `to`.
 bool RenameFile(const std::string& from, const std::string& to) {

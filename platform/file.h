@@ -88,6 +88,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // Renames `from` to `to` in one step (an existing `to` is replaced) and
 // pushes the folder entry to the disk; false when the rename failed.
 bool RenameFile(const std::string& from, const std::string& to);
+// Pushes the entries of `folder` ("" for the current folder) to the disk,
+// so that a rename in it survives a crash; false when it cannot.
+bool SyncFolder(const std::string& folder);
 // Gives the existing file `existing` the second name `link_path` (a hard
 // link in the same file system); false when that is not possible.
 bool LinkFile(const std::string& existing, const std::string& link_path);

@@ -118,6 +118,17 @@ int TextFileReader::NextUnit() {
 // True when no further line can be read.
 bool TextFileReader::AtEnd() { return PeekUnit() < 0; }
 
+// Whether `line` has outgrown the line limit; if so, the reader is marked
+// as ended on a too long line (nothing further is read) and `line` emptied.
+bool TextFileReader::Outgrown(std::string& line) {
+  if (line_limit_ == 0 || line.size() <= line_limit_) return false;
+  too_long_ = true;
+  eof_ = true;
+  buffer_pos_ = buffer_len_;
+  line.clear();
+  return true;
+}
+
 // Reads one line of an 8-bit or UTF-8 file as bytes; false when the file
 // is at its end before the line starts, or when the line outgrows the line
 // limit (then nothing further is read).
@@ -133,13 +144,7 @@ bool TextFileReader::ReadByteLine(std::string& line) {
     while (stop != end && *stop != '\r' && *stop != '\n') ++stop;
     line.append(begin, stop);
     buffer_pos_ += static_cast<size_t>(stop - begin);
-    if (line_limit_ > 0 && line.size() > line_limit_) {
-      too_long_ = true;
-      eof_ = true;
-      buffer_pos_ = buffer_len_;
-      line.clear();
-      return false;
-    }
+    if (Outgrown(line)) return false;
     if (stop != end) {
       const char ending = *stop;
       ++buffer_pos_;
@@ -163,13 +168,7 @@ bool TextFileReader::ReadUtf16Line(std::string& line) {
     const int unit = NextUnit();
     if (unit < 0) break;
     any = true;
-    if (line_limit_ > 0 && line.size() > line_limit_) {
-      too_long_ = true;
-      eof_ = true;
-      buffer_pos_ = buffer_len_;
-      line.clear();
-      return false;
-    }
+    if (Outgrown(line)) return false;
     if (unit == kCr || unit == kLf) {
       if (unit == kCr && PeekUnit() == kLf) NextUnit();
       break;

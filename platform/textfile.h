@@ -56,6 +56,7 @@ class TextFileReader {
   int PeekUnit();
   bool ReadByteLine(std::string& line);   // Ansi and UTF-8 lines as bytes
   bool ReadUtf16Line(std::string& line);  // UTF-16 LE lines as UTF-8
+  bool Outgrown(std::string& line);       // past the line limit: ends the file
 
   File file_;
   TextEncoding encoding_ = TextEncoding::Ansi;

@@ -38,15 +38,6 @@ std::string ResolveTarget(const std::string& path) {
   return target;
 }
 
-// Pushes the entries of `folder` to the disk; false when it cannot.
-bool SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-  ::close(fd);
-  return ok;
-}
-
 }  // namespace
 
 // An uncommitted write leaves nothing behind (unless a hook stopped it,

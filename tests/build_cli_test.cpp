@@ -2,10 +2,7 @@
 // trips of a demo catalogue through DATANORM and CSV, bad inputs with
 // their messages, a failed run that leaves the old catalogue whole, and
 // the discount file built again from its conditions.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -21,48 +18,16 @@
 #include "pricing/discount_file.h"
 #include "pricing/price.h"
 #include "support/fixture.h"
+#include "support/program_run.h"
 #include "tools/cli/cp850.h"
 
 namespace quendrik {
 namespace {
 
 using cli::AnsiToCp850;
+using testing::ProgramRun;
+using testing::RunProgram;
 using testing::TempFolder;
-
-struct ProgramRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs `program` with `args` (no shell), stdout and stderr into files of `tmp`.
-ProgramRun RunProgram(const TempFolder& tmp, const std::string& program, const std::vector<std::string>& args) {
-  const std::string out_path = tmp.path() + "stdout.txt";
-  const std::string err_path = tmp.path() + "stderr.txt";
-  std::vector<std::string> all = {program};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  ProgramRun run;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-    ADD_FAILURE() << program << " did not end normally";
-    return run;
-  }
-  run.exitCode = WEXITSTATUS(status);
-  run.out = tmp.Read("stdout.txt");
-  run.err = tmp.Read("stderr.txt");
-  return run;
-}
 
 ProgramRun Cli(const TempFolder& tmp, const std::vector<std::string>& args) {
   return RunProgram(tmp, QUENDRIK_CLI_BIN, args);

@@ -1,19 +1,15 @@
 // quendrik-cli, run as a program on a small catalogue: output formats,
 // messages on stderr and exit codes.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/file.h"
 #include "platform/text.h"
 #include "support/fixture.h"
+#include "support/program_run.h"
 
 namespace quendrik {
 namespace {
@@ -24,45 +20,11 @@ using testing::MakeRecord;
 using testing::RecordSpec;
 using testing::TempFolder;
 
-struct CliRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using CliRun = testing::ProgramRun;
 
-// Runs quendrik-cli with `args` (no shell involved), stdout and stderr
-// into files of `tmp`.
+// Runs quendrik-cli with `args`, stdout and stderr into files of `tmp`.
 CliRun RunCli(const TempFolder& tmp, const std::vector<std::string>& args) {
-  const std::string out_path = tmp.path() + "stdout.bin";
-  const std::string err_path = tmp.path() + "stderr.txt";
-  std::vector<std::string> all = {QUENDRIK_CLI_BIN};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  CliRun run;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  if (pid < 0) {
-    ADD_FAILURE() << "fork failed";
-    return run;
-  }
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-    ADD_FAILURE() << "quendrik-cli did not end normally";
-    return run;
-  }
-  run.exitCode = WEXITSTATUS(status);
-  run.out = tmp.Read("stdout.bin");
-  run.err = tmp.Read("stderr.txt");
-  return run;
+  return testing::RunProgram(tmp, QUENDRIK_CLI_BIN, args);
 }
 
 // The catalogue: branch marker "D", groups AB001 (two articles) and AB002
@@ -469,9 +431,7 @@ TEST_F(CliTest, CheckJsonAndMax) {
 // The demo catalogue that quendrik-demo writes is clean.
 TEST_F(CliTest, CheckPassesTheDemoCatalogue) {
   TempFolder demo;
-  const std::string command = std::string("\"") + QUENDRIK_DEMO_BIN + "\" --articles 3000 \"" +
-                              demo.path() + "\" >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(testing::RunProgram(work_, QUENDRIK_DEMO_BIN, {"--articles", "3000", demo.path()}).exitCode, 0);
   const CliRun run = RunCli(work_, {"--catalog", demo.path(), "check", "--discount",
                                     demo.path() + "1234567.ESK"});
   EXPECT_EQ(run.exitCode, 0);

@@ -112,6 +112,28 @@ bool PackField(const std::string& text, bool datanorm, std::string& field, std::
   return true;
 }
 
+// A number with two decimals (`comma`: written with a decimal comma) into
+// `field`, right-aligned in `width` digits; `field` stays as it is for an
+// empty text. A text that is no number, or too large for the width, adds a
+// problem for the field `name`, whose message gives `largest`.
+void NumberField(const std::string& text, bool comma, size_t width, const char* name, const char* largest,
+                 std::string& field, std::vector<FieldProblem>& problems) {
+  std::string digits;
+  switch (ReadNumber(text, 2, comma, width, digits)) {
+    case NumberStatus::Empty:
+      break;
+    case NumberStatus::Ok:
+      field = RightAligned(digits, width);
+      break;
+    case NumberStatus::NotNumber:
+      problems.push_back({name, std::string(name) + " " + Quoted(Trim(text)) + " ist keine Zahl"});
+      break;
+    case NumberStatus::TooLarge:
+      problems.push_back({name, std::string(name) + " " + Quoted(Trim(text)) + " zu groß (höchstens " + largest + ")"});
+      break;
+  }
+}
+
 }  // namespace
 
 // Every field checked; all problems collected before returning.
@@ -178,37 +200,9 @@ bool MakeArticle(const RawArticle& raw, ArticleFields& a, std::vector<FieldProbl
   }
   if (raw.copperMarked) a.priceType = 'K';
 
-  std::string digits;
-  switch (ReadNumber(raw.price, 2, !raw.datanorm, kPriceWidth, digits)) {
-    case NumberStatus::Empty:
-      break;
-    case NumberStatus::Ok:
-      a.priceField = RightAligned(digits, kPriceWidth);
-      break;
-    case NumberStatus::NotNumber:
-      problems.push_back({"Listenpreis", "Listenpreis " + Quoted(Trim(raw.price)) + " ist keine Zahl"});
-      break;
-    case NumberStatus::TooLarge:
-      problems.push_back({"Listenpreis", "Listenpreis " + Quoted(Trim(raw.price)) +
-                                             " zu groß (höchstens 999999,99 Euro)"});
-      break;
-  }
-
+  NumberField(raw.price, !raw.datanorm, kPriceWidth, "Listenpreis", "999999,99 Euro", a.priceField, problems);
   if (a.priceType == 'K') {
-    switch (ReadNumber(raw.copper, 2, !raw.datanorm, kPackWidth, digits)) {
-      case NumberStatus::Empty:
-        break;
-      case NumberStatus::Ok:
-        a.packField = RightAligned(digits, kPackWidth);
-        break;
-      case NumberStatus::NotNumber:
-        problems.push_back({"Kupfergewicht", "Kupfergewicht " + Quoted(Trim(raw.copper)) + " ist keine Zahl"});
-        break;
-      case NumberStatus::TooLarge:
-        problems.push_back({"Kupfergewicht", "Kupfergewicht " + Quoted(Trim(raw.copper)) +
-                                                 " zu groß (höchstens 9999,99 kg)"});
-        break;
-    }
+    NumberField(raw.copper, !raw.datanorm, kPackWidth, "Kupfergewicht", "9999,99 kg", a.packField, problems);
   } else {
     std::string reason;
     if (!PackField(raw.pack, raw.datanorm, a.packField, reason)) {
@@ -472,6 +466,26 @@ void AcceptArticle(Pass& pass, const RawArticle& raw, Entry entry, const std::st
   pass.entries.push_back(entry);
 }
 
+// Keeps one group of the group input, or reports at `line` of `file` why
+// not: a missing or too long code, a too long name, a ";" in the name (the
+// group file may need the semicolon layout) or a code already read.
+void AddGroup(Pass& pass, const std::string& file, int64_t line, const std::string& code,
+              const std::string& group_name) {
+  if (code.empty()) {
+    pass.problems.Add(file, line, "Warengruppe", "Warengruppe fehlt");
+  } else if (code.size() > kGroupMax) {
+    pass.problems.Add(file, line, "Warengruppe", "Warengruppe " + Quoted(code) + " länger als 5 Zeichen");
+  } else if (group_name.size() > kTextMax) {
+    pass.problems.Add(file, line, "Bezeichnung", "Text länger als 40 Zeichen (" + std::to_string(group_name.size()) + ")");
+  } else if (group_name.find(';') != std::string::npos) {
+    pass.problems.Add(file, line, "Bezeichnung", "Semikolon in der Bezeichnung");
+  } else if (const auto it = pass.groups.find(code); it != pass.groups.end()) {
+    pass.problems.Add(file, line, "Warengruppe", "Warengruppe " + Quoted(code) + " doppelt (zuerst in Zeile " + std::to_string(it->second.line) + ")");
+  } else {
+    pass.groups[code] = {group_name, line};
+  }
+}
+
 // Reads DATANORM.WRG: S records, semicolon layout.
 void ReadDatanormGroups(Pass& pass, const std::string& path) {
   LineReader reader;
@@ -500,17 +514,7 @@ void ReadDatanormGroups(Pass& pass, const std::string& path) {
     }
     const std::string code = Trim(Field(f, 3)) + Trim(Field(f, 4));
     const std::string group_name = TrimEnd(Field(f, 5));
-    if (code.empty()) {
-      pass.problems.Add(name, line_number, "Warengruppe", "Warengruppe fehlt");
-    } else if (code.size() > kGroupMax) {
-      pass.problems.Add(name, line_number, "Warengruppe", "Warengruppe " + Quoted(code) + " länger als 5 Zeichen");
-    } else if (group_name.size() > kTextMax) {
-      pass.problems.Add(name, line_number, "Bezeichnung", "Text länger als 40 Zeichen (" + std::to_string(group_name.size()) + ")");
-    } else if (const auto it = pass.groups.find(code); it != pass.groups.end()) {
-      pass.problems.Add(name, line_number, "Warengruppe", "Warengruppe " + Quoted(code) + " doppelt (zuerst in Zeile " + std::to_string(it->second.line) + ")");
-    } else {
-      pass.groups[code] = {group_name, line_number};
-    }
+    AddGroup(pass, name, line_number, code, group_name);
   }
   if (reader.Failed()) pass.problems.AddFatal(name, "Datei kann nicht gelesen werden");
 }
@@ -545,19 +549,7 @@ void ReadCsvGroups(Pass& pass, const std::string& path) {
       const std::string head = NormalName(code);
       if (head == "warengruppe" || head == "code" || head == "wg" || head == "gruppe") continue;
     }
-    if (code.empty()) {
-      pass.problems.Add(name, line_number, "Warengruppe", "Warengruppe fehlt");
-    } else if (code.size() > kGroupMax) {
-      pass.problems.Add(name, line_number, "Warengruppe", "Warengruppe " + Quoted(code) + " länger als 5 Zeichen");
-    } else if (group_name.size() > kTextMax) {
-      pass.problems.Add(name, line_number, "Bezeichnung", "Text länger als 40 Zeichen (" + std::to_string(group_name.size()) + ")");
-    } else if (group_name.find(';') != std::string::npos) {
-      pass.problems.Add(name, line_number, "Bezeichnung", "Semikolon in der Bezeichnung");
-    } else if (const auto it = pass.groups.find(code); it != pass.groups.end()) {
-      pass.problems.Add(name, line_number, "Warengruppe", "Warengruppe " + Quoted(code) + " doppelt (zuerst in Zeile " + std::to_string(it->second.line) + ")");
-    } else {
-      pass.groups[code] = {group_name, line_number};
-    }
+    AddGroup(pass, name, line_number, code, group_name);
   }
   if (reader.Failed()) pass.problems.AddFatal(name, "Datei kann nicht gelesen werden");
 }

@@ -284,6 +284,13 @@ void PrintRows(const CliUi& ui, std::ostream& out) {
   for (const auto& row : ui.rows) out << row[0] << '\t' << row[1] << '\t' << row[2] << '\n';
 }
 
+// `code` once everything written to `out` has reached its reader (flushed);
+// kExitError when `out` failed.
+int Delivered(std::ostream& out, int code) {
+  out.flush();
+  return out ? code : kExitError;
+}
+
 // Writes `bytes` to `out` when `path` is empty, else as the whole content
 // of the file `path` (whole or not at all), or into the pipe or device it
 // names.
@@ -291,8 +298,7 @@ int WriteOutput(const std::string& bytes, const std::string& path, std::ostream&
                 std::ostream& err) {
   if (path.empty()) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    return out ? kExitOk : kExitError;
+    return Delivered(out, kExitOk);
   }
   WriteError error = WriteError::None;
   if (WriteFileWhole(path, bytes, nullptr, &error)) return kExitOk;
@@ -524,9 +530,7 @@ int RunCli(const CliOptions& o, std::ostream& out, std::ostream& err) {
     check.discounts.insert(check.discounts.end(), o.checkDiscounts.begin(), o.checkDiscounts.end());
     check.maxListed = o.maxProblems;
     check.json = o.json;
-    const int code = RunCheck(check, out);
-    out.flush();
-    return out ? code : kExitError;
+    return Delivered(out, RunCheck(check, out));
   }
   if (o.command == Command::BuildCatalog) {
     CatalogBuildOptions build;
@@ -537,9 +541,7 @@ int RunCli(const CliOptions& o, std::ostream& out, std::ostream& err) {
     build.overwrite = o.overwrite;
     build.skipBad = o.skipBad;
     build.csvEncoding = o.encoding;
-    const int code = RunBuildCatalog(build, out, err);
-    out.flush();
-    return out ? code : kExitError;
+    return Delivered(out, RunBuildCatalog(build, out, err));
   }
   if (o.command == Command::BuildDiscount) {
     DiscountBuildOptions build;
@@ -556,9 +558,7 @@ int RunCli(const CliOptions& o, std::ostream& out, std::ostream& err) {
     build.overwrite = o.overwrite;
     build.skipBad = o.skipBad;
     build.csvEncoding = o.encoding;
-    const int code = RunBuildDiscount(build, out, err);
-    out.flush();
-    return out ? code : kExitError;
+    return Delivered(out, RunBuildDiscount(build, out, err));
   }
   CliUi ui(err);
   AppState state;

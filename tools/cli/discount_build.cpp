@@ -13,6 +13,7 @@
 #include "tools/cli/cp850.h"
 #include "tools/cli/input_text.h"
 #include "tools/cli/output_files.h"
+#include "tools/shared/discount_file_writer.h"
 
 namespace quendrik::cli {
 
@@ -49,19 +50,6 @@ std::string Quoted(std::string_view ansi) {
   quoted += AnsiToUtf8(ansi);
   quoted += '"';
   return quoted;
-}
-
-// `text` cut or blank-filled on the right to `width`.
-std::string FitRight(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-// `value` right-aligned in `width` columns.
-std::string RightNumber(int64_t value, size_t width) {
-  std::string digits = std::to_string(value);
-  if (digits.size() < width) digits.insert(0, width - digits.size(), ' ');
-  return digits;
 }
 
 // A discount as hundredths of a percent; `comma`: written in percent with
@@ -352,22 +340,13 @@ std::string DiscountFileBytes(const DiscountBuildOptions& o, int64_t base, const
   header.push_back(format_line);
   header.push_back(Utf8ToAnsi(o.customer));
   header.push_back(Utf8ToAnsi(o.valid));
-  header.push_back(":RABATT");
-  std::string text;
-  for (const std::string& line : header) text += line + "\r\n";
-  for (const Condition& c : in.conditions) {
-    std::string line = FitRight(c.key, 4) + FitRight(c.description, 40) + " " + RightNumber(c.discount, 4);
-    if (c.pack != 0) line += RightNumber(c.pack, 4);
-    text += line + "\r\n";
-  }
-  for (const Special& s : in.specials) {
-    text += "*   ";
-    text += FitRight(s.number, 10);
-    text.append(31, ' ');
-    text += RightNumber(s.netPrice, 8);
-    text += "\r\n";
-  }
-  return text;
+  std::vector<tools::DiscountFileEntry> entries;
+  entries.reserve(in.conditions.size());
+  for (const Condition& c : in.conditions) entries.push_back({c.key, c.description, c.discount, c.pack});
+  std::vector<tools::DiscountFileSpecial> specials;
+  specials.reserve(in.specials.size());
+  for (const Special& s : in.specials) specials.push_back({s.number, s.netPrice});
+  return tools::DiscountFileText(header, entries, specials);
 }
 
 // A header text: one line, not the separator.

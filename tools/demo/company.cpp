@@ -9,6 +9,7 @@
 
 #include "platform/codepage.h"
 #include "tools/demo/demo.h"
+#include "tools/shared/discount_file_writer.h"
 
 namespace quendrik::demo {
 
@@ -22,19 +23,6 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     text += "\r\n";
   }
   return text;
-}
-
-// `text` cut or filled with blanks on the right to `width` bytes.
-std::string FitRight(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-// `value` in decimal, right-aligned in `width` bytes (longer stays whole).
-std::string RightNumber(int64_t value, size_t width) {
-  std::string digits = std::to_string(value);
-  if (digits.size() < width) digits.insert(0, width - digits.size(), ' ');
-  return digits;
 }
 
 // The branch file "Quendrik.dat": marker, company lines, then the branches.
@@ -93,33 +81,25 @@ std::string NoticeFileText() {
                           });
 }
 
-// The demo customer's discount file in the fixed-column body layout:
-// key 1-4, description 5-44, blank 45, discount 46-49, pack discount 50-53;
-// special prices "*" 1-4, article number 5-14, net price 46-53.
+// The demo customer's discount file in the fixed-column body layout: the
+// condition groups with an entry, then the special price candidates.
 std::string DiscountFileText(const CatalogSummary& summary) {
-  std::string text = Utf8ToAnsi(JoinLines({
-      "Haustechnik Brenner GmbH",
-      "Heizung · Sanitär · Klima",
-      "Kunde seit 1998",
-      "Mühlenstraße 12",
-      "31000 Beispielort",
-      "F 300",
-      "1234567",
-      "Stand 01/2027",
-      ":RABATT",
-  }));
+  std::vector<std::string> header;
+  for (const char* line : {"Haustechnik Brenner GmbH", "Heizung · Sanitär · Klima", "Kunde seit 1998",
+                           "Mühlenstraße 12", "31000 Beispielort", "F 300", "1234567", "Stand 01/2027"}) {
+    header.push_back(Utf8ToAnsi(line));
+  }
+  std::vector<tools::DiscountFileEntry> entries;
   for (const ConditionGroupTerms& terms : summary.conditionGroups) {
-    if (!terms.hasEntry) continue;
-    std::string line = FitRight(terms.key, 4) + FitRight(Utf8ToAnsi(terms.description), 40) + " " +
-                       RightNumber(terms.discount, 4);
-    if (terms.packDiscount != 0) line += RightNumber(terms.packDiscount, 4);
-    text += line + "\r\n";
+    if (terms.hasEntry) {
+      entries.push_back({terms.key, Utf8ToAnsi(terms.description), terms.discount, terms.packDiscount});
+    }
   }
+  std::vector<tools::DiscountFileSpecial> specials;
   for (const SpecialPriceCandidate& special : summary.specialPrices) {
-    text += "*   " + FitRight(special.articleNumber, 10) + std::string(30, ' ') + " " +
-            RightNumber(special.netPrice, 8) + "\r\n";
+    specials.push_back({special.articleNumber, special.netPrice});
   }
-  return text;
+  return tools::DiscountFileText(header, entries, specials);
 }
 
 // Appends `value` as `bytes` little-endian bytes.
