@@ -573,11 +573,15 @@ OutputKind Desktop::ChosenOutput() {
   return OutputKind::Order;
 }
 
+// On Wayland a program neither places its windows nor learns where they
+// are: the place reported there is the one the window was given at start,
+// so that the stored place survives a run on Wayland.
 WindowGeometry Desktop::MainWindowGeometry() {
   WindowGeometry g;
   const QRect frame = main_->frameGeometry();
-  g.left = frame.left();
-  g.top = frame.top();
+  const bool placed_by_compositor = QGuiApplication::platformName().startsWith("wayland");
+  g.left = placed_by_compositor ? main_->startPlace.x() : frame.left();
+  g.top = placed_by_compositor ? main_->startPlace.y() : frame.top();
   g.innerHeight = main_->height();
   g.minimised = main_->isMinimized();
   g.maximised = main_->isMaximized();

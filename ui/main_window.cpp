@@ -262,6 +262,7 @@ MainWindow::MainWindow(AppState& state, const QFont& default_font, const QIcon& 
   setMaximumHeight(max_height);
   resize(W, g.innerHeight);
   move(g.left, g.top);
+  startPlace = QPoint(g.left, g.top);
 }
 
 QWidget* MainWindow::BuildSelectionTab() {
