@@ -8,7 +8,11 @@
 // Prints the median and the best of the runs in milliseconds. Runs on Qt's
 // offscreen platform unless QT_QPA_PLATFORM says otherwise. The catalogue
 // folder is $QUENDRIK_BENCH_CATALOG, or a 1,000,000-article demo catalogue
-// written once into the temporary folder.
+// written once into the temporary folder. The first line tells whether a
+// screen reader's side of accessibility is active: it is under X with an
+// AT-SPI bus (at-spi-bus-launcher in a D-Bus session) and
+// QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, never on the offscreen platform.
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -92,6 +96,7 @@ int Run() {
   if (!QTest::qWaitForWindowExposed(main)) return 1;
   QTableWidget* list = main->articleList;
   NullUi quiet;
+  std::printf("accessibility %s\n", QAccessible::isActive() ? "active" : "inactive");
 
   // A whole-catalogue description search: the root selected, the text
   // typed, Return pressed in "Suchtext".

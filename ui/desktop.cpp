@@ -416,33 +416,66 @@ void Desktop::SetSearchOption(bool by_number) {
 }
 
 void Desktop::ClearArticleRows() {
+  pendingArticleRows_.clear();
   const QSignalBlocker block(main_->articleList);
   main_->articleList->setRowCount(0);
 }
 
+// The row is collected and goes into the list with the rest of the
+// listing (PutPendingArticleRows): one insertion, one change notice and
+// one relayout for the listing instead of several per row, which with a
+// screen reader listening are each an accessibility event.
 void Desktop::AppendArticleRow(const std::string& number, const std::string& description,
                                const std::string& price) {
+  if (pendingArticleRows_.empty()) {
+    QTimer::singleShot(0, main_.get(), [this] { PutPendingArticleRows(); });
+  }
+  pendingArticleRows_.push_back({Q(number), Q(description), Q(price)});
+}
+
+// Puts the collected rows at the end of the article list: the rows
+// inserted at once, their cells set without a notice each, then one
+// change notice for the block (which also reaches a screen reader).
+// Nothing to do when no row waits.
+void Desktop::PutPendingArticleRows() {
+  if (pendingArticleRows_.empty()) return;
   QTableWidget* list = main_->articleList;
   const QSignalBlocker block(list);
-  const int row = list->rowCount();
-  list->insertRow(row);
-  list->setItem(row, 0, new QTableWidgetItem(Q(number)));
-  list->setItem(row, 1, new QTableWidgetItem(Q(description)));
-  auto* price_item = new QTableWidgetItem(Q(price));
-  price_item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  list->setItem(row, 2, price_item);
+  const bool updates = list->updatesEnabled();
+  list->setUpdatesEnabled(false);
+  const int first = list->rowCount();
+  const int count = static_cast<int>(pendingArticleRows_.size());
+  list->setRowCount(first + count);
+  QAbstractItemModel* model = list->model();
+  {
+    const QSignalBlocker quiet(model);
+    for (int i = 0; i < count; ++i) {
+      const std::array<QString, 3>& cells = pendingArticleRows_[static_cast<size_t>(i)];
+      list->setItem(first + i, 0, new QTableWidgetItem(cells[0]));
+      list->setItem(first + i, 1, new QTableWidgetItem(cells[1]));
+      auto* price_item = new QTableWidgetItem(cells[2]);
+      price_item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      list->setItem(first + i, 2, price_item);
+    }
+  }
+  pendingArticleRows_.clear();
+  Q_EMIT model->dataChanged(model->index(first, 0), model->index(first + count - 1, 2));
+  list->setUpdatesEnabled(updates);
 }
 
 void Desktop::SetArticlePrice(int row, const std::string& price) {
+  PutPendingArticleRows();
   if (QTableWidgetItem* item = main_->articleList->item(row, 2)) item->setText(Q(price));
 }
 
 int Desktop::SelectedArticleRow() {
+  PutPendingArticleRows();
   const QList<QTableWidgetItem*> selected = main_->articleList->selectedItems();
   return selected.isEmpty() ? -1 : selected.front()->row();
 }
 
 void Desktop::SelectArticleRow(int row) {
+  PutPendingArticleRows();
   QTableWidget* list = main_->articleList;
   const QSignalBlocker block(list);
   list->selectRow(row);
@@ -450,6 +483,7 @@ void Desktop::SelectArticleRow(int row) {
 }
 
 void Desktop::FitPriceColumn() {
+  PutPendingArticleRows();
   main_->articleList->resizeColumnToContents(2);
 }
 
@@ -539,11 +573,15 @@ OutputKind Desktop::ChosenOutput() {
   return OutputKind::Order;
 }
 
+// On Wayland a program neither places its windows nor learns where they
+// are: the place reported there is the one the window was given at start,
+// so that the stored place survives a run on Wayland.
 WindowGeometry Desktop::MainWindowGeometry() {
   WindowGeometry g;
   const QRect frame = main_->frameGeometry();
-  g.left = frame.left();
-  g.top = frame.top();
+  const bool placed_by_compositor = QGuiApplication::platformName().startsWith("wayland");
+  g.left = placed_by_compositor ? main_->startPlace.x() : frame.left();
+  g.top = placed_by_compositor ? main_->startPlace.y() : frame.top();
   g.innerHeight = main_->height();
   g.minimised = main_->isMinimized();
   g.maximised = main_->isMaximized();

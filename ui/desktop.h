@@ -12,11 +12,13 @@
 #include <QObject>
 #include <QProcess>
 class QTranslator;
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "app/dispatch.h"
 #include "app/state.h"
@@ -151,6 +153,7 @@ class Desktop : public QObject, public UserInterface {
   void KeepModalAboveDetails(QObject* watched, bool shown);
   void PostClipboardArticleLater();
   std::optional<std::optional<std::string>> ScriptedFileName(const std::string& title);
+  void PutPendingArticleRows();
   AppState& state_;
   QFont defaultFont_;
   QFont fixedFont_;
@@ -164,6 +167,10 @@ class Desktop : public QObject, public UserInterface {
   std::vector<UiEvent> focusWaiting_;  // focus events of the running dispatch
   std::set<QObject*> modalsAboveDetails_;  // shown while the details were on top
   bool waitCursor_ = false;
+  // Rows of the listing being filled (number, description, price), not
+  // yet in the article list; they go in together, at the latest when
+  // control returns to the event loop.
+  std::vector<std::array<QString, 3>> pendingArticleRows_;
 };
 
 }  // namespace quendrik::ui

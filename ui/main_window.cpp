@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QScreen>
@@ -21,6 +22,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
 
 #include "app/contacts.h"
 #include "pricing/discount_file.h"
@@ -61,16 +64,52 @@ class BorderFrame : public QFrame {
   }
 };
 
+// The last status field: its label reaches `borrow` pixels back into the
+// field before it (which holds a short left-aligned text) and its own span
+// is the contents rectangle. The text is centred on that span; a text
+// wider than the span moves left into the borrowed room just as far as it
+// must to stay whole (the longest order summaries are a few pixels wider
+// than a third of the window).
+class SpanField : public QLabel {
+ public:
+  SpanField(QWidget* parent, int borrow) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setContentsMargins(borrow, 0, 0, 0);
+  }
+
+  // The room the text needs: the borrowed margin is room the text may use.
+  QSize sizeHint() const override {
+    QSize size = QLabel::sizeHint();
+    size.rwidth() -= contentsMargins().left();
+    return size;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QRect span = contentsRect();
+    const int need = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text())));
+    int left = span.left() + (span.width() - need) / 2;
+    left = std::max(0, std::min(left, span.left() + span.width() - need));
+    const QRect room(left, span.top(), std::min(need, width() - left), span.height());
+    style()->drawItemText(&painter, room, Qt::AlignHCenter | Qt::AlignVCenter, palette(),
+                          isEnabled(), text(), foregroundRole());
+  }
+};
+
 // The status bar with its fields side by side at their fixed widths, from
 // the left edge, without the spacing, margins and item frames that
 // QStatusBar's own layout puts between the widgets it manages. The last
-// field takes what the widths leave over at the right.
+// field takes what the widths leave over at the right, and its label may
+// draw over the last `borrow` pixels of the field before it.
 class FieldStatusBar : public QStatusBar {
  public:
-  explicit FieldStatusBar(std::vector<int> widths) : widths_(std::move(widths)) {
+  FieldStatusBar(std::vector<int> widths, int borrow)
+      : widths_(std::move(widths)), borrow_(borrow) {
     setSizeGripEnabled(false);
     for (size_t i = 0; i < widths_.size(); ++i) {
-      auto* field = new QLabel(this);
+      const bool last = i + 1 == widths_.size();
+      QLabel* field = last ? new SpanField(this, borrow_) : new QLabel(this);
       field->setIndent(0);
       field->setMargin(0);
       fields.push_back(field);
@@ -92,13 +131,15 @@ class FieldStatusBar : public QStatusBar {
     for (size_t i = 0; i < fields.size(); ++i) {
       const bool last = i + 1 == fields.size();
       const int w = last ? std::max(widths_[i], width() - x) : widths_[i];
-      fields[i]->setGeometry(x, 0, w, height());
+      const int borrow = last ? borrow_ : 0;
+      fields[i]->setGeometry(x - borrow, 0, w + borrow, height());
       x += widths_[i];
     }
   }
 
  private:
   std::vector<int> widths_;
+  int borrow_;
 };
 
 QFrame* MakeFrame(QWidget* parent, int x, int y, int w, int h) {
@@ -221,6 +262,7 @@ MainWindow::MainWindow(AppState& state, const QFont& default_font, const QIcon& 
   setMaximumHeight(max_height);
   resize(W, g.innerHeight);
   move(g.left, g.top);
+  startPlace = QPoint(g.left, g.top);
 }
 
 QWidget* MainWindow::BuildSelectionTab() {
@@ -496,7 +538,8 @@ void MainWindow::BuildMenus() {
 
 void MainWindow::BuildStatusBar() {
   const int W = widths_.window;
-  auto* bar = new FieldStatusBar({W / 6, W / 6, W / 6, W / 6, W / 3});
+  // The duration field holds at most a few digits and "ms" at its left.
+  auto* bar = new FieldStatusBar({W / 6, W / 6, W / 6, W / 6, W / 3}, W / 24);
   setStatusBar(bar);
   // What each field tells, for screen readers; the text itself is the
   // field's accessible name.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <array>
 #include <functional>
 #include <map>
@@ -83,6 +84,8 @@ class MainWindow : public QMainWindow {
   QComboBox* contactCombo = nullptr;
   LinkTextEdit* contactEditor = nullptr;
   std::array<QLabel*, 5> statusFields{};
+  // The outer place the window was given when it was built.
+  QPoint startPlace;
   // The tree item of every entry of the group tree (index = entry).
   std::vector<QTreeWidgetItem*> treeItems;
 

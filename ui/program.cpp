@@ -4,6 +4,8 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/session_end.h"
 #include "app/shutdown.h"
@@ -16,6 +18,34 @@
 #include "ui/single_instance.h"
 
 namespace quendrik::ui {
+
+namespace {
+
+// The platform chosen for the program when the user chose none: the X
+// server (XWayland on a Wayland desktop) whenever there is one, Wayland
+// only without it. A Wayland client hears of a clipboard change only while
+// it is the active program, cannot keep a window above the others, cannot
+// be brought forward by a second start and cannot place its window; as an
+// X client it can do all four. Returns argv unchanged when the user chose
+// a platform (QT_QPA_PLATFORM, -platform) or no X display is named, else
+// argv with "-platform xcb;wayland" after the program's name.
+std::vector<char*> PlatformArguments(int argc, char** argv) {
+  std::vector<char*> arguments(argv, argv + argc);
+  static char option[] = "-platform";
+  static char platforms[] = "xcb;wayland";
+  bool chosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "-platform" || argument == "--platform") chosen = true;
+  }
+  if (!chosen && !qEnvironmentVariableIsEmpty("DISPLAY") && argc >= 1) {
+    arguments.insert(arguments.begin() + 1, {option, platforms});
+  }
+  arguments.push_back(nullptr);
+  return arguments;
+}
+
+}  // namespace
 
 bool StartDesktop(AppState& state, Desktop& desktop, SingleInstance& instance,
                   const std::string& argument) {
@@ -79,7 +109,9 @@ void EndDesktop(AppState& state, Desktop& desktop, bool ended_by_signal) {
 
 int RunProgram(int argc, char** argv,
                const std::function<void(AppState&, Desktop&)>& after_start) {
-  QApplication app(argc, argv);
+  std::vector<char*> platform_arguments = PlatformArguments(argc, argv);
+  int platform_argc = static_cast<int>(platform_arguments.size()) - 1;
+  QApplication app(platform_argc, platform_arguments.data());
   QApplication::setApplicationName("Quendrik Preisliste");
   QGuiApplication::setDesktopFileName("quendrik-preisliste");
   QApplication::setQuitOnLastWindowClosed(false);

@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +21,7 @@
 #include <QTimer>
 
 #include "gui/gui_fixture.h"
+#include "orders/order_list.h"
 #include "ui/about_box.h"
 #include "ui/link_text.h"
 #include "ui/qt_text.h"
@@ -136,16 +139,68 @@ TEST_F(FontsAndTextsTest, TheStatusFieldsSitAtTheirWidthsAndTheSummaryIsCentred)
   const int widths[5] = {W / 6, W / 6, W / 6, W / 6, W / 3};
   int x = 0;
   for (size_t i = 0; i < 5; ++i) {
+    // The field's own span: its label's contents (the last label reaches
+    // back over the end of the field before it).
     QLabel* field = Main()->statusFields[i];
-    const QPoint at = field->mapTo(Main(), QPoint(0, 0));
+    const QRect span = field->contentsRect();
+    const QPoint at = field->mapTo(Main(), span.topLeft());
     EXPECT_EQ(at.x(), x) << "field " << i;
-    EXPECT_GE(field->width(), widths[i]) << "field " << i;
-    EXPECT_LE(at.x() + field->width(), W) << "field " << i;
+    EXPECT_GE(span.width(), widths[i]) << "field " << i;
+    EXPECT_LE(at.x() + span.width(), W) << "field " << i;
     x += widths[i];
   }
-  EXPECT_EQ(Main()->statusFields[4]->width(), W - x + widths[4]);
+  EXPECT_EQ(Main()->statusFields[4]->contentsRect().width(), W - x + widths[4]);
   EXPECT_TRUE(Main()->statusFields[4]->alignment() & Qt::AlignHCenter);
   EXPECT_TRUE(Main()->statusFields[3]->alignment() & Qt::AlignLeft);
+}
+
+// The columns of `label`, as drawn, that hold ink (dark pixels): first
+// and last, or -1 and -1 when it draws nothing.
+std::pair<int, int> InkColumns(QLabel* label) {
+  const QImage image = label->grab().toImage();
+  int first = -1, last = -1;
+  for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < image.height(); ++y) {
+      if (qGray(image.pixel(x, y)) < 128) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  }
+  return {first, last};
+}
+
+// The longest order summaries the total can reach (just under ten million
+// euros) stay whole at the window's own width: the text's exact advance
+// within the last field's label, its ink clear of the label's edges, and
+// centred on the field's own span whenever it fits there.
+TEST_F(FontsAndTextsTest, TheLongestOrderSummariesStayWholeInTheirField) {
+  struct Case {
+    size_t lines;
+    int64_t total;
+  };
+  const Case cases[] = {{1, 999999048}, {2, 999999130}, {2, 999999999},
+                        {99, 999999130}, {99, 999999999}, {3, 123456}};
+  QLabel* field = Main()->statusFields[4];
+  const QRect span = field->contentsRect();
+  for (const Case& c : cases) {
+    const std::string summary = OrderSummary(c.lines, c.total);
+    desktop->SetStatusField(4, summary);
+    QApplication::processEvents();
+    const QFontMetricsF metrics(field->font());
+    const double need = metrics.horizontalAdvance(field->text());
+    EXPECT_LE(need, field->width()) << summary;
+    EXPECT_LE(field->sizeHint().width(), field->width()) << summary;
+    const auto [first, last] = InkColumns(field);
+    EXPECT_GT(first, 0) << summary;
+    EXPECT_LT(last, field->width() - 1) << summary;
+    if (need <= span.width()) {
+      const int before = first - span.left();
+      const int after = span.left() + span.width() - 1 - last;
+      EXPECT_NEAR(before, after, 2) << summary;
+    }
+  }
 }
 
 // The context menu of a text field and the open dialog in German; the

@@ -205,6 +205,36 @@ TEST_F(MainWindowTest, ListingByButtonDoubleClickAndReturn) {
   EXPECT_EQ(Status(0), "Gruppe: 3");
 }
 
+// Rows appended through the screen seam go into the list together: when
+// the listing asks about the list (here the price column's fit), or else
+// when control returns to the event loop; a new listing starts empty.
+TEST_F(MainWindowTest, AppendedArticleRowsReachTheListTogether) {
+  ListValves();
+  desktop->ClearArticleRows();
+  EXPECT_EQ(Articles()->rowCount(), 0);
+  desktop->AppendArticleRow("120.4711", "Kugelhahn DN 15", "12,34 ");
+  desktop->AppendArticleRow("120.4712", "Kugelhahn DN 20", "1.234,56*");
+  desktop->FitPriceColumn();
+  ASSERT_EQ(Articles()->rowCount(), 2);
+  EXPECT_EQ(S(Articles()->item(1, 0)->text()), "120.4712");
+  EXPECT_EQ(S(Articles()->item(1, 1)->text()), "Kugelhahn DN 20");
+  EXPECT_EQ(S(Articles()->item(1, 2)->text()), "1.234,56*");
+  EXPECT_TRUE(Articles()->item(1, 2)->textAlignment() & Qt::AlignRight);
+  EXPECT_GE(Articles()->columnWidth(2),
+            Articles()->fontMetrics().horizontalAdvance("1.234,56*"));
+
+  desktop->AppendArticleRow("310.0042", "Kabel NYM 3x1,5", "");
+  QApplication::processEvents();
+  ASSERT_EQ(Articles()->rowCount(), 3);
+  EXPECT_EQ(S(Articles()->item(2, 0)->text()), "310.0042");
+
+  desktop->ClearArticleRows();
+  desktop->AppendArticleRow("120.4713", "Kugelhahn DN 25", "");
+  desktop->SelectArticleRow(0);
+  ASSERT_EQ(Articles()->rowCount(), 1);
+  EXPECT_EQ(desktop->SelectedArticleRow(), 0);
+}
+
 TEST_F(MainWindowTest, TabChangesClearTheRowCountExceptOnTheList) {
   ListValves();
   Main()->tabs->setCurrentIndex(2);
