@@ -17,7 +17,10 @@ run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DQUENDRIK_WERROR=ON "$@"
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs")
+  # The window manager tests depend on the timing of a real X server and
+  # window manager outside the program; one that fails is run once more.
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" -LE window_manager &&
+    ctest --output-on-failure -L window_manager --repeat until-pass:2)
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=Release
