@@ -268,6 +268,42 @@ TEST_F(BuildCliTest, SkipBadLeavesOutBadLinesWithAWarning) {
   EXPECT_EQ(AnsiToUtf8(target.Read("Wgruppen.str")).substr(0, 17), "00001" "10101" "Kühler");
 }
 
+// Text said to be UTF-8 (--encoding utf8) that is not, for instance a
+// table saved in Windows-1252, is named per line instead of turning every
+// umlaut into "?"; nothing is written.
+TEST_F(BuildCliTest, TextThatIsNotUtf8IsNamedWhenUtf8IsGiven) {
+  const std::string articles_ok = "Artikelnummer;Bezeichnung 1;Listenpreis;Warengruppe\r\n100.0001;Kessel;5;10101\r\n";
+  struct Case {
+    const char* name;
+    std::string articles;
+    std::string groups;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"article table", "Artikelnummer;Bezeichnung 1;Listenpreis;Warengruppe\r\n100.0001;Kessel;5;10101\r\n"
+                        "100.0002;\xDC" "bergangsst\xFC" "ck;5;10101\r\n",
+       "10101;Kessel\r\n", "artikel.csv, Zeile 3, Zeile: Fehler: Text ist kein UTF-8"},
+      {"group table", articles_ok, "10101;K\xFChler\r\n", "gruppen.csv, Zeile 1, Zeile: Fehler: Text ist kein UTF-8"},
+  };
+  for (const Case& c : cases) {
+    in_.Write("artikel.csv", c.articles);
+    in_.Write("gruppen.csv", c.groups);
+    TempFolder target;
+    const ProgramRun run = Cli(work_, {"--catalog", target.path(), "build-catalog", "--encoding", "utf8", "--csv",
+                                in_.path() + "artikel.csv", "--groups", in_.path() + "gruppen.csv"});
+    EXPECT_EQ(run.exitCode, 2) << c.name << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << "\n" << run.err;
+    EXPECT_TRUE(Names(target.path()).empty()) << c.name;
+  }
+  in_.Write("k.csv", "A1;5;Kupferrohr \xD8 12\r\n");
+  const std::string out = work_.path() + "k.ESK";
+  const ProgramRun run = Cli(work_, {"build-discount", "--customer", "1234567", "--out", out, "--encoding", "utf8",
+                              "--conditions", in_.path() + "k.csv"});
+  EXPECT_EQ(run.exitCode, 2) << run.err;
+  EXPECT_NE(run.err.find("k.csv, Zeile 1, Zeile: Fehler: Text ist kein UTF-8"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 // The old catalogue stays whole: without --overwrite nothing is touched;
 // when the second rename fails (Wgruppen.str is a folder) the first file
 // gets its old content back.

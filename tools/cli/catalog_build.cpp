@@ -539,6 +539,10 @@ void ReadCsvGroups(Pass& pass, const std::string& path) {
       utf8 = pass.options.csvEncoding != 2;
     }
     if (TrimBlanks(raw_line).empty()) continue;
+    if (utf8 && pass.options.csvEncoding != 2 && !IsUtf8(raw_line)) {
+      pass.problems.Add(name, line_number, "Zeile", kNotUtf8Text);
+      continue;
+    }
     if (!SplitCsvRow(raw_line, row) || row.size() < 2) {
       pass.problems.Add(name, line_number, "Zeile", "Zeile nicht lesbar (erwartet: Code;Bezeichnung)");
       continue;
@@ -658,6 +662,11 @@ void ScanCsv(Pass& pass, const std::string& path) {
       if (pass.options.csvEncoding == 0) pass.csvUtf8 = true;
     }
     if (TrimBlanks(raw_line).empty()) continue;
+    if (pass.csvUtf8 && pass.options.csvEncoding != 2 && !IsUtf8(raw_line)) {
+      pass.problems.Add(counts.name, line_number, "Zeile", kNotUtf8Text);
+      if (header) break;
+      continue;
+    }
     if (!SplitCsvRow(raw_line, row)) {
       pass.problems.Add(counts.name, line_number, "Zeile", "Zeile nicht lesbar (Anführungszeichen nicht geschlossen)");
       if (header) break;

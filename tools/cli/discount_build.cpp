@@ -282,6 +282,10 @@ void ReadConditionTable(const std::string& path, int encoding, Inputs& in, Probl
   std::vector<std::string> row;
   std::string reason;
   ForEachLine(path, problems, [&](std::string_view line, int64_t n) {
+    if (encoding == 1 && !IsUtf8(line)) {
+      problems.Add(file, n, "Zeile", kNotUtf8Text);
+      return;
+    }
     if (!SplitCsvRow(line, row) || row.size() < 2) {
       problems.Add(file, n, "Zeile", "Zeile nicht lesbar (erwartet: Konditionsgruppe;Rabatt)");
       return;
@@ -311,6 +315,10 @@ void ReadSpecialTable(const std::string& path, int encoding, Inputs& in, Problem
   std::vector<std::string> row;
   std::string reason;
   ForEachLine(path, problems, [&](std::string_view line, int64_t n) {
+    if (encoding == 1 && !IsUtf8(line)) {
+      problems.Add(file, n, "Zeile", kNotUtf8Text);
+      return;
+    }
     if (!SplitCsvRow(line, row) || row.size() < 2) {
       problems.Add(file, n, "Zeile", "Zeile nicht lesbar (erwartet: Artikelnummer;Nettopreis)");
       return;

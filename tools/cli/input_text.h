@@ -68,6 +68,10 @@ bool SplitCsvRow(std::string_view line, std::vector<std::string>& fields);
 // Whether `bytes` are well-formed UTF-8 (ASCII included).
 bool IsUtf8(std::string_view bytes);
 
+// The problem named for a line of a table read as UTF-8 (given so, or
+// marked by a byte-order mark) whose bytes are not well-formed UTF-8.
+inline constexpr const char* kNotUtf8Text = "Text ist kein UTF-8 (Windows-1252? dann --encoding cp1252)";
+
 // CSV text as Windows-1252 bytes: UTF-8 when `utf8` is set or the text is
 // well-formed UTF-8 with a byte above 0x7F, Windows-1252 otherwise.
 std::string CsvTextToAnsi(std::string_view text, bool utf8);
