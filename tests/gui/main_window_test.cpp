@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 
 #include "gui/gui_fixture.h"
+#include "support/program_run.h"
 #include "ui/link_text.h"
 #include "ui/qt_text.h"
 
@@ -548,6 +549,29 @@ TEST_F(GuiTest, AStoredPlaceOnTheScreenIsKept) {
 
 namespace quendrik::testing {
 namespace {
+
+// The contact tab's first address text, drawn from the top of its box,
+// ends above the text of the mail link that the fixed layout places
+// inside that box, also for the demo catalogue's branch file.
+TEST_F(GuiTest, TheFirstAddressEndsAboveTheMailLink) {
+  TempFolder demo;
+  const ProgramRun run = RunProgram(folder, QUENDRIK_DEMO_BIN, {"--articles", "20", demo.path()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  CatalogueFiles files = SampleCatalogue();
+  files.branch = demo.Read("Quendrik.dat");
+  ASSERT_TRUE(Start(files));
+  QLabel* mail = Find<QLabel>("MailLink");
+  ASSERT_NE(mail, nullptr);
+  QLabel* address = nullptr;
+  for (QLabel* label : mail->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    if (label != mail && label->y() < mail->y()) address = label;
+  }
+  ASSERT_NE(address, nullptr);
+  const QRect used = address->fontMetrics().boundingRect(
+      QRect(0, 0, address->width(), 1000), Qt::AlignHCenter | Qt::TextWordWrap, address->text());
+  const int link_text_top = mail->y() + (mail->height() - mail->fontMetrics().height()) / 2;
+  EXPECT_LE(address->y() + used.height(), link_text_top) << S(address->text());
+}
 
 TEST_F(MainWindowTest, ControlsInsideFramesKeepTheWindowsFont) {
   for (const char* name : {"SearchText", "SearchButton", "ListButton", "CreateButton", "BranchCombo"}) {

@@ -33,7 +33,7 @@ std::string BranchFileText() {
       "Haustechnik · Kälte · Elektro",
       "mailto:bestellung@quendrik-grosshandel.example",
       "https://www.quendrik-grosshandel.example",
-      "Zentrale^Quendrik Großhandel GmbH & Co. KG^Hafenweg 7^21000 Nordstadt^Tel. 040 1000-0",
+      "Quendrik Großhandel GmbH & Co. KG^Hafenweg 7, 21000 Nordstadt^Tel. 040 1000-0",
       "Bestellannahme^Mo.–Fr. 7:00–17:00 Uhr^Sa. 8:00–12:00 Uhr^Fax 040 1000-99",
       "[Verkaufshaeuser]",
       "Verkaufshaus Nordstadt,Hafenweg 7,21000 Nordstadt,040 1111",
