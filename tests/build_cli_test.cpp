@@ -304,6 +304,50 @@ TEST_F(BuildCliTest, TextThatIsNotUtf8IsNamedWhenUtf8IsGiven) {
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// A byte-order mark makes a table UTF-8 without --encoding, for every table:
+// a later line in Windows-1252 is named, not read as 8-bit text.
+TEST_F(BuildCliTest, TableWithByteOrderMarkIsReadAsUtf8) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string articles = "Artikelnummer;Bezeichnung 1;Listenpreis;Warengruppe\r\n100.0001;Kessel;5;10101\r\n";
+  struct Case {
+    const char* name;
+    std::string articles, groups, conditions, specials;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"group table", articles, bom + "10101;Kessel\r\n10102;K\xFChler\r\n", "", "",
+       "gruppen.csv, Zeile 2, Zeile: Fehler: Text ist kein UTF-8"},
+      {"conditions table", "", "", bom + "A1;5;Rohr\r\nA2;5;Kupferrohr \xD8 12\r\n", "",
+       "k.csv, Zeile 2, Zeile: Fehler: Text ist kein UTF-8"},
+      {"special price table", "", "", "", bom + "100.0001;5,00\r\n100.0002\xB2;5,00\r\n",
+       "s.csv, Zeile 2, Zeile: Fehler: Text ist kein UTF-8"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args;
+    const std::string out = work_.path() + "k.ESK";
+    TempFolder target;
+    if (!c.groups.empty()) {
+      in_.Write("artikel.csv", c.articles);
+      in_.Write("gruppen.csv", c.groups);
+      args = {"--catalog", target.path(), "build-catalog", "--csv", in_.path() + "artikel.csv",
+              "--groups", in_.path() + "gruppen.csv"};
+    } else {
+      args = {"build-discount", "--customer", "1234567", "--out", out};
+      in_.Write("k.csv", c.conditions.empty() ? "A1;5\r\n" : c.conditions);
+      args.insert(args.end(), {"--conditions", in_.path() + "k.csv"});
+      if (!c.specials.empty()) {
+        in_.Write("s.csv", c.specials);
+        args.insert(args.end(), {"--special-prices", in_.path() + "s.csv"});
+      }
+    }
+    const ProgramRun run = Cli(work_, args);
+    EXPECT_EQ(run.exitCode, 2) << c.name << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << "\n" << run.err;
+    EXPECT_TRUE(Names(target.path()).empty()) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
+  }
+}
+
 // The old catalogue stays whole: without --overwrite nothing is touched;
 // when the second rename fails (Wgruppen.str is a folder) the first file
 // gets its old content back.

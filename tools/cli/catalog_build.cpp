@@ -488,74 +488,39 @@ void AddGroup(Pass& pass, const std::string& file, int64_t line, const std::stri
 
 // Reads DATANORM.WRG: S records, semicolon layout.
 void ReadDatanormGroups(Pass& pass, const std::string& path) {
-  LineReader reader;
   const std::string name = FilePart(path);
-  if (!reader.Open(path)) {
-    pass.problems.AddFatal(name, "Datei kann nicht geöffnet werden");
-    return;
-  }
-  std::string_view raw_line;
-  int64_t offset = 0;
-  int64_t line_number = 0;
   std::vector<std::string_view> f;
-  while (reader.Next(raw_line, offset)) {
-    ++line_number;
+  ForEachLine(path, pass.problems, [&](std::string_view raw_line, int64_t line_number) {
     const std::string line = Cp850ToAnsi(raw_line);
-    if (TrimBlanks(line).empty() || line == "\x1A") continue;
-    if (line[0] != 'S') continue;  // V and other kinds carry no groups
+    if (line[0] != 'S') return;  // V and other kinds carry no groups
     if (!IsSemicolonLine(line)) {
       pass.problems.Add(name, line_number, "Satz", "S-Satz nicht im Semikolon-Format");
-      continue;
+      return;
     }
     SplitSemicolons(line, f);
     if (f.size() < 5) {
       pass.problems.Add(name, line_number, "Satz", "S-Satz mit " + std::to_string(f.size()) + " statt 5 Feldern");
-      continue;
+      return;
     }
     const std::string code = Trim(Field(f, 3)) + Trim(Field(f, 4));
     const std::string group_name = TrimEnd(Field(f, 5));
     AddGroup(pass, name, line_number, code, group_name);
-  }
-  if (reader.Failed()) pass.problems.AddFatal(name, "Datei kann nicht gelesen werden");
+  });
 }
 
 // Reads the group table: code;name, an optional header row.
 void ReadCsvGroups(Pass& pass, const std::string& path) {
-  LineReader reader;
   const std::string name = FilePart(path);
-  if (!reader.Open(path)) {
-    pass.problems.AddFatal(name, "Datei kann nicht geöffnet werden");
-    return;
-  }
-  std::string_view raw_line;
-  int64_t offset = 0;
-  int64_t line_number = 0;
-  bool utf8 = pass.options.csvEncoding == 1;
-  std::vector<std::string> row;
-  while (reader.Next(raw_line, offset)) {
-    ++line_number;
-    if (line_number == 1 && raw_line.substr(0, 3) == "\xEF\xBB\xBF") {
-      raw_line.remove_prefix(3);
-      utf8 = pass.options.csvEncoding != 2;
-    }
-    if (TrimBlanks(raw_line).empty()) continue;
-    if (utf8 && pass.options.csvEncoding != 2 && !IsUtf8(raw_line)) {
-      pass.problems.Add(name, line_number, "Zeile", kNotUtf8Text);
-      continue;
-    }
-    if (!SplitCsvRow(raw_line, row) || row.size() < 2) {
-      pass.problems.Add(name, line_number, "Zeile", "Zeile nicht lesbar (erwartet: Code;Bezeichnung)");
-      continue;
-    }
-    const std::string code = Trim(CsvTextToAnsi(row[0], utf8 && pass.options.csvEncoding != 2));
-    const std::string group_name = TrimEnd(CsvTextToAnsi(row[1], utf8 && pass.options.csvEncoding != 2));
-    if (line_number == 1) {
-      const std::string head = NormalName(code);
-      if (head == "warengruppe" || head == "code" || head == "wg" || head == "gruppe") continue;
-    }
-    AddGroup(pass, name, line_number, code, group_name);
-  }
-  if (reader.Failed()) pass.problems.AddFatal(name, "Datei kann nicht gelesen werden");
+  ForEachCsvRow(path, pass.options.csvEncoding, pass.problems, "Code;Bezeichnung",
+                [&](std::vector<std::string>& row, int64_t line_number) {
+                  const std::string code = Trim(row[0]);
+                  const std::string group_name = TrimEnd(row[1]);
+                  if (line_number == 1) {
+                    const std::string head = NormalName(code);
+                    if (head == "warengruppe" || head == "code" || head == "wg" || head == "gruppe") return;
+                  }
+                  AddGroup(pass, name, line_number, code, group_name);
+                });
 }
 
 // First pass over one DATANORM article file. An A record waits for a B

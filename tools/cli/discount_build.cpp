@@ -134,27 +134,6 @@ void AddSpecial(Inputs& in, ProblemList& problems, const std::string& file, Spec
   }
 }
 
-// Lines of a file with their numbers; false when it cannot be opened.
-template <typename Visit>
-bool ForEachLine(const std::string& path, ProblemList& problems, Visit visit) {
-  LineReader reader;
-  if (!reader.Open(path)) {
-    problems.AddFatal(FilePart(path), "Datei kann nicht geöffnet werden");
-    return false;
-  }
-  std::string_view line;
-  int64_t offset = 0;
-  int64_t number = 0;
-  while (reader.Next(line, offset)) {
-    ++number;
-    if (number == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
-    if (TrimBlanks(line).empty() || line == "\x1A") continue;
-    visit(line, number);
-  }
-  if (reader.Failed()) problems.AddFatal(FilePart(path), "Datei kann nicht gelesen werden");
-  return true;
-}
-
 // DATANORM.RAB: R records.
 void ReadRab(const std::string& path, Inputs& in, ProblemList& problems) {
   const std::string file = FilePart(path);
@@ -279,18 +258,8 @@ bool IsHeader(const std::string& first_cell) {
 void ReadConditionTable(const std::string& path, int encoding, Inputs& in, ProblemList& problems) {
   const std::string file = FilePart(path);
   std::map<std::string, int64_t> seen;
-  std::vector<std::string> row;
   std::string reason;
-  ForEachLine(path, problems, [&](std::string_view line, int64_t n) {
-    if (encoding == 1 && !IsUtf8(line)) {
-      problems.Add(file, n, "Zeile", kNotUtf8Text);
-      return;
-    }
-    if (!SplitCsvRow(line, row) || row.size() < 2) {
-      problems.Add(file, n, "Zeile", "Zeile nicht lesbar (erwartet: Konditionsgruppe;Rabatt)");
-      return;
-    }
-    for (std::string& cell : row) cell = encoding == 2 ? cell : CsvTextToAnsi(cell, encoding == 1);
+  ForEachCsvRow(path, encoding, problems, "Konditionsgruppe;Rabatt", [&](std::vector<std::string>& row, int64_t n) {
     if (n == 1 && IsHeader(row[0])) return;
     Condition c;
     c.line = n;
@@ -312,18 +281,8 @@ void ReadConditionTable(const std::string& path, int encoding, Inputs& in, Probl
 void ReadSpecialTable(const std::string& path, int encoding, Inputs& in, ProblemList& problems,
                       std::map<std::string, std::string>& seen) {
   const std::string file = FilePart(path);
-  std::vector<std::string> row;
   std::string reason;
-  ForEachLine(path, problems, [&](std::string_view line, int64_t n) {
-    if (encoding == 1 && !IsUtf8(line)) {
-      problems.Add(file, n, "Zeile", kNotUtf8Text);
-      return;
-    }
-    if (!SplitCsvRow(line, row) || row.size() < 2) {
-      problems.Add(file, n, "Zeile", "Zeile nicht lesbar (erwartet: Artikelnummer;Nettopreis)");
-      return;
-    }
-    for (std::string& cell : row) cell = encoding == 2 ? cell : CsvTextToAnsi(cell, encoding == 1);
+  ForEachCsvRow(path, encoding, problems, "Artikelnummer;Nettopreis", [&](std::vector<std::string>& row, int64_t n) {
     if (n == 1 && IsHeader(row[0])) return;
     Special s;
     s.line = n;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/system.h"
+#include "platform/text.h"
 
 namespace quendrik::cli {
 
@@ -114,5 +116,65 @@ class ProblemList {
   int64_t count_ = 0;
   bool fatal_ = false;
 };
+
+// Calls `visit(line, number)` for every line of `path` that is not blank and
+// not a lone end-of-file byte 0x1A, with its 1-based line number; a UTF-8
+// byte-order mark before the first line is left out, and `marked` (when
+// given) is set before that line is visited. A file that cannot be opened
+// or read is a fatal problem; false when it cannot be opened.
+template <typename Visit>
+bool ForEachLine(const std::string& path, ProblemList& problems, Visit visit, bool* marked = nullptr) {
+  LineReader reader;
+  if (!reader.Open(path)) {
+    problems.AddFatal(FilePart(path), "Datei kann nicht geöffnet werden");
+    return false;
+  }
+  std::string_view line;
+  int64_t offset = 0;
+  int64_t number = 0;
+  while (reader.Next(line, offset)) {
+    ++number;
+    if (number == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") {
+      line.remove_prefix(3);
+      if (marked != nullptr) *marked = true;
+    }
+    if (TrimBlanks(line).empty() || line == "\x1A") continue;
+    visit(line, number);
+  }
+  if (reader.Failed()) problems.AddFatal(FilePart(path), "Datei kann nicht gelesen werden");
+  return true;
+}
+
+// Calls `visit(row, number)` for every row of the table `path` with at least
+// two cells, the cells as Windows-1252 text. `encoding` is 0 (recognised:
+// UTF-8 after a byte-order mark, otherwise per cell as CsvTextToAnsi finds
+// it), 1 (UTF-8) or 2 (Windows-1252, cells kept as they are). A line that is
+// not UTF-8 where the table is, or that does not split into two cells, is a
+// problem; `unreadable` names the expected layout for the latter.
+template <typename Visit>
+bool ForEachCsvRow(const std::string& path, int encoding, ProblemList& problems,
+                   const std::string& unreadable, Visit visit) {
+  const std::string file = FilePart(path);
+  bool marked = false;
+  std::vector<std::string> row;
+  return ForEachLine(
+      path, problems,
+      [&](std::string_view line, int64_t number) {
+        const bool utf8 = encoding == 1 || (encoding == 0 && marked);
+        if (utf8 && !IsUtf8(line)) {
+          problems.Add(file, number, "Zeile", kNotUtf8Text);
+          return;
+        }
+        if (!SplitCsvRow(line, row) || row.size() < 2) {
+          problems.Add(file, number, "Zeile", "Zeile nicht lesbar (erwartet: " + unreadable + ")");
+          return;
+        }
+        if (encoding != 2) {
+          for (std::string& cell : row) cell = CsvTextToAnsi(cell, utf8);
+        }
+        visit(row, number);
+      },
+      &marked);
+}
 
 }  // namespace quendrik::cli
