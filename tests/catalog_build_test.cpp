@@ -193,6 +193,27 @@ TEST(CatalogBuildTest, CsvRows) {
   EXPECT_EQ(CsvTextToAnsi("K\xFChler", false), "K\xFChler");      // Windows-1252 stays
 }
 
+TEST(CatalogBuildTest, WellFormedUtf8IsTold) {
+  const struct {
+    std::string_view bytes;
+    bool utf8;
+  } cases[] = {
+      {"", true},
+      {"Kessel", true},
+      {"K\xC3\xBChler \xE2\x82\xAC \xF0\x9F\x94\xA7", true},
+      {"Ersatz \xEF\xBF\xBD", true},  // U+FFFD written as such
+      {"K\xFChler", false},              // Windows-1252
+      {"\xC3", false},                   // cut short
+      {"\xC0\xAF", false},               // overlong
+      {"\xED\xA0\x80", false},           // surrogate
+      {"\xF4\x90\x80\x80", false},       // above U+10FFFF
+      {"\xE2\x82", false},               // cut short at the end
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsUtf8(c.bytes), c.utf8) << "case: " << AnsiToUtf8(c.bytes);
+  }
+}
+
 TEST(CatalogBuildTest, HeaderNamesAreFoundLoosely) {
   CsvColumns columns;
   std::string reason;
