@@ -39,14 +39,6 @@ constexpr const char* kBranchFileName = "Quendrik.dat";
 std::string Trim(std::string_view text) { return std::string(TrimBlanks(text)); }
 std::string TrimEnd(std::string_view text) { return std::string(TrimTrailingBlanks(text)); }
 
-// `text` (Windows-1252) in quotes for a message.
-std::string Quoted(std::string_view text) {
-  std::string quoted = "\"";
-  quoted += AnsiToUtf8(text);
-  quoted += '"';
-  return quoted;
-}
-
 // Columns `from`-`to` (1-based, inclusive) of a fixed-width line; shorter
 // or empty where the line ends.
 std::string_view Columns(std::string_view line, size_t from, size_t to) {

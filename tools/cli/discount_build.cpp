@@ -45,12 +45,6 @@ struct Inputs {
 };
 
 std::string Trim(std::string_view text) { return std::string(TrimBlanks(text)); }
-std::string Quoted(std::string_view ansi) {
-  std::string quoted = "\"";
-  quoted += AnsiToUtf8(ansi);
-  quoted += '"';
-  return quoted;
-}
 
 // A discount as hundredths of a percent; `comma`: written in percent with
 // up to two decimals, else already in hundredths. False with the reason.

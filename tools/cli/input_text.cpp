@@ -168,6 +168,14 @@ bool IsUtf8(std::string_view bytes) {
   return true;
 }
 
+// The quotes around the converted text.
+std::string Quoted(std::string_view ansi) {
+  std::string quoted = "\"";
+  quoted += AnsiToUtf8(ansi);
+  quoted += '"';
+  return quoted;
+}
+
 // ASCII passes unchanged either way.
 std::string CsvTextToAnsi(std::string_view text, bool utf8) {
   const bool high = std::any_of(text.begin(), text.end(),

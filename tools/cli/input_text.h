@@ -74,6 +74,9 @@ bool IsUtf8(std::string_view bytes);
 // marked by a byte-order mark) whose bytes are not well-formed UTF-8.
 inline constexpr const char* kNotUtf8Text = "Text ist kein UTF-8 (Windows-1252? dann --encoding cp1252)";
 
+// Windows-1252 text in double quotes, as UTF-8, for a problem message.
+std::string Quoted(std::string_view ansi);
+
 // CSV text as Windows-1252 bytes: UTF-8 when `utf8` is set or the text is
 // well-formed UTF-8 with a byte above 0x7F, Windows-1252 otherwise.
 std::string CsvTextToAnsi(std::string_view text, bool utf8);
