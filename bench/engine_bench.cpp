@@ -132,22 +132,9 @@ void BM_LoadOrder(benchmark::State& bench) {
 }
 BENCHMARK(BM_LoadOrder)->Arg(50)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// An order of 500 lines spread over the catalogue, as order file bytes.
-std::string FiveHundredLineOrder(AppState& s) {
-  std::vector<OrderLine> lines;
-  int64_t count = ArticleCount(s.articles);
-  for (int i = 0; i < 500; ++i) {
-    int64_t n = (count - 1) * i / 499;
-    ReadArticleRecord(s.articles, n, s.current);
-    ParseArticle(s.current);
-    lines.push_back({s.current.groupCode, s.current.articleNumber, 100 + i, n});
-  }
-  return OrderFileBytes(lines);
-}
-
 void BM_NetCopyFiveHundredLines(benchmark::State& bench) {
   AppState& s = State();
-  std::string bytes = FiveHundredLineOrder(s);
+  const std::string bytes = benchmarks::OrderOfLines(s, 500);
   s.order.lines.clear();
   ReadOrderLines(Lookup(s), bytes, s.order.lines);
   DocumentOptions options;
