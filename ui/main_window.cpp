@@ -245,7 +245,8 @@ MainWindow::MainWindow(AppState& state, const QFont& default_font, const QIcon& 
     }
     // A window manager that draws side borders takes them away from its
     // maximised window: without them the window is not back yet.
-    if (frameMeasured_ && frameGeometry().width() == width() && ++settleRounds_ < kMaxSettleRounds) {
+    if (normalFrameTop_ && frameGeometry().width() == width() &&
+        ++settleRounds_ < kMaxSettleRounds) {
       maximiseSettle_->start();
       return;
     }
@@ -634,7 +635,7 @@ void MainWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   if (maximiseSettle_->isActive()) {
     maximiseSettle_->start();
-  } else if (!frameMeasured_ && !(windowState() & Qt::WindowMaximized)) {
+  } else if (!normalFrameTop_ && !(windowState() & Qt::WindowMaximized)) {
     RefreshFrameMetrics();  // the window manager has framed the window
   }
 }
@@ -661,8 +662,7 @@ void MainWindow::changeEvent(QEvent* event) {
 void MainWindow::RefreshFrameMetrics() {
   const int frame = frameGeometry().height() - height();
   if (frame <= 0 || frameGeometry().width() <= width()) return;  // not framed as normal
-  frameMeasured_ = true;
-  frameTop_ = geometry().top() - frameGeometry().top();
+  normalFrameTop_ = geometry().top() - frameGeometry().top();
   ScreenMetrics& screen = state_.window.screen;
   screen.captionHeight = frame;
   setMaximumHeight(std::max(screen.MaxWindowHeight(), kMinWindowHeight));
