@@ -554,19 +554,19 @@ void MainWindow::BuildStatusBar() {
   }
 }
 
-// `accessible` names what the control is for. A text control shows
-// information: its own text stays its accessible name, so that a screen
-// reader reads it, and `accessible` becomes its description.
+void SetAccessibleMeaning(QWidget* widget, const QString& meaning) {
+  if (qobject_cast<QLabel*>(widget)) {
+    widget->setAccessibleDescription(meaning);
+  } else {
+    widget->setAccessibleName(meaning);
+  }
+}
+
+// `accessible` names what the control is for (SetAccessibleMeaning).
 void MainWindow::Number(QWidget* widget, int number, const char* name, const QString& accessible) {
   widget->setObjectName(name);
   widget->setProperty(kControlProperty, number);
-  if (!accessible.isEmpty()) {
-    if (qobject_cast<QLabel*>(widget)) {
-      widget->setAccessibleDescription(accessible);
-    } else {
-      widget->setAccessibleName(accessible);
-    }
-  }
+  if (!accessible.isEmpty()) SetAccessibleMeaning(widget, accessible);
   controls_[number] = widget;
 }
 

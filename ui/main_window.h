@@ -32,6 +32,12 @@ class QFrame;
 
 namespace quendrik::ui {
 
+// Tells a screen reader what a control is for. A text control shows
+// information: its own text stays its accessible name, so that a screen
+// reader reads it, and `meaning` becomes its description; any other
+// control gets `meaning` as its name.
+void SetAccessibleMeaning(QWidget* widget, const QString& meaning);
+
 class LinkTextEdit;
 
 using EventSink = std::function<void(const UiEvent&)>;
