@@ -245,7 +245,8 @@ MainWindow::MainWindow(AppState& state, const QFont& default_font, const QIcon& 
     }
     // A window manager that draws side borders takes them away from its
     // maximised window: without them the window is not back yet.
-    if (frameMeasured_ && frameGeometry().width() == width() && ++settleRounds_ < kMaxSettleRounds) {
+    if (normalFrameTop_ && frameGeometry().width() == width() &&
+        ++settleRounds_ < kMaxSettleRounds) {
       maximiseSettle_->start();
       return;
     }
@@ -553,19 +554,19 @@ void MainWindow::BuildStatusBar() {
   }
 }
 
-// `accessible` names what the control is for. A text control shows
-// information: its own text stays its accessible name, so that a screen
-// reader reads it, and `accessible` becomes its description.
+void SetAccessibleMeaning(QWidget* widget, const QString& meaning) {
+  if (qobject_cast<QLabel*>(widget)) {
+    widget->setAccessibleDescription(meaning);
+  } else {
+    widget->setAccessibleName(meaning);
+  }
+}
+
+// `accessible` names what the control is for (SetAccessibleMeaning).
 void MainWindow::Number(QWidget* widget, int number, const char* name, const QString& accessible) {
   widget->setObjectName(name);
   widget->setProperty(kControlProperty, number);
-  if (!accessible.isEmpty()) {
-    if (qobject_cast<QLabel*>(widget)) {
-      widget->setAccessibleDescription(accessible);
-    } else {
-      widget->setAccessibleName(accessible);
-    }
-  }
+  if (!accessible.isEmpty()) SetAccessibleMeaning(widget, accessible);
   controls_[number] = widget;
 }
 
@@ -634,7 +635,7 @@ void MainWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   if (maximiseSettle_->isActive()) {
     maximiseSettle_->start();
-  } else if (!frameMeasured_ && !(windowState() & Qt::WindowMaximized)) {
+  } else if (!normalFrameTop_ && !(windowState() & Qt::WindowMaximized)) {
     RefreshFrameMetrics();  // the window manager has framed the window
   }
 }
@@ -661,8 +662,7 @@ void MainWindow::changeEvent(QEvent* event) {
 void MainWindow::RefreshFrameMetrics() {
   const int frame = frameGeometry().height() - height();
   if (frame <= 0 || frameGeometry().width() <= width()) return;  // not framed as normal
-  frameMeasured_ = true;
-  frameTop_ = geometry().top() - frameGeometry().top();
+  normalFrameTop_ = geometry().top() - frameGeometry().top();
   ScreenMetrics& screen = state_.window.screen;
   screen.captionHeight = frame;
   setMaximumHeight(std::max(screen.MaxWindowHeight(), kMinWindowHeight));

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "app/dispatch.h"
 #include "app/main_window.h"
@@ -31,6 +32,12 @@ class QFrame;
 
 namespace quendrik::ui {
 
+// Tells a screen reader what a control is for. A text control shows
+// information: its own text stays its accessible name, so that a screen
+// reader reads it, and `meaning` becomes its description; any other
+// control gets `meaning` as its name.
+void SetAccessibleMeaning(QWidget* widget, const QString& meaning);
+
 class LinkTextEdit;
 
 using EventSink = std::function<void(const UiEvent&)>;
@@ -49,13 +56,10 @@ class MainWindow : public QMainWindow {
 
   // The control with this number, or nullptr.
   QWidget* Control(int number) const;
-  // Takes the caption and frame height from the window's real frame, once
-  // the desktop has framed it, and bounds the height by it.
-  void RefreshFrameMetrics();
   // The height of the normal frame above the inner area (caption and top
   // border); the current one while the frame has not been measured.
   int FrameTop() const {
-    return frameMeasured_ ? frameTop_ : geometry().top() - frameGeometry().top();
+    return normalFrameTop_.value_or(geometry().top() - frameGeometry().top());
   }
 
   // The number of a control (0 for widgets without one).
@@ -112,6 +116,9 @@ class MainWindow : public QMainWindow {
   QWidget* BuildContactTab();
   void BuildMenus();
   void BuildStatusBar();
+  // Takes the caption and frame height from the window's real frame, once
+  // the desktop has framed it, and bounds the height by it.
+  void RefreshFrameMetrics();
 
   AppState& state_;
   EventSink sink_;
@@ -127,9 +134,10 @@ class MainWindow : public QMainWindow {
   // window back its former geometry: the timer runs again with every
   // geometry or state change and fires once they have stopped.
   QTimer* maximiseSettle_ = nullptr;
-  bool frameMeasured_ = false;  // the caption height is the real frame's
   int settleRounds_ = 0;
-  int frameTop_ = 0;  // the normal frame's caption and top border
+  // The normal frame's caption and top border, once measured (from then
+  // on the caption height is the real frame's).
+  std::optional<int> normalFrameTop_;
 };
 
 }  // namespace quendrik::ui

@@ -29,12 +29,7 @@ T* Place(T* widget, const char* name, int number, const QString& accessible, int
          int h) {
   widget->setObjectName(name);
   widget->setProperty(kControlProperty, number);
-  // A text control keeps its text as its accessible name (see MainWindow::Number).
-  if (qobject_cast<QLabel*>(widget)) {
-    widget->setAccessibleDescription(accessible);
-  } else {
-    widget->setAccessibleName(accessible);
-  }
+  SetAccessibleMeaning(widget, accessible);
   widget->setGeometry(x, y, w, h);
   return widget;
 }

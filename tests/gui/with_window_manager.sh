@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Runs a test program on an X server of its own with a real window manager:
-# starts Xvfb on the first free display (-displayfd), openbox on it, waits
-# until openbox has taken the screen, runs PROGRAM ARGS... with
-# QT_QPA_PLATFORM=xcb and ends both servers again, whatever the program's
-# end. The program's exit status is the script's.
+# starts Xvfb on the first free display (scripts/virtual_screen.sh),
+# openbox on it, waits until openbox has taken the screen, runs PROGRAM
+# ARGS... with QT_QPA_PLATFORM=xcb and ends both servers again, whatever
+# the program's end. The program's exit status is the script's.
 #
 #   with_window_manager.sh PROGRAM [ARGS...]
 #
 # Listing the tests (--gtest_list_tests, as CTest's discovery does) needs no
 # screen and runs the program on the offscreen platform.
 set -uo pipefail
+source "$(dirname "$0")/../../scripts/virtual_screen.sh"
 program=$1; shift
 for argument in "$@"; do
   if [ "$argument" = "--gtest_list_tests" ]; then
@@ -28,18 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-# -displayfd writes the display number once the server accepts clients.
-for _ in $(seq 200); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
+start_virtual_screen "$work"
 
 # The display answers before anything else connects to it (on a loaded
 # machine the first client can come before the server takes clients).
