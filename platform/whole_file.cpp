@@ -18,8 +18,6 @@ namespace quendrik {
 
 namespace {
 
-// How often a name for the new file is tried before giving up.
-constexpr int kTempNameAttempts = 100;
 // Mode of a new file that replaces no file.
 constexpr mode_t kNewFileMode = 0600;
 // Size of the blocks a copy reads its source in.
@@ -94,27 +92,13 @@ bool WholeFileWriter::Begin(const std::string& path, bool refuse_locked) {
   const bool replaces = ::stat(target_.c_str(), &old_info) == 0;
   const mode_t mode =
       replaces && !keep_private_ ? (old_info.st_mode & 07777) : kNewFileMode;
-  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-    std::string name = FolderPart(target_) + "." + FilePart(target_) + "." +
-                       std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-    int fd;
-    do {
-      fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return Fail(WriteError::Failed);
-    }
-    fd_ = fd;
-    temp_path_ = std::move(name);
-    // The new file is ours alone: lock it before anyone can know its name
-    // under the target's, and give it the mode of the file it replaces.
-    ::flock(fd_, LOCK_EX | LOCK_NB);
-    if (mode != kNewFileMode && ::fchmod(fd_, mode) != 0) return Fail(WriteError::Failed);
-    return true;
-  }
-  errno = EEXIST;
-  return Fail(WriteError::Failed);
+  fd_ = CreateFileBeside(target_, temp_path_, kNewFileMode);
+  if (fd_ < 0) return Fail(WriteError::Failed);
+  // The new file is ours alone: lock it before anyone can know its name
+  // under the target's, and give it the mode of the file it replaces.
+  ::flock(fd_, LOCK_EX | LOCK_NB);
+  if (mode != kNewFileMode && ::fchmod(fd_, mode) != 0) return Fail(WriteError::Failed);
+  return true;
 }
 
 // Writes `bytes` in blocks, each one step, retrying interrupted and
