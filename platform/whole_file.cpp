@@ -72,12 +72,13 @@ bool WholeFileWriter::Begin(const std::string& path, bool refuse_locked) {
   // Only a plain file is replaced: a device, a FIFO or a folder at the
   // path (or behind a link) is something else's, and stays.
   struct stat existing;
-  if (::stat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+  const bool replaces = ::stat(target_.c_str(), &existing) == 0;
+  if (replaces && !S_ISREG(existing.st_mode)) {
     errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
     error_ = WriteError::NotRegular;
     return false;
   }
-  if (refuse_locked && FileExists(target_) &&
+  if (refuse_locked && replaces &&
       !target_lock_.Open(target_, FileAccess::Read, FileSharing::NotShared)) {
     error_ = WriteError::Locked;
     return false;
@@ -88,10 +89,8 @@ bool WholeFileWriter::Begin(const std::string& path, bool refuse_locked) {
     errno = EIO;
     return Fail(WriteError::Failed);
   }
-  struct stat old_info;
-  const bool replaces = ::stat(target_.c_str(), &old_info) == 0;
   const mode_t mode =
-      replaces && !keep_private_ ? (old_info.st_mode & 07777) : kNewFileMode;
+      replaces && !keep_private_ ? (existing.st_mode & 07777) : kNewFileMode;
   fd_ = CreateFileBeside(target_, temp_path_, kNewFileMode);
   if (fd_ < 0) return Fail(WriteError::Failed);
   // The new file is ours alone: lock it before anyone can know its name
