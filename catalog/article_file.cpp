@@ -78,15 +78,12 @@ void ReleaseBlock(RecordBlock& block) {
   block.hasZero = false;
 }
 
-// Records the size (and, for a file, the last-write time) of the
-// just-opened file and empties the window.
-void StartReading(ArticleFile& articles, int64_t size) {
+// Records the size and last-write time (-1 for bytes in memory) of the
+// just-opened file, taken together by the caller, and empties the window,
+// the scan block and the number index.
+void StartReading(ArticleFile& articles, int64_t size, int64_t modified) {
   articles.size = size;
-  int64_t stamp_size = 0;
-  articles.modified = -1;
-  if (!articles.inMemory && !articles.file.Stamp(stamp_size, articles.modified)) {
-    articles.modified = -1;
-  }
+  articles.modified = modified;
   articles.recordsBegun = (size + kRecordLength - 1) / kRecordLength;
   articles.window.start = 0;  // sized by the first window load
   articles.window.end = 0;
@@ -100,18 +97,19 @@ void StartReading(ArticleFile& articles, int64_t size) {
 
 }  // namespace
 
-// Opens `path` read-only, shared for reading; takes its size once and
-// empties the window. False (and nothing open) when the file cannot be
+// Opens `path` read-only, shared for reading; takes its size and
+// last-write time once and empties the window. False (and nothing open) when the file cannot be
 // opened or its size cannot be taken.
 bool OpenArticleFile(ArticleFile& articles, const std::string& path) {
   CloseArticleFile(articles);
   if (!articles.file.Open(path, FileAccess::Read, FileSharing::SharedRead)) return false;
-  const int64_t size = articles.file.Size();
-  if (size < 0) {
+  int64_t size = 0;
+  int64_t modified = 0;
+  if (!articles.file.Stamp(size, modified)) {
     articles.file.Close();
     return false;
   }
-  StartReading(articles, size);
+  StartReading(articles, size, modified);
   return true;
 }
 
@@ -121,7 +119,7 @@ void OpenArticleBytes(ArticleFile& articles, std::string bytes) {
   CloseArticleFile(articles);
   articles.memory = std::move(bytes);
   articles.inMemory = true;
-  StartReading(articles, static_cast<int64_t>(articles.memory.size()));
+  StartReading(articles, static_cast<int64_t>(articles.memory.size()), -1);
 }
 
 // Whether the first line has exactly 119 characters. The line ends at the
@@ -234,7 +232,7 @@ bool TakeArticleFileChange(ArticleFile& articles) {
   if (!articles.file.Stamp(size, modified)) return false;
   if (size == articles.size && modified == articles.modified) return false;
   const int64_t loads = articles.windowLoads;
-  StartReading(articles, size);
+  StartReading(articles, size, modified);
   articles.windowLoads = loads;
   return true;
 }

@@ -53,14 +53,11 @@ std::string_view GroupCodeOf(std::string_view record) {
 }
 
 // Reads every record that begins in the file through the scan block and
-// fills a new index keyed to `size` and `time`. Records whose first 10
-// bytes are cut (by a zero byte or the end of the file) cannot equal a
-// key and are left out.
-NumberIndex BuildIndex(ArticleFile& articles, int64_t size, int64_t time) {
+// fills a new index. Records whose first 10 bytes are cut (by a zero byte
+// or the end of the file) cannot equal a key and are left out.
+NumberIndex BuildIndex(ArticleFile& articles) {
   NumberIndex index;
   index.built = true;
-  index.stampSize = size;
-  index.stampTime = time;
   index.records = articles.recordsBegun;
   index.builds = articles.numbers.builds + 1;
   if (index.records > static_cast<int64_t>(std::numeric_limits<uint32_t>::max())) {
@@ -99,7 +96,7 @@ bool PrepareNumberIndex(ArticleFile& articles) {
   if (!ArticleFileIsOpen(articles)) return false;
   TakeArticleFileChange(articles);
   NumberIndex& index = articles.numbers;
-  if (!index.built) index = BuildIndex(articles, articles.size, articles.modified);
+  if (!index.built) index = BuildIndex(articles);
   return !index.unusable;
 }
 

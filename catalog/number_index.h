@@ -12,10 +12,11 @@
 //   runs     the runs of consecutive records with the same GroupCode bytes
 //            (positions 108-112 as read, cut at a zero byte or the end),
 //            each its first record and its code.
-// 8 bytes per article plus 12 per run. The index belongs to the file's
-// size and last-write time as they were when it was built; a lookup that
-// finds them changed builds it again (and forgets the record window, whose
-// bytes may be old as well).
+// 8 bytes per article plus 12 per run. The index belongs to the file as it
+// was when it was built: taking up a change of the file's size or
+// last-write time (TakeArticleFileChange, which every lookup does first)
+// drops it together with the record window, whose bytes may be old as
+// well, and the next lookup builds it again.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +37,6 @@ struct GroupRun {
 struct NumberIndex {
   bool built = false;
   bool unusable = false;       // too many records for 32-bit record numbers
-  int64_t stampSize = -1;      // the file's size and last write when built
-  int64_t stampTime = -1;
   int64_t records = 0;         // records indexed: those that begin in the file
   std::vector<uint64_t> entries;
   std::vector<GroupRun> runs;

@@ -112,6 +112,14 @@ bool ReadBoundFile(const File& file, std::string& bytes) {
   return true;
 }
 
+// The first 10 bytes of the record of `article_number`: the number in
+// Windows-1252, blank-padded or cut to 10 bytes.
+std::string NumberKey(const std::string& article_number) {
+  std::string key = Utf8ToAnsi(article_number);
+  key.resize(static_cast<size_t>(kArticleNumberLen), ' ');
+  return key;
+}
+
 // Releases the OrderFile (if open) and empties the order.
 void ReleaseAndClear(OrderState& order, UserInterface& ui) {
   order.file.Close();
@@ -403,11 +411,8 @@ bool FindArticleByNumber(const ArticleLookup& lookup, const std::string& article
       }
     }
   }
-  std::string key = Utf8ToAnsi(article_number);
-  constexpr size_t kKeyLength = static_cast<size_t>(kArticleNumberLen);
-  key.resize(kKeyLength, ' ');
-
-  const int64_t found = FindNumberRecord(lookup.articles, key, start, group_hint);
+  const int64_t found =
+      FindNumberRecord(lookup.articles, NumberKey(article_number), start, group_hint);
   if (found < 0 || !ReadArticleRecord(lookup.articles, found, lookup.current)) return false;
   ParseArticle(lookup.current);
   return true;
@@ -417,8 +422,7 @@ bool FindArticleByNumber(const ArticleLookup& lookup, const std::string& article
 // Windows-1252 number.
 bool RecordCarriesNumber(std::string_view record, const std::string& article_number) {
   if (record.size() < static_cast<size_t>(kRecordDataLength)) return false;
-  std::string key = Utf8ToAnsi(article_number);
-  key.resize(static_cast<size_t>(kArticleNumberLen), ' ');
+  const std::string key = NumberKey(article_number);
   return record.substr(0, key.size()) == key;
 }
 

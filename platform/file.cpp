@@ -18,6 +18,8 @@ namespace {
 
 // Largest single read or write request handed to the system.
 constexpr int64_t kMaxChunk = int64_t{1} << 30;
+// How many names a file beside a target tries before giving up.
+constexpr int kTempNameAttempts = 100;
 
 // Writes all `size` bytes of `data` to `fd` at its position, retrying after
 // interruptions and partial writes; false when a byte could not be written.
@@ -78,11 +80,18 @@ int OpenDescriptor(const std::string& path, int flags, struct stat& info) {
   return fd;
 }
 
-// Creates a new, empty file for writing beside `path` (same folder, a name
-// of its own that ends in ".tmp") and puts its path into `temp_path`.
-// Returns the descriptor, or -1 when no such file can be created.
-int CreateFileBeside(const std::string& path, std::string& temp_path) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
+// Pushes the entries of the folder that holds `path` to the disk, so that
+// a rename in it survives a crash. Best effort: a folder that cannot be
+// synced changes nothing for the caller.
+void SyncFolderOf(const std::string& path) { SyncFolder(FolderPart(path)); }
+
+}  // namespace
+
+// Tries ".name.pid-n.tmp" for n = 0, 1, ... with O_EXCL until one is new;
+// any failure other than an existing name ends the tries. errno stays that
+// of the last open.
+int CreateFileBeside(const std::string& path, std::string& temp_path, unsigned mode) {
+  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
     temp_path = FolderPart(path);
     temp_path += '.';
     temp_path += FilePart(path);
@@ -93,7 +102,8 @@ int CreateFileBeside(const std::string& path, std::string& temp_path) {
     temp_path += ".tmp";
     int fd;
     do {
-      fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      fd = ::open(temp_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
+                  static_cast<mode_t>(mode));
     } while (fd < 0 && errno == EINTR);
     if (fd >= 0) return fd;
     if (errno != EEXIST) break;
@@ -101,13 +111,6 @@ int CreateFileBeside(const std::string& path, std::string& temp_path) {
   temp_path.clear();
   return -1;
 }
-
-// Pushes the entries of the folder that holds `path` to the disk, so that
-// a rename in it survives a crash. Best effort: a folder that cannot be
-// synced changes nothing for the caller.
-void SyncFolderOf(const std::string& path) { SyncFolder(FolderPart(path)); }
-
-}  // namespace
 
 File::~File() { Close(); }
 
@@ -240,10 +243,11 @@ int64_t File::LastWriteTime() const {
   return static_cast<int64_t>(info.st_mtime);
 }
 
-// A fresh temporary file beside `target`, opened for writing.
+// A fresh temporary file beside `target`, with the usual permissions of a
+// new file (0666 less the umask).
 bool File::CreateBeside(const std::string& target, std::string& temp_path) {
   Close();
-  fd_ = CreateFileBeside(target, temp_path);
+  fd_ = CreateFileBeside(target, temp_path, 0666);
   return fd_ >= 0;
 }
 

@@ -66,7 +66,7 @@ class File {
   // over it) or this file is not open.
   bool IsFileAt(const std::string& path) const;
   // Creates a new, empty file beside `target` (same folder, a hidden name of
-  // its own ending in ".tmp"), open for writing, not locked; its path goes
+  // its own ending in ".tmp"), open for reading and writing, not locked; its path goes
   // to `temp_path`. False, with nothing created, when that is not possible.
   bool CreateBeside(const std::string& target, std::string& temp_path);
   // Size and last-write time in nanoseconds of the open file, taken
@@ -77,6 +77,14 @@ class File {
  private:
   int fd_ = -1;
 };
+
+// Within this layer (File::CreateBeside, whole_file.cpp): creates a new,
+// empty file beside `path` (same folder, the hidden name ".name.pid-n.tmp"
+// of its own), exclusively, open for reading and writing with the
+// permission bits `mode` (less the umask), and puts its path into
+// `temp_path`. Returns the descriptor, or -1 (errno set, `temp_path`
+// empty) when no such file can be created.
+int CreateFileBeside(const std::string& path, std::string& temp_path, unsigned mode);
 
 // Whole-file helpers (no locking).
 bool FileExists(const std::string& path);

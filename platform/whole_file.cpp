@@ -18,8 +18,6 @@ namespace quendrik {
 
 namespace {
 
-// How often a name for the new file is tried before giving up.
-constexpr int kTempNameAttempts = 100;
 // Mode of a new file that replaces no file.
 constexpr mode_t kNewFileMode = 0600;
 // Size of the blocks a copy reads its source in.
@@ -74,12 +72,13 @@ bool WholeFileWriter::Begin(const std::string& path, bool refuse_locked) {
   // Only a plain file is replaced: a device, a FIFO or a folder at the
   // path (or behind a link) is something else's, and stays.
   struct stat existing;
-  if (::stat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+  const bool replaces = ::stat(target_.c_str(), &existing) == 0;
+  if (replaces && !S_ISREG(existing.st_mode)) {
     errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
     error_ = WriteError::NotRegular;
     return false;
   }
-  if (refuse_locked && FileExists(target_) &&
+  if (refuse_locked && replaces &&
       !target_lock_.Open(target_, FileAccess::Read, FileSharing::NotShared)) {
     error_ = WriteError::Locked;
     return false;
@@ -90,31 +89,15 @@ bool WholeFileWriter::Begin(const std::string& path, bool refuse_locked) {
     errno = EIO;
     return Fail(WriteError::Failed);
   }
-  struct stat old_info;
-  const bool replaces = ::stat(target_.c_str(), &old_info) == 0;
   const mode_t mode =
-      replaces && !keep_private_ ? (old_info.st_mode & 07777) : kNewFileMode;
-  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-    std::string name = FolderPart(target_) + "." + FilePart(target_) + "." +
-                       std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-    int fd;
-    do {
-      fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return Fail(WriteError::Failed);
-    }
-    fd_ = fd;
-    temp_path_ = std::move(name);
-    // The new file is ours alone: lock it before anyone can know its name
-    // under the target's, and give it the mode of the file it replaces.
-    ::flock(fd_, LOCK_EX | LOCK_NB);
-    if (mode != kNewFileMode && ::fchmod(fd_, mode) != 0) return Fail(WriteError::Failed);
-    return true;
-  }
-  errno = EEXIST;
-  return Fail(WriteError::Failed);
+      replaces && !keep_private_ ? (existing.st_mode & 07777) : kNewFileMode;
+  fd_ = CreateFileBeside(target_, temp_path_, kNewFileMode);
+  if (fd_ < 0) return Fail(WriteError::Failed);
+  // The new file is ours alone: lock it before anyone can know its name
+  // under the target's, and give it the mode of the file it replaces.
+  ::flock(fd_, LOCK_EX | LOCK_NB);
+  if (mode != kNewFileMode && ::fchmod(fd_, mode) != 0) return Fail(WriteError::Failed);
+  return true;
 }
 
 // Writes `bytes` in blocks, each one step, retrying interrupted and
