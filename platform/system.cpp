@@ -344,9 +344,36 @@ bool SocketPeerIsSameUser(int fd) {
 
 int LastSystemError() { return errno; }
 
-// strerror_r in its GNU form, which may return a static text instead of
-// filling the buffer.
+// German texts for the causes a user can mend; strerror_r (in its GNU
+// form, which may return a static text instead of filling the buffer) for
+// the rest.
 std::string SystemErrorText(int code) {
+  switch (code) {
+    case ENOSPC:
+      return "Nicht genug Speicherplatz";
+    case EDQUOT:
+      return "Nicht genug Speicherplatz (Kontingent des Benutzers erschöpft)";
+    case EFBIG:
+      return "Datei zu groß für den Datenträger";
+    case EROFS:
+      return "Datenträger ist schreibgeschützt";
+    case EACCES:
+    case EPERM:
+      return "Zugriff verweigert";
+    case ENOENT:
+      return "Datei oder Ordner nicht gefunden";
+    case EIO:
+      return "Ein-/Ausgabefehler des Datenträgers";
+    case EISDIR:
+      return "Ist ein Ordner";
+    case ENAMETOOLONG:
+      return "Dateiname zu lang";
+    case EMFILE:
+    case ENFILE:
+      return "Zu viele geöffnete Dateien";
+    default:
+      break;
+  }
   char buffer[1024] = {};
   const char* text = strerror_r(code, buffer, sizeof buffer);
   return text ? std::string(text) : std::string();

@@ -83,7 +83,9 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
 bool SocketPeerIsSameUser(int fd);
 
 // The code of the last failed system call of this thread (0: none) and the
-// system's text for a code.
+// text for a code: German for the causes a user can mend (a full disk
+// gives "Nicht genug Speicherplatz", no rights "Zugriff verweigert"), the
+// system's own text for the rest.
 int LastSystemError();
 std::string SystemErrorText(int code);
 

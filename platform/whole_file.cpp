@@ -23,20 +23,105 @@ constexpr mode_t kNewFileMode = 0600;
 // Size of the blocks a copy reads its source in.
 constexpr size_t kCopyBlock = 64 * 1024;
 
-// The file a write to `path` replaces: `path` itself, or for a symbolic
-// link the file it points to (the link stays). A dangling link, or one that
-// cannot be resolved, is replaced itself.
-std::string ResolveTarget(const std::string& path) {
-  struct stat info;
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return path;
-  std::string target(resolved);
-  std::free(resolved);
-  return target;
+// How many links a chain may have before it counts as a loop, as the
+// system counts them.
+constexpr int kMaxLinks = 40;
+
+// Whether the system lets the effective user follow the link `link` (with
+// the lstat `link_info`) by its rule for protected links: in a folder that
+// is sticky and writable by everyone, only a link of the follower's own or
+// of the folder's owner is followed.
+bool MayFollowLink(const std::string& link, const struct stat& link_info) {
+  if (link_info.st_uid == ::geteuid()) return true;
+  const std::string folder = FolderPart(link);
+  struct stat folder_info;
+  if (::stat(folder.empty() ? "." : folder.c_str(), &folder_info) != 0) return false;
+  const bool shared = (folder_info.st_mode & S_ISVTX) != 0 && (folder_info.st_mode & S_IWOTH) != 0;
+  return !shared || link_info.st_uid == folder_info.st_uid;
+}
+
+// Whether the effective user may write the existing file `path` (`info`
+// its stat): the system's answer, and for root, whom the system lets
+// write anything, the file's write bits too, so that a file marked
+// read-only stays so.
+bool MayWriteFile(const std::string& path, const struct stat& info) {
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  return ::geteuid() != 0 || (info.st_mode & 0222) != 0;
+}
+
+// ResolveReplaceTarget, also giving the stat of an existing target. Walks
+// the chain of links one by one (readlink), asking the rule for each.
+WriteError ResolveWithInfo(const std::string& path, std::string& target, bool& exists,
+                           struct stat& info) {
+  exists = false;
+  target = path;
+  std::string current = path;
+  for (int links = 0;; ++links) {
+    if (::lstat(current.c_str(), &info) != 0) {
+      // Nothing there: a new file at `path`; a dangling link is replaced
+      // itself.
+      return WriteError::None;
+    }
+    if (!S_ISLNK(info.st_mode)) break;
+    if (links == kMaxLinks) {
+      errno = ELOOP;
+      return WriteError::Failed;
+    }
+    if (!MayFollowLink(current, info)) {
+      target = current;
+      errno = EPERM;
+      return WriteError::ForeignLink;
+    }
+    std::string next(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(current.c_str(), next.data(), next.size());
+    if (length < 0 || static_cast<size_t>(length) >= next.size()) return WriteError::None;
+    next.resize(static_cast<size_t>(length));
+    if (next.empty()) return WriteError::None;
+    current = next[0] == '/' ? next : FolderPart(current) + next;
+  }
+  target = current;
+  exists = true;
+  if (!S_ISREG(info.st_mode)) {
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    return WriteError::NotRegular;
+  }
+  if (!MayWriteFile(target, info)) {
+    errno = EACCES;
+    return WriteError::ReadOnly;
+  }
+  return WriteError::None;
 }
 
 }  // namespace
+
+WriteError ResolveReplaceTarget(const std::string& path, std::string& target, bool& exists) {
+  struct stat info;
+  return ResolveWithInfo(path, target, exists, info);
+}
+
+// The system's reason comes from SystemErrorText, German for the usual
+// causes.
+std::string WriteErrorText(WriteError error, int system_error) {
+  switch (error) {
+    case WriteError::None:
+      return std::string();
+    case WriteError::Failed:
+      return SystemErrorText(system_error);
+    case WriteError::Stopped:
+      return "Schreiben abgebrochen";
+    case WriteError::Locked:
+      return "Datei wird von einem anderen Programm benutzt";
+    case WriteError::NotRegular:
+      return "keine gewöhnliche Datei (Ordner, Gerät oder Pipe): wird nicht ersetzt";
+    case WriteError::SourceChanged:
+      return "Quelldatei wurde während des Kopierens geändert";
+    case WriteError::ForeignLink:
+      return "Verknüpfung eines anderen Benutzers in einem gemeinsamen Ordner: wird nicht verfolgt";
+    case WriteError::ReadOnly:
+      return "Datei ist schreibgeschützt";
+  }
+  return std::string();
+}
 
 // An uncommitted write leaves nothing behind (unless a hook stopped it,
 // as a killed process would have).
@@ -68,14 +153,13 @@ bool WholeFileWriter::Begin(const std::string& path, bool refuse_locked) {
   Abandon();
   error_ = WriteError::None;
   stopped_ = false;
-  target_ = ResolveTarget(path);
-  // Only a plain file is replaced: a device, a FIFO or a folder at the
-  // path (or behind a link) is something else's, and stays.
+  // Only a plain file the user may write is replaced, and only links the
+  // system would follow are followed: see ResolveReplaceTarget.
   struct stat existing;
-  const bool replaces = ::stat(target_.c_str(), &existing) == 0;
-  if (replaces && !S_ISREG(existing.st_mode)) {
-    errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
-    error_ = WriteError::NotRegular;
+  bool replaces = false;
+  const WriteError refused = ResolveWithInfo(path, target_, replaces, existing);
+  if (refused != WriteError::None) {
+    error_ = refused;
     return false;
   }
   if (refuse_locked && replaces &&

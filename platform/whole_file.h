@@ -9,9 +9,15 @@
 // any step removes the new file and leaves the target untouched.
 //
 // A target that is a symbolic link is resolved first: the file it points
-// to is replaced and the link stays. Only plain files are replaced: a
-// device, a FIFO or a folder at the target is refused (WriteError::
-// NotRegular) and left alone.
+// to is replaced and the link stays. A link is not followed where the
+// system itself would not follow it when protecting links: in a folder
+// that everyone may write and that has the sticky bit (/tmp), a link that
+// belongs neither to this user nor to the folder's owner was put there by
+// someone else (WriteError::ForeignLink). Only plain files are replaced:
+// a device, a FIFO or a folder at the target is refused (WriteError::
+// NotRegular) and left alone, and so is a file the user may not write
+// (WriteError::ReadOnly): replacing it would only need the right to write
+// the folder, and would give the user a file that was not his to change.
 //
 // The steps, in the order they run, are counted by a WriteFaults hook that
 // tests use to fail a step as the system would (disk full, I/O error) or to
@@ -54,7 +60,22 @@ enum class WriteError {
   Locked,       // the target is held, not shared, by another open file
   NotRegular,   // the target, or the source of a copy, is not a plain file
   SourceChanged,// the source of a copy changed size or time while it was copied
+  ForeignLink,  // the target is another user's link in a shared sticky folder
+  ReadOnly,     // the target is a file the user may not write
 };
+
+// Where a write to `path` goes by the rules above: `target` receives the
+// file to replace (`path`, or the end of its chain of links), `exists`
+// whether there is one. WriteError::None when it may be replaced or
+// created; otherwise ForeignLink, NotRegular or ReadOnly (errno set to
+// EPERM, EISDIR or EINVAL, EACCES), or Failed for a chain of links that
+// does not end (ELOOP).
+WriteError ResolveReplaceTarget(const std::string& path, std::string& target, bool& exists);
+
+// Why a write failed, in German for the user: the text of `error`, and for
+// WriteError::Failed the system's reason for `system_error` (e.g. "Nicht
+// genug Speicherplatz").
+std::string WriteErrorText(WriteError error, int system_error);
 
 // One whole-file write in progress. Begin, Append as often as needed, then
 // Commit; destroying an uncommitted writer removes its new file.
@@ -84,7 +105,8 @@ class WholeFileWriter {
   void KeepPrivate() { keep_private_ = true; }
 
   WriteError Error() const { return error_; }
-  // The target after links were resolved.
+  // The target after links were resolved (set by Begin even when it
+  // refuses the target).
   const std::string& Target() const { return target_; }
 
  private:
