@@ -113,10 +113,15 @@ bool ReadBoundFile(const File& file, std::string& bytes) {
 }
 
 // The first 10 bytes of the record of `article_number`: the number in
-// Windows-1252, blank-padded or cut to 10 bytes.
+// Windows-1252, blank-padded to 10 bytes. A number longer than the field is
+// no article number of the catalogue and keeps its length, so that no
+// record matches it: cut, it would find the article its first 10 bytes
+// name.
 std::string NumberKey(const std::string& article_number) {
   std::string key = Utf8ToAnsi(article_number);
-  key.resize(static_cast<size_t>(kArticleNumberLen), ' ');
+  if (key.size() < static_cast<size_t>(kArticleNumberLen)) {
+    key.resize(static_cast<size_t>(kArticleNumberLen), ' ');
+  }
   return key;
 }
 
@@ -395,8 +400,8 @@ bool ReadOrderLines(const ArticleLookup& lookup, const std::string& bytes,
 
 // From the hint group's first record (record 0 for no hint, an unknown
 // group or a negative first record) on, the first record whose bytes 1-10
-// equal the key (the number in Windows-1252, blank-padded or cut to 10
-// bytes) is found; with a hint only while no record before it has bytes
+// equal the key (the number in Windows-1252, blank-padded to 10 bytes; a
+// longer number finds nothing) is found; with a hint only while no record before it has bytes
 // 108-112 other than the hint. Looked up in the article file's number
 // index (FindNumberRecord), with exactly the result of scanning so. Only a found record is read into lookup.current and parsed; otherwise
 // lookup.current is left as it was.
@@ -418,11 +423,12 @@ bool FindArticleByNumber(const ArticleLookup& lookup, const std::string& article
   return true;
 }
 
-// A whole record whose first 10 bytes are the blank-padded (or cut)
-// Windows-1252 number.
+// A whole record whose first 10 bytes are the blank-padded Windows-1252
+// number; a number longer than 10 bytes is carried by no record.
 bool RecordCarriesNumber(std::string_view record, const std::string& article_number) {
   if (record.size() < static_cast<size_t>(kRecordDataLength)) return false;
   const std::string key = NumberKey(article_number);
+  if (key.size() != static_cast<size_t>(kArticleNumberLen)) return false;
   return record.substr(0, key.size()) == key;
 }
 

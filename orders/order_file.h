@@ -96,8 +96,8 @@ std::string MissingLinesNote(const std::vector<std::string>& missing,
 
 // Whether `record` (the raw bytes of one record) is a whole record (at
 // least its 119 data bytes) whose bytes 1-10 are `article_number` in
-// Windows-1252, padded with blanks or cut to 10 bytes, as
-// FindArticleByNumber compares them.
+// Windows-1252, padded with blanks to 10 bytes, as FindArticleByNumber
+// compares them. A number of more than 10 bytes is carried by no record.
 bool RecordCarriesNumber(std::string_view record, const std::string& article_number);
 
 // What RecheckOrderLines found.
@@ -127,7 +127,8 @@ bool ReadOrderLines(const ArticleLookup& lookup, const std::string& bytes,
                     std::vector<OrderLine>& lines, std::vector<std::string>* missing = nullptr);
 
 // Finds the record whose first 10 bytes are `article_number` padded with
-// blanks, from the first record of the group `group_hint` (8-bit code;
+// blanks (a number longer than 10 bytes in Windows-1252 is never found, not
+// even by its first 10 bytes), from the first record of the group `group_hint` (8-bit code;
 // empty: the whole file); with a hint the scan stops at the first record of
 // another group. On success lookup.current holds the parsed record.
 bool FindArticleByNumber(const ArticleLookup& lookup, const std::string& article_number,

@@ -9,6 +9,7 @@
 
 #include "app/order_commands.h"
 #include "orders/order_list.h"
+#include "platform/codepage.h"
 #include "platform/file.h"
 #include "support/order_fixture.h"
 #include "support/scripted_ui.h"
@@ -766,6 +767,56 @@ TEST(FindArticleByNumber, StaysInsideTheFile) {
   ASSERT_TRUE(OpenArticleFile(f.state.articles, f.folder.Write("b.dat", records + "100.0")));
   EXPECT_FALSE(FindArticleByNumber(Lookup(f.state), "100.0", ""));
   EXPECT_EQ(f.state.current.recordNumber, 1);
+}
+
+// The article number field holds 10 bytes. A longer number is no number
+// of the catalogue: it must not find the article its first 10 bytes name,
+// not in a lookup, not in an order file's line (it is named as missing)
+// and not when a line's record is checked again.
+TEST(FindArticleByNumber, ANumberLongerThanTheFieldIsNeverFoundByItsPrefix) {
+  OrderFixture f;
+  std::vector<testing::RecordSpec> specs(2);
+  specs[0].number = "1234567890";
+  specs[1].number = "\u00C4BCDEFGHIJ";  // 10 bytes in Windows-1252, 11 in UTF-8
+  const std::string records = testing::MakeArticleFile(specs);
+  ASSERT_TRUE(OpenArticleFile(f.state.articles, f.folder.Write("a.dat", records)));
+  const std::string_view record0 = std::string_view(records).substr(0, 121);
+  const std::string_view record1 = std::string_view(records).substr(121, 121);
+
+  struct Case {
+    const char* number;
+    int64_t expected;  // record found, -1 for none
+    std::string_view record;
+  };
+  const Case cases[] = {
+      {"1234567890", 0, record0},
+      {"1234567890-ALT", -1, record0},
+      {"12345678901", -1, record0},
+      {"\u00C4BCDEFGHIJ", 1, record1},  // the field's length counts Windows-1252 bytes
+      {"\u00C4BCDEFGHIJK", -1, record1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    const bool found = FindArticleByNumber(Lookup(f.state), c.number, "");
+    EXPECT_EQ(found, c.expected >= 0);
+    if (found) {
+      EXPECT_EQ(f.state.current.recordNumber, c.expected);
+    }
+    EXPECT_EQ(RecordCarriesNumber(c.record, c.number), c.expected >= 0);
+
+    std::vector<OrderLine> lines;
+    std::vector<std::string> missing;
+    const std::string bytes = std::string("*Quendrik*\r\nAB001 ") + Utf8ToAnsi(c.number) + " 300\r\n";
+    ASSERT_TRUE(ReadOrderLines(Lookup(f.state), bytes, lines, &missing));
+    if (c.expected >= 0) {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0].recordNumber, c.expected);
+      EXPECT_TRUE(missing.empty());
+    } else {
+      EXPECT_TRUE(lines.empty());
+      EXPECT_EQ(missing, std::vector<std::string>{c.number});
+    }
+  }
 }
 
 TEST(DeleteOrder, QuestionTextsAndAnswers) {
