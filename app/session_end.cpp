@@ -1,5 +1,6 @@
 #include "app/session_end.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,12 +8,121 @@
 #include "orders/order_file.h"
 #include "orders/order_list.h"
 #include "platform/file.h"
+#include "platform/system.h"
 #include "platform/whole_file.h"
 
 namespace quendrik {
 
+namespace {
+
+// kRecoveryFileSuffix without its ".lst".
+constexpr const char* kRecoveryFileStem = "-Wiederherstellung";
+constexpr const char* kOrderExtension = ".lst";
+
+// The recovery file name of number `n` (1 is the first name), built by
+// appending.
+std::string RecoveryFileName(const std::string& user_name, int n) {
+  std::string name = user_name;
+  name += kRecoveryFileStem;
+  if (n > 1) {
+    name += '-';
+    name += std::to_string(n);
+  }
+  name += kOrderExtension;
+  return name;
+}
+
+// The number of a recovery file name of `user_name` (1 for the first
+// name), or 0 when `name` is none: UserName + "-Wiederherstellung" +
+// optionally "-" and digits, + ".lst", letter case as written.
+int RecoveryFileNumber(const std::string& name, const std::string& user_name) {
+  if (name == RecoveryFileName(user_name, 1)) return 1;
+  std::string stem = user_name;
+  stem += kRecoveryFileStem;
+  stem += '-';
+  if (name.size() <= stem.size() + 4 || name.compare(0, stem.size(), stem) != 0 ||
+      name.compare(name.size() - 4, 4, kOrderExtension) != 0) {
+    return 0;
+  }
+  const std::string digits = name.substr(stem.size(), name.size() - stem.size() - 4);
+  if (digits.size() > 3 || digits[0] == '0') return 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return 0;
+  }
+  const int n = std::stoi(digits);
+  return n >= 2 && n <= kMaxRecoveryFiles ? n : 0;
+}
+
+// The folders a recovery file may be kept in: the data folder, then
+// TempFolder when it is another folder.
+std::vector<std::string> RecoveryFolders(const AppState& state) {
+  std::vector<std::string> folders{state.dataFolder};
+  if (!state.tempFolder.empty() && state.tempFolder != state.dataFolder) {
+    folders.push_back(state.tempFolder);
+  }
+  return folders;
+}
+
+enum class Claim { Taken, Written, Failed };
+
+// Writes `bytes` whole to `path` unless another instance holds or has
+// filled it. The name is claimed first: the file is opened (created when
+// missing) and locked not shared, so that two instances ending at once do
+// not both take it; it is ours when it is still the file at `path`, a
+// plain file, and empty. Failed: the write failed (the claim's empty file
+// is removed again), which a full disk does for every name of the folder.
+Claim WriteUnclaimed(const std::string& path, const std::string& bytes, WriteFaults* faults) {
+  File claim;
+  if (!claim.Open(path, FileAccess::ReadWrite, FileSharing::NotShared)) {
+    return FileExists(path) ? Claim::Taken : Claim::Failed;
+  }
+  if (!claim.IsFileAt(path) || !claim.IsPlainFile() || claim.Size() != 0) return Claim::Taken;
+  if (WriteFileWhole(path, bytes, faults)) return Claim::Written;
+  RemoveFile(path);
+  return Claim::Failed;
+}
+
+}  // namespace
+
 std::string RecoveryFilePath(const AppState& state) {
-  return state.dataFolder + state.userName + kRecoveryFileSuffix;
+  return state.dataFolder + RecoveryFileName(state.userName, 1);
+}
+
+// Each folder listed once; a folder that cannot be listed has none.
+std::vector<std::string> FindRecoveryFiles(const AppState& state) {
+  std::vector<std::string> paths;
+  for (const std::string& folder : RecoveryFolders(state)) {
+    std::vector<std::string> names;
+    if (!ListFolder(folder, "*.lst", names)) continue;
+    std::vector<std::pair<int, std::string>> numbered;
+    for (const std::string& name : names) {
+      const int n = RecoveryFileNumber(name, state.userName);
+      if (n > 0) numbered.emplace_back(n, name);
+    }
+    std::sort(numbered.begin(), numbered.end());
+    for (const auto& [n, name] : numbered) paths.push_back(folder + name);
+  }
+  return paths;
+}
+
+// Opened for shared reading without waiting; the size is checked before
+// the bytes are read, and a file that grows meanwhile is read only up to
+// one byte past the limit, which refuses it.
+bool ReadRecoveryFile(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  File file;
+  if (!file.Open(path, FileAccess::Read, FileSharing::SharedRead)) return false;
+  if (!file.IsPlainFile()) return false;
+  const int64_t size = file.Size();
+  if (size < 0 || size > kMaxRecoveryFileBytes) return false;
+  bytes.assign(static_cast<size_t>(size) + 1, '\0');
+  const int64_t got = file.ReadAt(0, bytes.data(), size + 1);
+  if (got < 0 || got > kMaxRecoveryFileBytes) {
+    bytes.clear();
+    return false;
+  }
+  bytes.resize(static_cast<size_t>(got));
+  return true;
 }
 
 bool OrderHasUnsavedChanges(const OrderState& order) {
@@ -20,13 +130,28 @@ bool OrderHasUnsavedChanges(const OrderState& order) {
 }
 
 // The order's bytes in the order file layout, through a file beside the
-// recovery file that replaces it in one rename.
+// recovery file that replaces it in one rename: into the file this order
+// is kept in already, else under the first free name of each folder in
+// turn.
 bool KeepUnsavedOrder(AppState& state) {
   if (!OrderHasUnsavedChanges(state.order)) return true;
-  const std::string path = RecoveryFilePath(state);
-  if (!WriteFileWhole(path, OrderFileBytes(state.order.lines))) return false;
-  state.recoveryFile = path;
-  return true;
+  const std::string bytes = OrderFileBytes(state.order.lines);
+  if (!state.recoveryFile.empty() &&
+      WriteFileWhole(state.recoveryFile, bytes, state.recoveryFaults)) {
+    return true;
+  }
+  for (const std::string& folder : RecoveryFolders(state)) {
+    for (int n = 1; n <= kMaxRecoveryFiles; ++n) {
+      const std::string path = folder + RecoveryFileName(state.userName, n);
+      if (path == state.recoveryFile) continue;  // failed just now
+      const Claim claim = WriteUnclaimed(path, bytes, state.recoveryFaults);
+      if (claim == Claim::Taken) continue;
+      if (claim == Claim::Failed) break;
+      state.recoveryFile = path;
+      return true;
+    }
+  }
+  return false;
 }
 
 // The order first: it is what the user cannot type again.
@@ -48,27 +173,38 @@ bool CommitSession(AppState& state, UserInterface& ui, const ClosingWindow& wind
 }
 
 bool OfferRecoveredOrder(AppState& state, UserInterface& ui) {
-  const std::string path = RecoveryFilePath(state);
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
-  std::vector<OrderLine> lines;
-  std::vector<std::string> missing;
-  if (!ReadOrderLines(Lookup(state), bytes, lines, &missing) || lines.empty() ||
-      ui.ShowMessage(kRecoveryQuestion, MessageKind::Question) != Answer::Yes) {
-    RemoveFile(path);
-    return false;
+  for (const std::string& path : FindRecoveryFiles(state)) {
+    std::string bytes;
+    if (!ReadRecoveryFile(path, bytes)) continue;
+    std::vector<OrderLine> lines;
+    std::vector<std::string> missing;
+    if (!ReadOrderLines(Lookup(state), bytes, lines, &missing) ||
+        (lines.empty() && missing.empty())) {
+      RemoveFile(path);  // nothing in it to lose
+      continue;
+    }
+    if (ui.ShowMessage(kRecoveryQuestion, MessageKind::Question) != Answer::Yes) {
+      RemoveFile(path);
+      continue;
+    }
+    if (lines.empty()) {
+      ui.ShowMessage(MissingLinesNote(missing), MessageKind::Note);
+      RemoveFile(path);
+      continue;
+    }
+    state.order.file.Close();
+    state.order.fileName.clear();
+    ShowOrderFileName(state.order, ui);
+    state.order.lines = std::move(lines);
+    state.order.selectedLine = 0;
+    state.order.changed = true;
+    state.recoveryFile = path;
+    ui.ShowTab(kTabOrder);
+    RefreshOrderView(state.order, Pricing(state), ui);
+    if (!missing.empty()) ui.ShowMessage(MissingLinesNote(missing), MessageKind::Note);
+    return true;
   }
-  state.order.file.Close();
-  state.order.fileName.clear();
-  ShowOrderFileName(state.order, ui);
-  state.order.lines = std::move(lines);
-  state.order.selectedLine = 0;
-  state.order.changed = true;
-  state.recoveryFile = path;
-  ui.ShowTab(kTabOrder);
-  RefreshOrderView(state.order, Pricing(state), ui);
-  if (!missing.empty()) ui.ShowMessage(MissingLinesNote(missing), MessageKind::Note);
-  return true;
+  return false;
 }
 
 void ForgetSettledRecovery(AppState& state) {

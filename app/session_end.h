@@ -6,7 +6,9 @@
 // order file, which the next start offers to restore.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/shutdown.h"
 #include "app/state.h"
@@ -14,23 +16,47 @@
 
 namespace quendrik {
 
-// The recovery order file is DataFolder + UserName + this: an order file
-// like any other.
+// The recovery order file of the first instance is DataFolder + UserName +
+// kRecoveryFileSuffix: an order file like any other. An instance that ends
+// while that name is taken (by another instance of the same user, or by an
+// order kept earlier and not yet offered) keeps its order under the next
+// free name UserName + "-Wiederherstellung-2.lst", "-3", ... Where the data
+// folder cannot take the file (a full disk), the order is kept under the
+// same names in TempFolder, the private folder of the outputs.
 inline constexpr const char* kRecoveryFileSuffix = "-Wiederherstellung.lst";
 inline constexpr const char* kRecoveryQuestion =
     "Die Bestellung der letzten Sitzung wurde nicht gespeichert.\nWiederherstellen?";
+// How many recovery files one user's instances may leave in one folder.
+inline constexpr int kMaxRecoveryFiles = 100;
+// A recovery file larger than this is no order the program wrote (an order
+// line takes about 30 bytes); it is neither read nor removed.
+inline constexpr int64_t kMaxRecoveryFileBytes = int64_t{16} * 1024 * 1024;
 
 // DataFolder + UserName + "-Wiederherstellung.lst".
 std::string RecoveryFilePath(const AppState& state);
+
+// The recovery files the next start offers, in this order: those of the
+// data folder, then those of TempFolder; in each the first name, then by
+// their number. Only plain files are listed.
+std::vector<std::string> FindRecoveryFiles(const AppState& state);
+
+// Reads a recovery file into `bytes` as the INI file and the discount file
+// are read: only a plain file (opened without waiting, so a FIFO cannot
+// block), of at most kMaxRecoveryFileBytes. False, with `bytes` empty, for
+// anything else.
+bool ReadRecoveryFile(const std::string& path, std::string& bytes);
 
 // Whether the order holds lines that no file has: OrderChanged with at
 // least one line.
 bool OrderHasUnsavedChanges(const OrderState& order);
 
-// Keeps an order with unsaved changes in the recovery file, written whole
+// Keeps an order with unsaved changes in a recovery file, written whole
 // or not at all, and remembers it (state.recoveryFile) so that it goes
-// once the order is saved or discarded. The order itself is not changed.
-// True when there was nothing to keep or the file was written.
+// once the order is saved or discarded. The file this order came from, or
+// was kept in before, is written again; otherwise the first name that no
+// other instance holds or has filled is taken (see kRecoveryFileSuffix),
+// in the data folder, else in TempFolder. The order itself is not
+// changed. True when there was nothing to keep or the file was written.
 bool KeepUnsavedOrder(AppState& state);
 
 // The program is ended by a signal: the unsaved order is kept
@@ -50,12 +76,18 @@ bool EndOnSignal(AppState& state, UserInterface& ui, const ClosingWindow& window
 bool CommitSession(AppState& state, UserInterface& ui, const ClosingWindow& window,
                    bool may_ask);
 
-// At start, with the main window shown: when the recovery file holds order
-// lines whose articles are found, asks kRecoveryQuestion (Yes/No). Yes: the
-// lines become the order, as unsaved changes bound to no file, shown on the
-// order tab (lines whose article is gone are named in a note); the file
-// stays until the order is saved or discarded. No, or a file without
-// usable lines: the file is removed. Returns whether an order was restored.
+// At start, with the main window shown: offers the recovery files
+// (FindRecoveryFiles) one after another. A file that holds order lines,
+// found in the catalogue or not, asks kRecoveryQuestion (Yes/No). Yes: the
+// lines whose article is found become the order, as unsaved changes bound
+// to no file, shown on the order tab; lines whose article is gone are named
+// in a note, as when an order file is opened. The file stays until the
+// order is saved or discarded, and the other files stay for the next
+// start. When none of its lines is found, the note is all there is: the
+// file goes and the next file is offered. No removes the file and offers
+// the next. A file without the marker or without lines is removed without
+// a question; a file that cannot be read (not a plain file, too large) is
+// left as it is. Returns whether an order was restored.
 bool OfferRecoveredOrder(AppState& state, UserInterface& ui);
 
 // Removes the recovery file that the order came from (state.recoveryFile)

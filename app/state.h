@@ -73,6 +73,7 @@ struct AppState {
   DetailsState details;
   OrderState order;
   std::string recoveryFile;   // the recovery order file while it holds this order
+  WriteFaults* recoveryFaults = nullptr;  // tests only: fails or stops the recovery file's write
 
   std::array<int, 9> tabFocus{};
   MainWindowState window;

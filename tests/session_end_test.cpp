@@ -5,7 +5,12 @@
 #include "app/session_end.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +19,7 @@
 #include "platform/file.h"
 #include "support/order_fixture.h"
 #include "support/scripted_ui.h"
+#include "support/write_faults.h"
 
 namespace quendrik {
 namespace {
@@ -22,6 +28,7 @@ using testing::kPipeRecord;
 using testing::kValveRecord;
 using testing::OrderFixture;
 using testing::ScriptedUi;
+using testing::StepFaults;
 
 // A run of user "meier" whose order holds 5 St 120.4711 and 2,5 m
 // 120.5300, not saved, with its INI file in the data folder.
@@ -172,8 +179,7 @@ TEST(SessionEndTest, TheNextStartOffersTheKeptOrder) {
 }
 
 TEST(SessionEndTest, ARecoveryFileWithoutAnOrderIsRemovedWithoutAQuestion) {
-  const char* contents[] = {"", "kein Auftrag\r\n", "*Quendrik*\r\n",
-                            "*Quendrik*\r\n31210 999.9999 100\r\n"};
+  const char* contents[] = {"", "kein Auftrag\r\n", "*Quendrik*\r\n", "*Quendrik*\r\n\r\n"};
   for (const char* bytes : contents) {
     SCOPED_TRACE(bytes);
     OrderFixture next;
@@ -187,6 +193,183 @@ TEST(SessionEndTest, ARecoveryFileWithoutAnOrderIsRemovedWithoutAQuestion) {
   ScriptedUi ui;
   EXPECT_FALSE(OfferRecoveredOrder(none.state, ui));
   EXPECT_TRUE(ui.messages.empty());
+}
+
+// A recovery file whose articles are gone (a new catalogue came in
+// between) is offered like any other: its lines are named as an opened
+// order names them, and it goes only after the user has seen that.
+TEST(SessionEndTest, ARecoveryFileOfUnknownArticlesIsShownBeforeItGoes) {
+  struct Case {
+    const char* name;
+    const char* bytes;
+    Answer answer;
+    bool expectedRestored;
+    size_t expectedLines;
+    std::vector<std::string> expectedMessages;  // after the question
+  };
+  const std::string question = kRecoveryQuestion;
+  const std::string all_gone =
+      "Nicht mehr im Katalog gefunden:\n999.9999\n888.8888\n\n"
+      "Diese Positionen fehlen in der ge\u00F6ffneten Bestellung.";
+  const std::string one_gone =
+      "Nicht mehr im Katalog gefunden:\n999.9999\n\n"
+      "Diese Positionen fehlen in der ge\u00F6ffneten Bestellung.";
+  const Case cases[] = {
+      {"all unknown, yes", "*Quendrik*\r\n31210 999.9999 100\r\n40100 888.8888 200\r\n",
+       Answer::Yes, false, 0, {question, all_gone}},
+      {"all unknown, no", "*Quendrik*\r\n31210 999.9999 100\r\n40100 888.8888 200\r\n",
+       Answer::No, false, 0, {question}},
+      {"one unknown, yes", "*Quendrik*\r\n31210 999.9999 100\r\n31210 120.4711 300\r\n",
+       Answer::Yes, true, 1, {question, one_gone}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrderFixture next;
+    ScriptedUi ui;
+    const std::string path = next.folder.Write("meier-Wiederherstellung.lst", c.bytes);
+    ui.nextAnswers = {c.answer};
+    EXPECT_EQ(OfferRecoveredOrder(next.state, ui), c.expectedRestored);
+    std::vector<std::string> texts;
+    for (const auto& m : ui.messages) texts.push_back(m.text);
+    EXPECT_EQ(texts, c.expectedMessages);
+    EXPECT_EQ(next.state.order.lines.size(), c.expectedLines);
+    // Restored, the file stays until the order is settled.
+    EXPECT_EQ(FileExists(path), c.expectedRestored);
+  }
+}
+
+// Two instances of one user (two displays) end by a signal: each keeps
+// its own order, the first under the first name, and the next starts offer
+// each in turn.
+TEST(SessionEndTest, EveryInstanceKeepsItsOwnOrderAndEachIsOffered) {
+  EndingRun first;
+  EndingRun second;
+  second.f.state.dataFolder = first.f.folder.path();
+  second.f.state.tempFolder = first.f.folder.path();
+  second.f.state.ini.path = first.f.folder.path() + "meier.ini";
+  second.f.state.order.lines.erase(second.f.state.order.lines.begin());  // 2,5 m 120.5300 only
+  const std::string first_bytes = OrderFileBytes(first.f.state.order.lines);
+  const std::string second_bytes = OrderFileBytes(second.f.state.order.lines);
+  ASSERT_NE(first_bytes, second_bytes);
+
+  EXPECT_TRUE(EndOnSignal(first.f.state, first.ui, first.window));
+  EXPECT_TRUE(EndOnSignal(second.f.state, second.ui, second.window));
+  EXPECT_EQ(first.f.folder.Read("meier-Wiederherstellung.lst"), first_bytes);
+  EXPECT_EQ(first.f.folder.Read("meier-Wiederherstellung-2.lst"), second_bytes);
+
+  // Each later start offers the first file left; a restored order stays
+  // the instance's own when it ends again.
+  for (const std::string& expected : {first_bytes, second_bytes}) {
+    OrderFixture next;
+    next.state.dataFolder = first.f.folder.path();
+    next.state.tempFolder = first.f.folder.path();
+    ScriptedUi ui;
+    ui.nextAnswers = {Answer::Yes};
+    ASSERT_TRUE(OfferRecoveredOrder(next.state, ui));
+    EXPECT_EQ(OrderFileBytes(next.state.order.lines), expected);
+    UiEvent save;
+    save.code = kMenuOrderSaveAs;
+    ui.nextFileNames.push_back(next.folder.path() + "auftrag.lst");
+    HandleEvent(next.state, ui, save);  // saved: its recovery file goes
+  }
+  OrderFixture last;
+  last.state.dataFolder = first.f.folder.path();
+  ScriptedUi ui;
+  EXPECT_FALSE(OfferRecoveredOrder(last.state, ui));
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+// A name that another instance is writing at this moment (it holds the
+// file, not shared) or has filled is not taken; an empty file nobody holds
+// (left by a killed claim) is.
+TEST(SessionEndTest, ANameHeldOrFilledByAnotherInstanceIsNotTaken) {
+  struct Case {
+    const char* name;
+    bool held;
+    const char* firstBytes;
+    const char* expectedName;
+  };
+  const Case cases[] = {
+      {"held while another instance writes", true, "", "meier-Wiederherstellung-2.lst"},
+      {"filled by another instance", false, "*Quendrik*\r\n31210 120.4715 100\r\n",
+       "meier-Wiederherstellung-2.lst"},
+      {"empty and free", false, "", "meier-Wiederherstellung.lst"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EndingRun run;
+    const std::string first = run.f.folder.Write("meier-Wiederherstellung.lst", c.firstBytes);
+    File other;
+    if (c.held) {
+      ASSERT_TRUE(other.Open(first, FileAccess::ReadWrite, FileSharing::NotShared));
+    }
+    ASSERT_TRUE(KeepUnsavedOrder(run.f.state));
+    EXPECT_EQ(run.f.state.recoveryFile, run.f.folder.path() + c.expectedName);
+    EXPECT_EQ(run.f.folder.Read(c.expectedName), OrderFileBytes(run.f.state.order.lines));
+    if (std::string(c.expectedName) != "meier-Wiederherstellung.lst") {
+      EXPECT_EQ(run.f.folder.Read("meier-Wiederherstellung.lst"), c.firstBytes);
+    }
+  }
+}
+
+// A full data folder at the signal: the order goes into the private output
+// folder, and the next start finds it there.
+TEST(SessionEndTest, AFullDataFolderKeepsTheOrderInThePrivateFolder) {
+  EndingRun run;
+  const std::string private_folder = run.f.folder.path() + "privat/";
+  ASSERT_TRUE(std::filesystem::create_directory(private_folder));
+  run.f.state.tempFolder = private_folder;
+  StepFaults full(2, FaultAction::Fail);  // the first write of the first file: disk full
+  run.f.state.recoveryFaults = &full;
+  ASSERT_TRUE(EndOnSignal(run.f.state, run.ui, run.window));
+  EXPECT_FALSE(FileExists(run.RecoveryPath()));
+  EXPECT_TRUE(testing::TempFilesIn(run.f.folder.path()).empty());
+  const std::string kept = private_folder + "meier-Wiederherstellung.lst";
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(kept, bytes));
+  EXPECT_EQ(bytes, OrderFileBytes(run.f.state.order.lines));
+
+  OrderFixture next;
+  next.state.tempFolder = private_folder;
+  ScriptedUi ui;
+  ui.nextAnswers = {Answer::Yes};
+  ASSERT_TRUE(OfferRecoveredOrder(next.state, ui));
+  EXPECT_EQ(OrderFileBytes(next.state.order.lines), bytes);
+  EXPECT_EQ(next.state.recoveryFile, kept);
+}
+
+// What stands at the recovery file's name is read only when it is a plain
+// file of a sensible size: a FIFO must not stop the start, a link to an
+// endless device must not fill the memory, and a file too large to be an
+// order is neither read nor removed.
+TEST(SessionEndTest, ARecoveryFileIsReadOnlyWhenPlainAndBounded) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"link to /dev/zero",
+       [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+      {"too large",
+       [](const std::string& path) {
+         std::ofstream(path, std::ios::binary) << "*Quendrik*\r\n31210 120.4711 100\r\n";
+         std::filesystem::resize_file(path, kMaxRecoveryFileBytes + 1);  // sparse
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrderFixture next;
+    ScriptedUi ui;
+    const std::string path = next.folder.path() + "meier-Wiederherstellung.lst";
+    c.make(path);
+    std::string bytes = "alt";
+    EXPECT_FALSE(ReadRecoveryFile(path, bytes));
+    EXPECT_EQ(bytes, "");
+    EXPECT_FALSE(OfferRecoveredOrder(next.state, ui));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+  }
 }
 
 }  // namespace
