@@ -1,11 +1,13 @@
 #include "app/startup.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "browse/listing.h"
 #include "catalog/article_file.h"
 #include "catalog/company_files.h"
 #include "catalog/group_file.h"
+#include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/whole_file.h"
 #include "platform/text.h"
@@ -95,11 +97,56 @@ std::string AbsoluteArgument(const std::string& argument, const std::string& sta
 std::string BeginStart(AppState& state, const std::string& program_folder,
                        const StartupEnvironment& env, const std::string& signed_in,
                        const std::string& argument) {
+  state.startedAt = SecondsSinceEpoch();
   const std::string absolute = AbsoluteArgument(argument, CurrentFolder());
   SettleFolders(state, program_folder, env);
   SetCurrentFolder(state.dataFolder);
   state.userName = UserNameFrom(signed_in);
   return absolute;
+}
+
+// The parts from the end: ".tmp", a count, "-", a process id, ".", then
+// the target's name after the leading ".", whose extension decides.
+bool IsOwnTempFileName(const std::string& name) {
+  constexpr std::string_view kTempEnd = ".tmp";
+  std::string_view rest(name);
+  if (rest.size() < 2 || rest[0] != '.' || !rest.ends_with(kTempEnd)) return false;
+  rest.remove_suffix(kTempEnd.size());
+  const auto digits_before = [&rest](char separator) {
+    size_t n = 0;
+    while (n < rest.size() && rest[rest.size() - 1 - n] >= '0' && rest[rest.size() - 1 - n] <= '9') {
+      ++n;
+    }
+    if (n == 0 || n >= rest.size() || rest[rest.size() - 1 - n] != separator) return false;
+    rest.remove_suffix(n + 1);
+    return true;
+  };
+  if (!digits_before('-') || !digits_before('.')) return false;
+  rest.remove_prefix(1);  // the leading "."
+  const size_t dot = rest.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return false;
+  const std::string extension = ToLowerAscii(rest.substr(dot));
+  for (const char* own : {".ini", ".lst", ".esk", ".txt", ".csv"}) {
+    if (extension == own) return true;
+  }
+  return false;
+}
+
+// Each file is opened to read its last-write time; one that cannot be
+// opened is left alone.
+int RemoveStrayTempFiles(const std::string& folder, int64_t started) {
+  std::vector<std::string> names;
+  if (folder.empty() || !ListFolder(folder, ".*.tmp", names)) return 0;
+  int removed = 0;
+  for (const std::string& name : names) {
+    if (!IsOwnTempFileName(name)) continue;
+    File file;
+    if (!file.Open(folder + name, FileAccess::Read, FileSharing::SharedRead)) continue;
+    const int64_t written = file.LastWriteTime();
+    file.Close();
+    if (written >= 0 && written < started && RemoveFile(folder + name)) ++removed;
+  }
+  return removed;
 }
 
 // "Benutzer" for an empty name or one of more than 31 characters.
@@ -195,6 +242,10 @@ void LoadSettings(IniStore& ini, Settings& settings) {
 LoadOutcome LoadCatalogue(AppState& state, const DiscountChoice& choice,
                           const std::function<void()>& screen_step) {
   state.missingFiles.clear();
+  if (state.startedAt > 0) {
+    RemoveStrayTempFiles(state.dataFolder, state.startedAt);
+    if (state.tempFolder != state.dataFolder) RemoveStrayTempFiles(state.tempFolder, state.startedAt);
+  }
 
   state.ini.path = state.dataFolder + state.userName + ".ini";
   state.ini.Load(false);  // a missing file leaves the store empty: defaults

@@ -127,9 +127,24 @@ void SettleFolders(AppState& state, const std::string& program_folder,
 // argument, or an unknown start folder, leaves it as it is.
 std::string AbsoluteArgument(const std::string& argument, const std::string& start_folder);
 
-// The first steps of every start: the command-line argument made absolute
-// against the current folder, the folders settled, DataFolder made the
-// current folder (a failure is ignored) and UserName from `signed_in`.
+// Whether `name` is the temporary file of a whole-file write of one of the
+// program's own files in the data or output folder: "." + the target's
+// name + "." + process id + "-" + a count + ".tmp", with a target ending in
+// ".ini", ".lst", ".esk", ".txt" or ".csv" (letter case ignored). The
+// catalogue's files are not the program's to write.
+bool IsOwnTempFileName(const std::string& name);
+
+// Removes the program's own temporary files in `folder` (IsOwnTempFileName)
+// that were last written before `started` (seconds since 1970): the
+// leftovers of saves that a killed process never finished. A write still
+// running in another instance touches its file after `started` and keeps
+// it. Returns how many were removed.
+int RemoveStrayTempFiles(const std::string& folder, int64_t started);
+
+// The first steps of every start: the time of the start noted
+// (state.startedAt), the command-line argument made absolute against the
+// current folder, the folders settled, DataFolder made the current folder
+// (a failure is ignored) and UserName from `signed_in`.
 // Returns the absolute argument, the discount file the rest of start-up
 // uses.
 std::string BeginStart(AppState& state, const std::string& program_folder,
@@ -196,7 +211,9 @@ std::string ChooseDiscountFile(const std::string& data_folder);
 void LoadSettings(IniStore& ini, Settings& settings);
 
 // Runs the loading steps on `state`, whose folders and userName are set:
-// settings (DataFolder + UserName + ".ini", read and closed), today's date,
+// the program's stray temporary files older than the start removed from
+// DataFolder and TempFolder (RemoveStrayTempFiles; only when
+// state.startedAt is known), settings (DataFolder + UserName + ".ini", read and closed), today's date,
 // notices, branch file (missing: " Quendrik.dat" appended to missingFiles),
 // contacts, discount header (the file `choice` names, else the one
 // ChooseDiscountFile finds; none with choice.none), product groups

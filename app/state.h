@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ struct AppState {
   std::string userName;
   std::string todayText;
   std::string missingFiles;
+  int64_t startedAt = 0;      // when this run began, in seconds since 1970 (0: not known)
 
   Settings settings;
   IniStore ini;

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <filesystem>
 #include <regex>
@@ -451,6 +454,49 @@ TEST(LoadCatalogueTest, CompleteCatalogueIsReady) {
   ASSERT_EQ(ui.treeItems.size(), 4u);  // root, one level, two groups; not the end line
   EXPECT_EQ(ui.treeItems[3].first, "Rohre");
   EXPECT_TRUE(ui.messages.empty());
+  CloseArticleFile(state.articles);
+}
+
+// Saves that a killed process never finished leave their temporary file
+// beside the target. The next start removes those of the program's own
+// files written before it began; a save running now, and the catalogue's
+// files, are not its business.
+TEST(LoadCatalogueTest, StrayTempFilesOfKilledSavesAreRemoved) {
+  struct Case {
+    const char* name;
+    bool old;              // last written an hour before the start
+    bool expectedRemoved;
+  };
+  const Case cases[] = {
+      {".tester.ini.4242-0.tmp", true, true},
+      {".auftrag.lst.17-3.tmp", true, true},
+      {".tester-Wiederherstellung.lst.9-0.tmp", true, true},
+      {".1234567.ESK.99-0.tmp", true, true},
+      {".Quendrik.csv.5-1.tmp", true, true},
+      {".Kontakt.txt.5-0.tmp", true, true},
+      {".neu.lst.4243-0.tmp", false, false},  // a save running in another instance
+      {".Artikel.dat.12-0.tmp", true, false},  // the catalogue's
+      {".Wgruppen.str.12-0.tmp", true, false},
+      {".notizen.tmp", true, false},          // not the writer's name
+      {"auftrag.lst.12-0.tmp", true, false},
+      {".auftrag.lst.x-0.tmp", true, false},
+      {".auftrag.lst.12-.tmp", true, false},
+      {".lst.12-0.tmp", true, false},
+  };
+  Catalogue cat;
+  cat.WriteAll();
+  AppState state = cat.State();
+  state.startedAt = static_cast<int64_t>(::time(nullptr));
+  for (const Case& c : cases) {
+    const std::string path = cat.tmp.Write(c.name, "halb geschrieben");
+    const time_t when = static_cast<time_t>(state.startedAt + (c.old ? -3600 : 5));
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << c.name;
+  }
+  ASSERT_EQ(LoadCatalogue(state, {}), LoadOutcome::Ready);
+  for (const Case& c : cases) {
+    EXPECT_EQ(fs::exists(cat.folder() + c.name), !c.expectedRemoved) << c.name;
+  }
   CloseArticleFile(state.articles);
 }
 
