@@ -19,6 +19,17 @@ unsigned char UnicodeToAnsi(char32_t code_point);
 std::string AnsiToUtf8(std::string_view bytes);
 std::string Utf8ToAnsi(std::string_view utf8);
 
+// Code page 850, the character set of DATANORM files (DOS Western Europe).
+// Bytes below 0x80 are ASCII.
+char32_t Cp850ToUnicode(unsigned char byte);
+
+// Code page 850 bytes as Windows-1252 bytes, byte for byte; a character
+// Windows-1252 lacks (the box-drawing characters, for example) gives '?'.
+std::string Cp850ToAnsi(std::string_view bytes);
+
+// Windows-1252 bytes as code page 850 bytes; '?' for what 850 lacks.
+std::string AnsiToCp850(std::string_view bytes);
+
 // How a text file's bytes are to be read.
 enum class TextEncoding { Ansi, Utf8, Utf16LE };
 
