@@ -19,12 +19,10 @@
 #include "pricing/price.h"
 #include "support/fixture.h"
 #include "support/program_run.h"
-#include "tools/cli/cp850.h"
 
 namespace quendrik {
 namespace {
 
-using cli::AnsiToCp850;
 using testing::ProgramRun;
 using testing::RunProgram;
 using testing::TempFolder;
@@ -54,16 +52,21 @@ std::string Pad(std::string text, size_t width) {
   return text;
 }
 
-// Exports a catalogue the way a wholesaler's system would: DATANORM with
-// the articles alternately in the fixed-width and the semicolon layout
-// (code page 850, a T and a D record now and then), and the CSV tables.
+// Exports a catalogue the way a wholesaler's system would, written here by
+// hand in the published layouts: DATANORM 4 (V header of 128 columns, A and
+// B records) and DATANORM 5 (one A record of 30 fields) in code page 850,
+// with T, D and Z records now and then and an article that a later record
+// deletes; DATANORM.WRG of each version; and the CSV tables. DATANORM has
+// two levels of groups, so the catalogue's middle level (3 characters)
+// becomes the main group and its leaves the product groups.
 struct Exported {
-  std::string datanorm, wrg, csv, groupsCsv;
+  std::string datanorm4, wrg4, datanorm5, wrg5, csv, groupsCsv;
 };
 
 Exported ExportCatalogue(const std::string& articles, const std::string& groups_file) {
   Exported e;
-  e.datanorm = "V 010127Quendrik Gro\xE1handel                                                                                      04EUR\r\n";
+  e.datanorm4 = Pad("V 010127Quendrik Gro\xE1handel", 123) + "04EUR\r\n";
+  e.datanorm5 = "V;050;A;20270101;EUR;Quendrik Gro\xE1handel;Artikelstamm;;;;;;;;;\r\n";
   e.csv = "Artikelnummer;Bezeichnung 1;Bezeichnung 2;Einheit;Listenpreis;Preiseinheit;"
           "Konditionsgruppe;Warengruppe;Preisart;VE/Kupfergewicht\r\n";
   const size_t count = articles.size() / kRecordLength;
@@ -74,29 +77,42 @@ Exported ExportCatalogue(const std::string& articles, const std::string& groups_
     const std::string line2 = Trimmed(Cut(r, 51, 40));
     std::string unit_code = Trimmed(Cut(r, 91, 1));
     if (unit_code.empty()) unit_code = "0";
+    const char* const kUnitNumber[] = {"1", "10", "100", "1000"};
+    const std::string unit_number = kUnitNumber[unit_code[0] - '0'];
     const std::string unit = TrimmedEnd(Cut(r, 92, 4));
     const std::string price = Trimmed(Cut(r, 96, 8));
     const std::string condition = Trimmed(Cut(r, 104, 4));
     const std::string group = Cut(r, 108, 5);
+    const std::string main = group.substr(0, 3);
     const char type = r[112];
     const std::string pack = Trimmed(Cut(r, 114, 6));
     const bool copper = type == 'K';
     const std::string mark = (type == ' ' || copper) ? "1" : std::string(1, type);
     const std::string units = pack.empty() || copper ? "" : std::to_string(std::stoll(pack) / 100);
-    if (i % 2 == 0) {
-      e.datanorm += "AN" + Pad(number, 15) + "00" + Pad(AnsiToCp850(line1), 40) + Pad(AnsiToCp850(line2), 40) +
-                    mark + unit_code + Pad(AnsiToCp850(unit), 4) + PadLeft(price, 8) + Pad(condition, 4) +
-                    "   " + "      \r\n";
-      e.datanorm += "BN" + Pad(number, 15) + std::string(38, ' ') + (copper ? "1" : "0") + "150" +
-                    (copper ? Cut(r, 114, 6) : std::string(6, ' ')) + std::string(25, ' ') + Pad(group, 10) +
-                    "  " + PadLeft(units, 5) + std::string(21, ' ') + "\r\n";
-    } else {
-      e.datanorm += "A;N;" + number + ";00;" + AnsiToCp850(line1) + ";" + AnsiToCp850(line2) + ";" + mark +
-                    ";" + unit_code + ";" + AnsiToCp850(unit) + ";" + price + ";" + condition + ";;\r\n";
-      e.datanorm += "B;N;" + number + ";;;;" + (copper ? "1;150;" + Cut(r, 114, 6) : std::string("0;;")) +
-                    ";;;" + group + ";;" + units + ";;\r\n";
+    const std::string texts = AnsiToCp850(line1) + ";" + AnsiToCp850(line2);
+    e.datanorm4 += "A;N;" + number + ";00;" + texts + ";" + mark + ";" + unit_code + ";" + AnsiToCp850(unit) +
+                   ";" + price + ";" + condition + ";" + main + ";;\r\n";
+    e.datanorm4 += "B;N;" + number + ";;;;" + (copper ? "1;150;" + Cut(r, 114, 6) : std::string("0;;")) +
+                   ";;;" + group + ";;" + units + ";;\r\n";
+    // Version 5: a price now and then in euros with a comma, as some
+    // suppliers write it.
+    std::string price5 = price;
+    if (i % 7 == 3 && price.size() > 2) price5 = price.substr(0, price.size() - 2) + "," + price.substr(price.size() - 2);
+    e.datanorm5 += "A;N;" + number + ";" + texts + ";" + AnsiToCp850(unit) + ";" + mark + ";" + unit_number + ";" +
+                   price5 + ";" + condition + ";" + main + ";" + group + ";;;;;;;;;" + units + ";;0;;;;;;;;\r\n";
+    if (i % 500 == 7) {
+      e.datanorm4 += "T;N;" + number + ";;1;;Langtext;2;;zweite Zeile;\r\nD;N;" + number + ";1;F;;Masse;;;;;\r\n";
+      e.datanorm5 += "T;N;T" + number + ";1;01;Langtext;\r\nD;N;" + number + ";01;F;Masse;;\r\n";
+      e.datanorm4 += "Z;N;" + number + ";1;10;500;\r\n";
     }
-    if (i % 500 == 7) e.datanorm += "T;N;" + number + ";1;Langtext;\r\nD;N;" + number + ";1;Masse;\r\n";
+    if (i == 11) {  // an article that a later record deletes
+      e.datanorm4 += "A;N;GELOESCHT;00;Alt;;1;0;St;100;;" + main + ";;\r\nB;N;GELOESCHT;;;;0;;;;;" + group + ";;;;\r\n";
+      e.datanorm5 += "A;N;GELOESCHT;Alt;;St;1;1;100;;" + main + ";" + group + ";\r\n";
+    }
+    if (i == 20) {
+      e.datanorm4 += "A;L;GELOESCHT;00;;;1;0;;;;;;\r\n";
+      e.datanorm5 += "B;L;GELOESCHT;;;\r\n";
+    }
 
     std::string csv_price;
     if (!price.empty()) {
@@ -115,14 +131,24 @@ Exported ExportCatalogue(const std::string& articles, const std::string& groups_
              ";" + csv_price + ";" + unit_code + ";" + condition + ";" + group + ";" +
              (type == ' ' ? std::string() : std::string(1, type)) + ";" + csv_pack + "\r\n";
   }
+  e.datanorm4 += "\x1A";
   GroupTree tree;
   ParseProductGroups(groups_file, tree);
-  e.wrg = "V 010127Warengruppen\r\n";
+  e.wrg4 = Pad("V 010127Quendrik Gro\xE1handel                        DATANORM WARENGRP", 123) + "04EUR\r\n";
+  e.wrg5 = "V;050;S;20270101;EUR;Quendrik Gro\xE1handel;Warengruppen;;;;;;;;;\r\n";
   e.groupsCsv = "Warengruppe;Bezeichnung\r\n";
   for (size_t i = 1; i < tree.size(); ++i) {
-    if (tree[i].code == kEndOfCatalogueCode) break;
-    e.wrg += "S;N;" + tree[i].code + ";;" + AnsiToCp850(Utf8ToAnsi(tree[i].name)) + "\r\n";
-    e.groupsCsv += Utf8ToAnsi(tree[i].code) + ";" + Utf8ToAnsi(tree[i].name) + "\r\n";
+    const ProductGroup& g = tree[i];
+    if (g.code == kEndOfCatalogueCode) break;
+    const std::string name = AnsiToCp850(Utf8ToAnsi(g.name));
+    if (g.code.size() == 3) {
+      e.wrg4 += "S;;" + g.code + ";" + name + ";;;\r\n";
+      e.wrg5 += "S;" + g.code + ";;" + name + ";\r\n";
+    } else if (g.code.size() == 5) {
+      e.wrg4 += "S;;" + g.code.substr(0, 3) + ";;" + g.code + ";" + name + ";\r\n";
+      e.wrg5 += "S;" + g.code.substr(0, 3) + ";" + g.code + ";" + name + ";\r\n";
+    }
+    e.groupsCsv += Utf8ToAnsi(g.code) + ";" + Utf8ToAnsi(g.name) + "\r\n";
   }
   return e;
 }
@@ -148,21 +174,38 @@ class BuildCliTest : public ::testing::Test {
   TempFolder work_;
 };
 
-TEST_F(BuildCliTest, DemoCatalogueRoundTripsThroughDatanormAndCsv) {
+// The demo catalogue, delivered as DATANORM 4, DATANORM 5 and CSV, gives
+// its articles again field by field. DATANORM 5 has no raw-material fields
+// in its A record, so its copper articles come without the copper mark.
+TEST_F(BuildCliTest, DemoCatalogueBuildsFromDatanorm4And5AndCsv) {
   const std::string articles = demo_.Read("Artikel.dat");
   const std::string groups = demo_.Read("Wgruppen.str");
   const Exported e = ExportCatalogue(articles, groups);
-  in_.Write("DATANORM.001", e.datanorm);
-  in_.Write("DATANORM.WRG", e.wrg);
+  in_.Write("DATANORM.001", e.datanorm4);
+  in_.Write("DATANORM.WRG", e.wrg4);
+  in_.Write("V5.001", e.datanorm5);
+  in_.Write("V5.WRG", e.wrg5);
   in_.Write("artikel.csv", "\xEF\xBB\xBF" + e.csv);
   in_.Write("gruppen.csv", e.groupsCsv);
+  // DATANORM knows two levels: the groups without the top one.
+  std::vector<std::pair<std::string, int32_t>> two_levels;
+  for (const auto& g : GroupList(groups)) {
+    if (g.first.size() != 1) two_levels.push_back(g);
+  }
   struct Source {
     const char* name;
     std::vector<std::string> args;
+    bool copperMark;
+    const char* records;
   };
   const Source sources[] = {
-      {"DATANORM", {"--datanorm", in_.path() + "DATANORM.001", "--groups", in_.path() + "DATANORM.WRG"}},
-      {"CSV", {"--csv", in_.path() + "artikel.csv", "--groups", in_.path() + "gruppen.csv"}},
+      {"DATANORM 4", {"--datanorm", in_.path() + "DATANORM.001", "--groups", in_.path() + "DATANORM.WRG"}, true,
+       "DATANORM 4, Codepage 850, 3002 A-Sätze, 3001 B-Sätze, 1 V-Satz (1 zum Löschen); übergangen: 6 D-Sätze, "
+       "6 T-Sätze, 6 Z-Sätze"},
+      {"DATANORM 5", {"--datanorm", in_.path() + "V5.001", "--groups", in_.path() + "V5.WRG"}, false,
+       "DATANORM 5, Codepage 850, 3001 A-Sätze, 1 B-Satz, 1 V-Satz (1 zum Löschen); übergangen: 6 D-Sätze, "
+       "6 T-Sätze"},
+      {"CSV", {"--csv", in_.path() + "artikel.csv", "--groups", in_.path() + "gruppen.csv"}, true, nullptr},
   };
   for (const Source& source : sources) {
     TempFolder target;
@@ -172,14 +215,30 @@ TEST_F(BuildCliTest, DemoCatalogueRoundTripsThroughDatanormAndCsv) {
     args.insert(args.end(), source.args.begin(), source.args.end());
     const ProgramRun run = Cli(work_, args);
     EXPECT_EQ(run.exitCode, 0) << source.name << "\n" << run.out << run.err;
-    EXPECT_TRUE(target.Read("Artikel.dat") == articles) << source.name << ": Artikel.dat differs";
-    EXPECT_EQ(GroupList(target.Read("Wgruppen.str")), GroupList(groups)) << source.name;
+    const std::string built = target.Read("Artikel.dat");
+    ASSERT_EQ(built.size(), articles.size()) << source.name;
+    int64_t differing = 0;
+    for (size_t at = 0; at < articles.size(); at += kRecordLength) {
+      std::string expected = articles.substr(at, kRecordLength);
+      if (!source.copperMark && expected[112] == 'K') {
+        expected[112] = ' ';
+        expected.replace(113, 6, std::string(6, ' '));
+      }
+      if (built.compare(at, kRecordLength, expected) != 0 && ++differing <= 3) {
+        ADD_FAILURE() << source.name << ": record " << at / kRecordLength << "\n  built    "
+                      << built.substr(at, kRecordDataLength) << "\n  expected " << expected.substr(0, kRecordDataLength);
+      }
+    }
+    EXPECT_EQ(differing, 0) << source.name;
+    EXPECT_EQ(GroupList(target.Read("Wgruppen.str")), source.records ? two_levels : GroupList(groups))
+        << source.name;
     EXPECT_NE(run.out.find("3000 Artikel"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("0 Fehler, 0 Warnungen"), std::string::npos) << run.out;
-    if (std::string(source.name) == "DATANORM") {
-      EXPECT_NE(run.out.find("3000 A-Sätze, 3000 B-Sätze, 1 V-Satz; übergangen: 6 D-Sätze, 6 T-Sätze"),
-                std::string::npos)
-          << run.out;
+    if (source.records) {
+      EXPECT_NE(run.out.find(source.records), std::string::npos) << source.name << "\n" << run.out;
+      EXPECT_NE(run.out.find("Änderungen: 1 gelöscht"), std::string::npos) << source.name << "\n" << run.out;
+      // Every code fits the catalogue's scheme and is kept as it is.
+      EXPECT_NE(run.out.find(" 0 neu vergeben"), std::string::npos) << source.name << "\n" << run.out;
     }
   }
 }
@@ -187,8 +246,11 @@ TEST_F(BuildCliTest, DemoCatalogueRoundTripsThroughDatanormAndCsv) {
 // Small inputs, each with one fault, over an existing catalogue: exit 2,
 // the message, the old catalogue untouched and nothing left beside it.
 TEST_F(BuildCliTest, BadInputsAreNamedAndWriteNothing) {
-  const std::string wrg = "S;N;1;;Heizung\r\nS;N;10101;;Kessel\r\n";
-  const std::string a = "A;N;100.0001;00;Kessel;;1;0;St;12345;K1;;\r\n";
+  const std::string v4 = Pad("V 010127Test", 123) + "04EUR\r\n";
+  const std::string v5 = "V;050;A;20270101;EUR;Test;\r\n";
+  const std::string wrg = v4 + "S;;101;Heizung;10101;Kessel;\r\n";
+  const std::string a = "A;N;100.0001;00;Kessel;;1;0;St;12345;K1;101;\r\n";
+  const std::string b = "B;N;100.0001;;;;0;;;;;10101;;;;\r\n";
   struct Case {
     const char* name;
     std::string datanorm;
@@ -196,29 +258,40 @@ TEST_F(BuildCliTest, BadInputsAreNamedAndWriteNothing) {
     std::string message;
   };
   const Case cases[] = {
-      {"number too long", "A;N;100.00012345;00;Kessel;;1;0;St;12345;K1;10101;\r\n", wrg,
-       "DATANORM.001, Zeile 1, Artikelnummer: Fehler: Artikelnummer \"100.00012345\" länger als 10 Zeichen"},
-      {"text too long", "A;N;1;00;" + std::string(41, 'x') + ";;1;0;St;1;K1;10101;\r\n", wrg,
-       "DATANORM.001, Zeile 1, Bezeichnung 1: Fehler: Text länger als 40 Zeichen (41)"},
-      {"unit too long", "V 010127Test\r\nA;N;1;00;Kessel;;1;0;St\x81" "ck;1;K1;10101;\r\n", wrg,
+      {"number too long", v4 + "A;N;100.00012345;00;Kessel;;1;0;St;12345;K1;101;\r\n", wrg,
+       "DATANORM.001, Zeile 2, Artikelnummer: Fehler: Artikelnummer \"100.00012345\" länger als 10 Zeichen"},
+      {"text too long", v4 + "A;N;1;00;" + std::string(41, 'x') + ";;1;0;St;1;K1;101;\r\n", wrg,
+       "DATANORM.001, Zeile 2, Bezeichnung 1: Fehler: Text länger als 40 Zeichen (41)"},
+      {"unit too long", v4 + "A;N;1;00;Kessel;;1;0;St\x81" "ck;1;K1;101;\r\n", wrg,
        "DATANORM.001, Zeile 2, Einheit: Fehler: Einheit \"Stück\" länger als 4 Zeichen"},
-      {"group too long", "A;N;1;00;Kessel;;1;0;St;1;K1;101011;\r\n", wrg,
-       "DATANORM.001, Zeile 1, Warengruppe: Fehler: Warengruppe \"101011\" länger als 5 Zeichen"},
-      {"price no number", "A;N;1;00;Kessel;;1;0;St;12a5;K1;10101;\r\n", wrg,
-       "DATANORM.001, Zeile 1, Listenpreis: Fehler: Listenpreis \"12a5\" ist keine Zahl"},
-      {"price too large", "A;N;1;00;Kessel;;1;0;St;123456789;K1;10101;\r\n", wrg,
-       "DATANORM.001, Zeile 1, Listenpreis: Fehler: Listenpreis \"123456789\" zu groß"},
-      {"duplicate number", a + "B;N;100.0001;;;;0;;;;;10101;;;;\r\n" + a + "B;N;100.0001;;;;0;;;;;10101;;;;\r\n",
-       wrg, "DATANORM.001, Zeile 3, Artikelnummer: Fehler: Artikelnummer \"100.0001\" doppelt (zuerst in Zeile 1)"},
-      {"group not in group file", "A;N;1;00;Kessel;;1;0;St;1;K1;10102;\r\n", wrg,
-       "DATANORM.001, Zeile 1, Warengruppe: Fehler: Warengruppe \"10102\" fehlt in DATANORM.WRG"},
-      {"unreadable line", "A;N;1;00;Kessel\r\n", wrg,
-       "DATANORM.001, Zeile 1, Satz: Fehler: A-Satz mit 5 statt mindestens 12 Feldern"},
-      {"B record of another article", a + "B;N;100.0002;;;;0;;;;;10101;;;;\r\n", wrg,
-       "DATANORM.001, Zeile 2, Artikelnummer: Fehler: B-Satz zu \"100.0002\" folgt nicht auf den A-Satz"},
-      {"group code too long in group file", "A;N;1;00;Kessel;;1;0;St;1;K1;10101;\r\n",
-       wrg + "S;N;101;012;Zu lang\r\n",
-       "DATANORM.WRG, Zeile 3, Warengruppe: Fehler: Warengruppe \"101012\" länger als 5 Zeichen"},
+      {"price no number", v4 + "A;N;1;00;Kessel;;1;0;St;12a5;K1;101;\r\n", wrg,
+       "DATANORM.001, Zeile 2, Listenpreis: Fehler: Listenpreis \"12a5\" ist keine Zahl"},
+      {"price too large", v4 + "A;N;1;00;Kessel;;1;0;St;123456789;K1;101;\r\n", wrg,
+       "DATANORM.001, Zeile 2, Listenpreis: Fehler: Listenpreis \"123456789\" zu groß"},
+      {"price unit code of version 4", v4 + "A;N;1;00;Kessel;;1;7;St;100;K1;101;\r\n", wrg,
+       "DATANORM.001, Zeile 2, Satz: Fehler: Preiseinheit \"7\" ist nicht 0, 1, 2 oder 3"},
+      {"price unit of version 5", v5 + "A;N;1;Kessel;;St;1;5;100;K1;101;10101;\r\n", wrg,
+       "DATANORM.001, Zeile 2, Satz: Fehler: Preiseinheit \"5\" ist nicht 1, 10, 100 oder 1000"},
+      {"duplicate number", v4 + a + b + a + b, wrg,
+       "DATANORM.001, Zeile 4, Artikelnummer: Fehler: Artikelnummer \"100.0001\" doppelt (zuerst in Zeile 2)"},
+      {"unreadable line", v4 + "A;N;1;00;Kessel\r\n", wrg,
+       "DATANORM.001, Zeile 2, Satz: Fehler: A-Satz mit 5 statt mindestens 12 Feldern"},
+      {"B record of another article", v4 + a + "B;N;100.0002;;;;0;;;;;10101;;;;\r\n", wrg,
+       "DATANORM.001, Zeile 3, Artikelnummer: Fehler: B-Satz zu \"100.0002\" folgt nicht auf den A-Satz"},
+      {"no V header", a + b, wrg,
+       "DATANORM.001, Zeile 1: Fehler: keine DATANORM-Datei: die erste Zeile ist kein V-Satz; gelesen werden "
+       "DATANORM 4 und 5"},
+      {"version 3", Pad("V 010127Test", 123) + "03EUR\r\n" + a + b, wrg,
+       "DATANORM.001, Zeile 1: Fehler: DATANORM-Version \"03\" wird nicht gelesen; gelesen werden DATANORM 4 und 5"},
+      {"fixed-width records without header", "AN100.0001       00Kessel" + std::string(80, ' ') + "\r\n", wrg,
+       "DATANORM.001, Zeile 1: Fehler: keine DATANORM-Datei"},
+      {"empty file", "", wrg, "DATANORM.001: Fehler: Datei ist leer; gelesen werden DATANORM 4 und 5"},
+      {"random bytes", std::string("\x8F\x01\xFF\x00\x7F\xC3\x28garbage\n\x1A", 17), wrg,
+       "DATANORM.001, Zeile 1: Fehler: keine DATANORM-Datei"},
+      {"group file without header", v4 + a + b, "S;;101;Heizung;10101;Kessel;\r\n",
+       "DATANORM.WRG, Zeile 1: Fehler: keine DATANORM-Datei"},
+      {"S record without groups", v4 + a + b, wrg + "S;;;Leer;;;\r\n",
+       "DATANORM.WRG, Zeile 3, Satz: Fehler: S-Satz ohne Hauptwarengruppe und Warengruppe"},
   };
   TempFolder target;
   target.Write("Artikel.dat", "old articles");
@@ -352,8 +425,9 @@ TEST_F(BuildCliTest, TableWithByteOrderMarkIsReadAsUtf8) {
 // when the second rename fails (Wgruppen.str is a folder) the first file
 // gets its old content back.
 TEST_F(BuildCliTest, FailedRunLeavesTheOldCatalogueWhole) {
-  in_.Write("DATANORM.001", "A;N;1;00;Kessel;;1;0;St;100;K1;;\r\nB;N;1;;;;0;;;;;10101;;;;\r\n");
-  in_.Write("DATANORM.WRG", "S;N;10101;;Kessel\r\n");
+  const std::string v4 = Pad("V 010127Test", 123) + "04EUR\r\n";
+  in_.Write("DATANORM.001", v4 + "A;N;1;00;Kessel;;1;0;St;100;K1;101;\r\nB;N;1;;;;0;;;;;10101;;;;\r\n");
+  in_.Write("DATANORM.WRG", v4 + "S;;101;Heizung;10101;Kessel;\r\n");
   const std::vector<std::string> build = {"build-catalog", "--datanorm", in_.path() + "DATANORM.001",
                                           "--groups", in_.path() + "DATANORM.WRG"};
   TempFolder target;
@@ -425,7 +499,7 @@ TEST_F(BuildCliTest, DiscountFileRoundTripsThroughCsvAndRab) {
   LoadDiscountBody(demo);
   ASSERT_FALSE(demo.specialPrices.empty());
   std::string conditions = "Konditionsgruppe;Rabatt;Bezeichnung;VE-Rabatt\r\n";
-  std::string rab = "V 010127Rabatte\r\n";
+  std::string rab = Pad("V 010127Rabatte", 123) + "04EUR\r\n";
   auto percent = [](int32_t hundredths) {
     return std::to_string(hundredths / 100) + "," + PadLeft(std::to_string(hundredths % 100), 2, '0');
   };
@@ -437,7 +511,7 @@ TEST_F(BuildCliTest, DiscountFileRoundTripsThroughCsvAndRab) {
            AnsiToCp850(Utf8ToAnsi(g.description)) + ";" + pack + "\r\n";
   }
   std::string specials = "Artikelnummer;Nettopreis\r\n";
-  std::string datpreis = "V 010127Preise\r\n";
+  std::string datpreis = Pad("V 010127Preise", 123) + "04EUR\r\n";
   for (size_t i = 0; i < demo.specialPrices.size(); ++i) {
     const SpecialPrice& s = demo.specialPrices[i];
     specials += s.articleNumber + ";" + percent(s.netPrice) + "\r\n";

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "catalog/group_file.h"
+#include "datanorm/datanorm.h"
 #include "platform/codepage.h"
 #include "tools/cli/catalog_build.h"
-#include "tools/cli/cp850.h"
 #include "tools/cli/input_text.h"
 #include "tools/shared/group_file_writer.h"
 
@@ -114,63 +114,92 @@ TEST(CatalogBuildTest, FieldsThatDoNotFitAreNamed) {
   }
 }
 
-// The same article as a fixed-width and a semicolon A and B record.
-TEST(CatalogBuildTest, DatanormLayoutsGiveTheSameRecord) {
-  auto pad = [](std::string text, size_t width) {
-    text.resize(width, ' ');
-    return text;
-  };
-  const std::string fixed_a = Cat({"AN", pad("120.4711", 15), "00", pad("Kupferkabel NYM-J", 40),
-                                   pad("3x1,5 mm\xB2", 40), "2", "2", "m   ", "00004550", "CU1 ", "101"});
-  const std::string semi_a = "A;N;120.4711;00;Kupferkabel NYM-J;3x1,5 mm\xB2;2;2;m;00004550;CU1 ;101;";
-  const std::string fixed_b = Cat({"BN", pad("120.4711", 15), std::string(38, ' '), "1", "150", "001440",
-                                   std::string(25, ' '), pad("40101", 10), "  ", "00000"});
-  const std::string semi_b = "B;N;120.4711;;;;1;150;001440;;;40101;;;;";
+// A DATANORM 4 A and B pair and the same article as a DATANORM 5 A record
+// give the same catalogue record.
+TEST(CatalogBuildTest, DatanormVersionsGiveTheSameRecord) {
+  const std::string a4 = "A;N;120.4711;00;Kupferkabel NYM-J;3x1,5 mm\xB2;2;2;m;00004550;CU1 ;401;";
+  const std::string b4 = "B;N;120.4711;;;;1;150;001440;;;40101;;;;";
+  const std::string a5 = "A;N;120.4711;Kupferkabel NYM-J;3x1,5 mm\xB2;m;2;100;00004550;CU1 ;401;40101;;;;;;;;;;;0;;;;;;;;";
   std::string records[2];
-  for (int layout = 0; layout < 2; ++layout) {
-    RawArticle raw;
+  for (int version = 0; version < 2; ++version) {
+    std::vector<std::string_view> f;
+    datanorm::Article article;
     std::string reason, number;
-    ASSERT_TRUE(ReadDatanormA(layout == 0 ? fixed_a : semi_a, raw, reason)) << reason;
-    ASSERT_TRUE(ReadDatanormB(layout == 0 ? fixed_b : semi_b, raw, number, reason)) << reason;
-    EXPECT_EQ(number, "120.4711");
+    if (version == 0) {
+      datanorm::SplitFields(a4, f);
+      ASSERT_TRUE(datanorm::ReadArticle(f, datanorm::Version::V4, article, reason)) << reason;
+      datanorm::SplitFields(b4, f);
+      ASSERT_TRUE(datanorm::ReadExtra(f, article, number, reason)) << reason;
+      EXPECT_EQ(number, "120.4711");
+    } else {
+      datanorm::SplitFields(a5, f);
+      ASSERT_TRUE(datanorm::ReadArticle(f, datanorm::Version::V5, article, reason)) << reason;
+    }
+    EXPECT_EQ(article.mainGroup, "401");
+    EXPECT_EQ(article.productGroup, "40101");
+    RawArticle raw;
+    ArticleFromDatanorm(article, raw);
+    raw.group = article.productGroup;  // the builder puts the assigned code here
     ArticleFields fields;
     std::vector<FieldProblem> problems;
     ASSERT_TRUE(MakeArticle(raw, fields, problems)) << problems.front().message;
     EXPECT_TRUE(fields.netPrice) << "price mark 2";
-    records[layout] = ArticleRecord(fields);
+    records[version] = ArticleRecord(fields);
   }
-  EXPECT_EQ(records[0], records[1]);
   const std::string& r = records[0];
   ASSERT_EQ(r.size(), 121u);
   EXPECT_EQ(r.substr(0, 10), "120.4711  ");
   EXPECT_EQ(r.substr(90, 1), "2");          // price unit code
   EXPECT_EQ(r.substr(95, 8), "00004550");   // price as written
   EXPECT_EQ(r.substr(103, 4), "CU1 ");
-  EXPECT_EQ(r.substr(107, 5), "40101");     // the B record's group wins over the A record's
+  EXPECT_EQ(r.substr(107, 5), "40101");
   EXPECT_EQ(r.substr(112, 1), "K");         // copper mark
   EXPECT_EQ(r.substr(113, 6), "001440");    // copper weight
   EXPECT_EQ(r.substr(119), "\r\n");
+  // Version 5 has no raw-material fields: the same record without them.
+  std::string expected5 = r;
+  expected5.replace(112, 7, "       ");
+  EXPECT_EQ(records[1], expected5);
 }
 
-TEST(CatalogBuildTest, DatanormPriceMarks) {
+TEST(CatalogBuildTest, DatanormPriceMarksAndPrices) {
   struct Case {
-    std::string mark;
+    datanorm::Version version;
+    std::string mark, price;
     char type;
     bool net;
-    bool ok;
+    const char* priceField;  // nullptr: refused
   };
-  const Case cases[] = {{"1", ' ', false, true}, {"", ' ', false, true}, {"2", ' ', true, true},
-                        {"R", 'R', false, true}, {"W", 'W', false, true}, {"7", ' ', false, false}};
+  const auto v4 = datanorm::Version::V4, v5 = datanorm::Version::V5;
+  const Case cases[] = {
+      {v4, "1", "100", ' ', false, "     100"},
+      {v4, "", "100", ' ', false, "     100"},
+      {v4, "2", "100", ' ', true, "     100"},
+      {v4, "R", "100", 'R', false, "     100"},   // a letter: the price type
+      {v4, "7", "100", ' ', false, nullptr},
+      {v5, "9", "100", ' ', false, "        "},  // price on request: no list price
+      {v5, "4", "100", ' ', false, "     100"},  // recommended price: as the list price
+      {v5, "1", "1299,00", ' ', false, "  129900"},  // euros with a comma
+      {v5, "1", "12.5", ' ', false, "    1250"},     // or a point
+  };
   for (const Case& c : cases) {
-    RawArticle raw;
+    const std::string line = c.version == v4 ? Cat({"A;N;1;00;Text;;", c.mark, ";0;St;", c.price, ";;101;"})
+                                             : Cat({"A;N;1;Text;;St;", c.mark, ";1;", c.price, ";;101;10101;"});
+    std::vector<std::string_view> f;
+    datanorm::SplitFields(line, f);
+    datanorm::Article article;
     std::string reason;
-    ASSERT_TRUE(ReadDatanormA(Cat({"A;N;1;00;Text;;", c.mark, ";0;St;100;;10101;"}), raw, reason));
+    ASSERT_TRUE(datanorm::ReadArticle(f, c.version, article, reason)) << line << ": " << reason;
+    RawArticle raw;
+    ArticleFromDatanorm(article, raw);
+    raw.group = "10101";
     ArticleFields fields;
     std::vector<FieldProblem> problems;
-    EXPECT_EQ(MakeArticle(raw, fields, problems), c.ok) << "mark " << c.mark;
-    if (!c.ok) continue;
-    EXPECT_EQ(fields.priceType, c.type) << "mark " << c.mark;
-    EXPECT_EQ(fields.netPrice, c.net) << "mark " << c.mark;
+    EXPECT_EQ(MakeArticle(raw, fields, problems), c.priceField != nullptr) << line;
+    if (c.priceField == nullptr) continue;
+    EXPECT_EQ(fields.priceType, c.type) << line;
+    EXPECT_EQ(fields.netPrice, c.net) << line;
+    EXPECT_EQ(fields.priceField, c.priceField) << line;
   }
 }
 

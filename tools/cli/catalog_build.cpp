@@ -13,12 +13,12 @@
 #include <map>
 
 #include "catalog/article_file.h"
+#include "datanorm/group_map.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "tools/cli/check.h"
-#include "tools/cli/cp850.h"
 #include "tools/cli/input_text.h"
 #include "tools/cli/output_files.h"
 #include "tools/shared/group_file_writer.h"
@@ -38,21 +38,6 @@ constexpr const char* kBranchFileName = "Quendrik.dat";
 // Blanks removed at both ends, or at the end only.
 std::string Trim(std::string_view text) { return std::string(TrimBlanks(text)); }
 std::string TrimEnd(std::string_view text) { return std::string(TrimTrailingBlanks(text)); }
-
-// Columns `from`-`to` (1-based, inclusive) of a fixed-width line; shorter
-// or empty where the line ends.
-std::string_view Columns(std::string_view line, size_t from, size_t to) {
-  if (from > line.size()) return {};
-  return line.substr(from - 1, std::min(to, line.size()) - from + 1);
-}
-
-// Field `n` (1-based) of split fields; empty when missing.
-std::string_view Field(const std::vector<std::string_view>& fields, size_t n) {
-  return n <= fields.size() ? fields[n - 1] : std::string_view();
-}
-
-// Whether a DATANORM line is in the semicolon layout.
-bool IsSemicolonLine(std::string_view line) { return line.size() > 1 && line[1] == ';'; }
 
 // Header names compared without case, blanks and punctuation; umlauts of
 // Windows-1252 as ae, oe, ue, ss.
@@ -225,78 +210,34 @@ std::string ArticleRecord(const ArticleFields& a) {
   return r;
 }
 
-// Semicolon fields 3, 5-12 or fixed columns 3-120.
-bool ReadDatanormA(std::string_view line, RawArticle& raw, std::string& reason) {
+// Price mark and price unit turned into the builder's texts; a version 5
+// price written in euros turned into cents.
+void ArticleFromDatanorm(const datanorm::Article& a, RawArticle& raw) {
   raw = RawArticle{};
   raw.datanorm = true;
-  if (IsSemicolonLine(line)) {
-    std::vector<std::string_view> f;
-    SplitSemicolons(line, f);
-    if (f.size() < 12) {
-      reason = "A-Satz mit " + std::to_string(f.size()) + " statt mindestens 12 Feldern";
-      return false;
-    }
-    raw.number = Field(f, 3);
-    raw.line1 = Field(f, 5);
-    raw.line2 = Field(f, 6);
-    raw.priceMark = Field(f, 7);
-    raw.priceUnit = Field(f, 8);
-    raw.unit = Field(f, 9);
-    raw.price = Field(f, 10);
-    raw.condition = Field(f, 11);
-    raw.group = Field(f, 12);
-    return true;
+  raw.number = a.number;
+  raw.line1 = a.line1;
+  raw.line2 = a.line2;
+  raw.unit = a.unit;
+  raw.condition = a.discountGroup;
+  raw.priceUnit = a.priceUnit == 10 ? "1" : a.priceUnit == 100 ? "2" : a.priceUnit == 1000 ? "3" : "0";
+  raw.priceMark = a.priceMark;
+  raw.price = a.price;
+  if (a.priceMark == "9") {  // price on request
+    raw.priceMark.clear();
+    raw.price.clear();
+  } else if (a.priceMark == "3" || a.priceMark == "4" || a.priceMark == "5") {
+    raw.priceMark = "1";
   }
-  if (line.size() < 113) {
-    reason = "A-Satz mit " + std::to_string(line.size()) + " statt mindestens 113 Zeichen";
-    return false;
+  if (raw.price.find_first_of(",.") != std::string::npos) {
+    std::string digits;
+    std::string comma = raw.price;
+    std::replace(comma.begin(), comma.end(), '.', ',');
+    if (ReadNumber(comma, 2, true, kPriceWidth + 4, digits) == NumberStatus::Ok) raw.price = digits;
   }
-  raw.number = Columns(line, 3, 17);
-  raw.line1 = Columns(line, 20, 59);
-  raw.line2 = Columns(line, 60, 99);
-  raw.priceMark = Columns(line, 100, 100);
-  raw.priceUnit = Columns(line, 101, 101);
-  raw.unit = Columns(line, 102, 105);
-  raw.price = Columns(line, 106, 113);
-  raw.condition = Columns(line, 114, 117);
-  raw.group = Columns(line, 118, 120);
-  return true;
-}
-
-// Semicolon fields 3, 7, 9, 12, 14 or fixed columns 3-107.
-bool ReadDatanormB(std::string_view line, RawArticle& raw, std::string& number, std::string& reason) {
-  std::string_view mark, weight, group, pack;
-  if (IsSemicolonLine(line)) {
-    std::vector<std::string_view> f;
-    SplitSemicolons(line, f);
-    if (f.size() < 3) {
-      reason = "B-Satz ohne Artikelnummer";
-      return false;
-    }
-    number = Trim(Field(f, 3));
-    mark = Field(f, 7);
-    weight = Field(f, 9);
-    group = Field(f, 12);
-    pack = Field(f, 14);
-  } else {
-    if (line.size() < 17) {
-      reason = "B-Satz ohne Artikelnummer";
-      return false;
-    }
-    number = Trim(Columns(line, 3, 17));
-    mark = Columns(line, 56, 56);
-    weight = Columns(line, 60, 65);
-    group = Columns(line, 91, 100);
-    pack = Columns(line, 103, 107);
-  }
-  const std::string mark_text = Trim(mark);
-  if (!mark_text.empty() && mark_text != "0") {
-    raw.copperMarked = true;
-    raw.copper = weight;
-  }
-  if (!Trim(group).empty()) raw.group = group;
-  raw.pack = pack;
-  return true;
+  raw.pack = a.pack;
+  raw.copper = a.copperWeight;
+  raw.copperMarked = a.copperMarked;
 }
 
 // Names matched after NormalName.
@@ -369,7 +310,9 @@ void ReadCsvArticle(const std::vector<std::string>& row, const CsvColumns& c, Ra
 
 namespace {
 
-// One product group of the group input.
+constexpr int64_t kWarningsListed = 100;  // group warnings listed one by one
+
+// One product group of the group table (CSV input).
 struct GroupInfo {
   std::string name;  // Windows-1252
   int64_t line = 0;
@@ -382,35 +325,60 @@ struct Entry {
   uint32_t line = 0;         // line number of `first`
   uint16_t file = 0;         // index of the input file
   bool skipped = false;
-  std::array<char, 5> group{};  // blank-filled code
+  // The blank-filled group code. For DATANORM it holds the number of the
+  // article's leaf in the group map (4 bytes) until the codes are assigned.
+  std::array<char, 5> group{};
 };
 
-// An article number as a sort key with its entry.
+// What a number key stands for, in the order that the same place in the
+// input sorts: a deletion before the article that follows it.
+enum class KeyKind : char { Delete = 0, Article = 1, Change = 2 };
+
+// An article number as a sort key. For an article `entry` is its entry;
+// for a deletion the count of entries read before it (it removes those).
 struct NumberKey {
   std::array<char, 10> number{};
+  KeyKind kind = KeyKind::Article;
   uint32_t entry = 0;
+};
+
+// A version 5 renumbering: the article read before it gets a new number.
+struct Rename {
+  std::string number, newNumber;
+  uint32_t before = 0;  // count of entries read before it
+  uint16_t file = 0;
+  int64_t line = 0;
 };
 
 // Counts of one input file for the summary.
 struct FileCounts {
   std::string name;
   int64_t lines = 0;
+  DatanormKind kind;
   std::map<char, int64_t> kinds;    // record kinds read
   std::map<char, int64_t> ignored;  // record kinds skipped
-  int64_t deleted = 0;              // A records marked for deletion
+  int64_t deleted = 0;              // deletion records
   int64_t netPrices = 0;
 };
 
 // The state of the first pass.
 struct Pass {
+  Pass(const CatalogBuildOptions& o, ProblemList& p, std::string group_file_name)
+      : options(o), problems(p), groupFileName(std::move(group_file_name)) {}
   const CatalogBuildOptions& options;
   ProblemList& problems;
-  std::map<std::string, GroupInfo> groups;
+  std::map<std::string, GroupInfo> groups;  // CSV: the group table
+  datanorm::GroupMap groupMap;              // DATANORM: groups and their codes
+  bool groupFile = false;                   // DATANORM: a group file was read
   std::string groupFileName;
   std::deque<Entry> entries;        // a deque: no doubling copy while it grows
   std::deque<NumberKey> numbers;
+  std::vector<Rename> renames;
+  std::map<std::pair<uint16_t, int64_t>, std::string> newNumbers;  // (file, first) -> number
   std::vector<FileCounts> files;
   int64_t netPrices = 0;
+  int64_t groupWarnings = 0;
+  int64_t deletedArticles = 0, replacedArticles = 0, renamedArticles = 0, unmatchedChanges = 0;
   CsvColumns columns;
   bool csvUtf8 = false;
 };
@@ -426,9 +394,58 @@ void ReportArticle(Pass& pass, const std::string& file, int64_t line,
   for (const FieldProblem& p : problems) pass.problems.Add(file, line, p.field, p.message);
 }
 
-// Checks the fields of a complete article and its group; keeps its entry.
-void AcceptArticle(Pass& pass, const RawArticle& raw, Entry entry, const std::string& file,
-                   FileCounts& counts) {
+// A warning about an article's group; the first ones are listed, all
+// counted.
+void GroupWarning(Pass& pass, const std::string& file, int64_t line, const std::string& message) {
+  if (++pass.groupWarnings <= kWarningsListed) pass.problems.Warn(file, line, "Warengruppe", message);
+}
+
+// The leaf of a DATANORM article: its product group where the group file
+// knows it, else its main group's "Sonstige" leaf, else "Ohne
+// Warengruppe"; the last two with a warning when a group file was read.
+uint32_t ArticleLeaf(Pass& pass, const datanorm::Article& a, const std::string& file, int64_t line) {
+  datanorm::GroupMap& map = pass.groupMap;
+  std::string main = a.mainGroup;
+  const std::string& product = a.productGroup;
+  if (!pass.groupFile) return map.Leaf(main, product);
+  const std::string in_file = " fehlt in " + pass.groupFileName;
+  if (main.empty() && !product.empty() && !map.FindMainOf(product, main)) {
+    GroupWarning(pass, file, line, "Warengruppe " + Quoted(product) + in_file + ": Artikel unter \"" +
+                                       datanorm::kNoGroupName + "\"");
+    return map.Leaf("", "");
+  }
+  if (main.empty()) {
+    GroupWarning(pass, file, line, std::string("keine Warengruppe: Artikel unter \"") + datanorm::kNoGroupName + "\"");
+    return map.Leaf("", "");
+  }
+  if (!product.empty() && map.KnowsProduct(main, product)) return map.Leaf(main, product);
+  if (!map.KnowsMain(main)) {
+    GroupWarning(pass, file, line, "Hauptwarengruppe " + Quoted(main) + in_file + ": Artikel unter \"" +
+                                       datanorm::kOtherGroupName + "\"");
+  } else if (!product.empty()) {
+    GroupWarning(pass, file, line, "Warengruppe " + Quoted(product) + " der Hauptwarengruppe " + Quoted(main) +
+                                       in_file + ": Artikel unter \"" + datanorm::kOtherGroupName + "\"");
+  }
+  return map.Leaf(main, "");
+}
+
+// The number key of `number` (at most 10 characters, checked before).
+NumberKey KeyOf(const std::string& number, KeyKind kind, uint32_t entry) {
+  NumberKey key;
+  std::memcpy(key.number.data(), number.data(), std::min(number.size(), key.number.size()));
+  key.kind = kind;
+  key.entry = entry;
+  return key;
+}
+
+// Keeps an accepted article's entry and number key.
+void KeepEntry(Pass& pass, Entry entry, const std::string& number, KeyKind kind) {
+  pass.numbers.push_back(KeyOf(number, kind, static_cast<uint32_t>(pass.entries.size())));
+  pass.entries.push_back(entry);
+}
+
+// Checks the fields of a complete table article and its group; keeps its entry.
+void AcceptCsvArticle(Pass& pass, const RawArticle& raw, Entry entry, const std::string& file) {
   ArticleFields fields;
   std::vector<FieldProblem> problems;
   MakeArticle(raw, fields, problems);
@@ -445,24 +462,42 @@ void AcceptArticle(Pass& pass, const RawArticle& raw, Entry entry, const std::st
     ReportArticle(pass, file, entry.line, problems);
     return;
   }
+  entry.group.fill(' ');
+  std::memcpy(entry.group.data(), fields.group.data(), fields.group.size());
+  KeepEntry(pass, entry, fields.number, KeyKind::Article);
+}
+
+// The placeholder group that lets MakeArticle check a DATANORM article,
+// whose code is assigned later.
+constexpr const char* kPendingGroup = "?PEND";
+
+// Checks the fields of a complete DATANORM article, finds its leaf and
+// keeps its entry.
+void AcceptDatanormArticle(Pass& pass, const datanorm::Article& article, Entry entry, FileCounts& counts) {
+  RawArticle raw;
+  ArticleFromDatanorm(article, raw);
+  raw.group = kPendingGroup;
+  ArticleFields fields;
+  std::vector<FieldProblem> problems;
+  MakeArticle(raw, fields, problems);
+  if (!problems.empty()) {
+    ReportArticle(pass, counts.name, entry.line, problems);
+    return;
+  }
   if (fields.netPrice) {
     ++counts.netPrices;
     ++pass.netPrices;
   }
-  entry.group.fill(' ');
-  std::memcpy(entry.group.data(), fields.group.data(), fields.group.size());
-  NumberKey key;
-  std::memcpy(key.number.data(), fields.number.data(), fields.number.size());
-  key.entry = static_cast<uint32_t>(pass.entries.size());
-  pass.numbers.push_back(key);
-  pass.entries.push_back(entry);
+  const uint32_t leaf = ArticleLeaf(pass, article, counts.name, entry.line);
+  std::memcpy(entry.group.data(), &leaf, sizeof leaf);
+  KeepEntry(pass, entry, fields.number, article.action == 'A' ? KeyKind::Change : KeyKind::Article);
 }
 
-// Keeps one group of the group input, or reports at `line` of `file` why
+// Keeps one group of the group table, or reports at `line` of `file` why
 // not: a missing or too long code, a too long name, a ";" in the name (the
 // group file may need the semicolon layout) or a code already read.
-void AddGroup(Pass& pass, const std::string& file, int64_t line, const std::string& code,
-              const std::string& group_name) {
+void AddCsvGroup(Pass& pass, const std::string& file, int64_t line, const std::string& code,
+                 const std::string& group_name) {
   if (code.empty()) {
     pass.problems.Add(file, line, "Warengruppe", "Warengruppe fehlt");
   } else if (code.size() > kGroupMax) {
@@ -478,26 +513,40 @@ void AddGroup(Pass& pass, const std::string& file, int64_t line, const std::stri
   }
 }
 
-// Reads DATANORM.WRG: S records, semicolon layout.
+// A group name of the group file: at most 40 characters (a longer one is
+// cut, with a warning).
+std::string GroupName(Pass& pass, const std::string& file, int64_t line, const std::string& name) {
+  if (name.size() <= kTextMax) return name;
+  pass.problems.Warn(file, line, "Bezeichnung",
+                     "Text länger als 40 Zeichen (" + std::to_string(name.size()) + "), gekürzt");
+  return name.substr(0, kTextMax);
+}
+
+// Reads DATANORM.WRG: S records of its version.
 void ReadDatanormGroups(Pass& pass, const std::string& path) {
   const std::string name = FilePart(path);
+  const int encoding = pass.options.groupsEncoding >= 0 ? pass.options.groupsEncoding : pass.options.csvEncoding;
+  DatanormInput input;
+  if (!input.Open(path, ChosenEncoding(encoding), pass.problems)) return;
+  pass.groupFile = true;
   std::vector<std::string_view> f;
-  ForEachLine(path, pass.problems, [&](std::string_view raw_line, int64_t line_number) {
-    const std::string line = Cp850ToAnsi(raw_line);
-    if (line[0] != 'S') return;  // V and other kinds carry no groups
-    if (!IsSemicolonLine(line)) {
-      pass.problems.Add(name, line_number, "Satz", "S-Satz nicht im Semikolon-Format");
-      return;
+  std::string line, reason;
+  int64_t number = 0, offset = 0;
+  datanorm::GroupRecord g;
+  while (input.Next(line, number, offset)) {
+    if (line[0] != 'S') continue;  // V, E and other kinds carry no groups
+    datanorm::SplitFields(line, f);
+    if (!datanorm::ReadGroup(f, input.kind().version, g, reason)) {
+      pass.problems.Add(name, number, "Satz", reason);
+      continue;
     }
-    SplitSemicolons(line, f);
-    if (f.size() < 5) {
-      pass.problems.Add(name, line_number, "Satz", "S-Satz mit " + std::to_string(f.size()) + " statt 5 Feldern");
-      return;
+    if (!g.mainName.empty() || g.productGroup.empty()) {
+      pass.groupMap.AddMain(g.mainGroup, GroupName(pass, name, number, g.mainName));
     }
-    const std::string code = Trim(Field(f, 3)) + Trim(Field(f, 4));
-    const std::string group_name = TrimEnd(Field(f, 5));
-    AddGroup(pass, name, line_number, code, group_name);
-  });
+    if (!g.productGroup.empty()) {
+      pass.groupMap.AddProduct(g.mainGroup, g.productGroup, GroupName(pass, name, number, g.productName));
+    }
+  }
 }
 
 // Reads the group table: code;name, an optional header row.
@@ -511,49 +560,60 @@ void ReadCsvGroups(Pass& pass, const std::string& path) {
                     const std::string head = NormalName(code);
                     if (head == "warengruppe" || head == "code" || head == "wg" || head == "gruppe") return;
                   }
-                  AddGroup(pass, name, line_number, code, group_name);
+                  AddCsvGroup(pass, name, line_number, code, group_name);
                 });
 }
 
-// First pass over one DATANORM article file. An A record waits for a B
-// record with its number on the next line, then is accepted.
+// A deletion of `number` at this place of the input.
+void AddDeletion(Pass& pass, const std::string& number, FileCounts& counts) {
+  ++counts.deleted;
+  if (number.empty() || number.size() > kNumberMax) {
+    ++pass.unmatchedChanges;
+    return;
+  }
+  pass.numbers.push_back(KeyOf(number, KeyKind::Delete, static_cast<uint32_t>(pass.entries.size())));
+}
+
+// First pass over one DATANORM article file. A version 4 A record waits
+// for a B record with its number on the next line, then is accepted.
 void ScanDatanorm(Pass& pass, const std::string& path, uint16_t file_index) {
   FileCounts counts;
   counts.name = FilePart(path);
-  LineReader reader;
-  if (!reader.Open(path)) {
-    pass.problems.AddFatal(counts.name, "Datei kann nicht geöffnet werden");
+  DatanormInput input;
+  if (!input.Open(path, ChosenEncoding(pass.options.csvEncoding), pass.problems)) {
     pass.files.push_back(counts);
     return;
   }
-  std::string_view raw_line;
-  int64_t offset = 0;
-  int64_t line_number = 0;
+  counts.kind = input.kind();
+  counts.kinds['V'] = 1;
+  const datanorm::Version version = counts.kind.version;
+  std::string line, reason, b_number;
+  int64_t line_number = 0, offset = 0;
   bool pending = false;
-  bool pending_has_b = false;
-  RawArticle raw;
+  datanorm::Article article;
+  datanorm::Change change;
   Entry entry;
-  std::string reason;
-  std::string b_number;
+  std::vector<std::string_view> f;
   auto flush = [&]() {
-    if (pending) AcceptArticle(pass, raw, entry, counts.name, counts);
+    if (pending) AcceptDatanormArticle(pass, article, entry, counts);
     pending = false;
   };
-  while (reader.Next(raw_line, offset)) {
-    ++line_number;
-    const std::string line = Cp850ToAnsi(raw_line);
-    if (TrimBlanks(line).empty() || line == "\x1A") continue;
+  while (input.Next(line, line_number, offset)) {
     const char kind = line[0];
     if (kind == 'A') {
       flush();
       ++counts.kinds['A'];
-      const std::string action = IsSemicolonLine(line) ? Trim(Columns(line, 3, 3)) : Trim(Columns(line, 2, 2));
-      if (action == "L") {
-        ++counts.deleted;
+      datanorm::SplitFields(line, f);
+      if (f.size() < 2) {
+        pass.problems.Add(counts.name, line_number, "Satz", "A-Satz nicht im Semikolon-Format");
         continue;
       }
-      if (!ReadDatanormA(line, raw, reason)) {
+      if (!datanorm::ReadArticle(f, version, article, reason)) {
         pass.problems.Add(counts.name, line_number, "Satz", reason);
+        continue;
+      }
+      if (article.action == 'L') {
+        AddDeletion(pass, article.number, counts);
         continue;
       }
       entry = Entry{};
@@ -561,15 +621,32 @@ void ScanDatanorm(Pass& pass, const std::string& path, uint16_t file_index) {
       entry.line = static_cast<uint32_t>(line_number);
       entry.file = file_index;
       pending = true;
-      pending_has_b = false;
+      if (version == datanorm::Version::V5) flush();
     } else if (kind == 'B') {
       ++counts.kinds['B'];
-      RawArticle merged = raw;
-      if (!ReadDatanormB(line, merged, b_number, reason)) {
+      datanorm::SplitFields(line, f);
+      if (version == datanorm::Version::V5) {
+        if (!datanorm::ReadChange(f, change, reason)) {
+          pass.problems.Add(counts.name, line_number, "Satz", reason);
+        } else if (change.action == 'L') {
+          AddDeletion(pass, change.number, counts);
+        } else if (change.action == 'X') {
+          if (change.newNumber.size() > kNumberMax) {
+            pass.problems.Add(counts.name, line_number, "Artikelnummer",
+                              "Artikelnummer " + Quoted(change.newNumber) + " länger als 10 Zeichen");
+          } else {
+            pass.renames.push_back({change.number, change.newNumber, static_cast<uint32_t>(pass.entries.size()),
+                                    file_index, line_number});
+          }
+        }
+        continue;
+      }
+      datanorm::Article merged = article;
+      if (!datanorm::ReadExtra(f, merged, b_number, reason)) {
         pass.problems.Add(counts.name, line_number, "Satz", reason);
         continue;
       }
-      if (!pending || pending_has_b || b_number != Trim(raw.number)) {
+      if (!pending || article.hasExtra || b_number != article.number) {
         pass.problems.Add(counts.name, line_number, "Artikelnummer",
                           "B-Satz zu " + Quoted(b_number) + " folgt nicht auf den A-Satz dieses Artikels");
         continue;
@@ -578,18 +655,16 @@ void ScanDatanorm(Pass& pass, const std::string& path, uint16_t file_index) {
         pass.problems.Add(counts.name, line_number, "Satz", "A-Satz zu diesem B-Satz über 4 GB entfernt");
         continue;
       }
-      raw = merged;
+      article = merged;
       entry.secondDelta = static_cast<uint32_t>(offset - entry.first);
-      pending_has_b = true;
     } else if (kind == 'V') {
-      ++counts.kinds['V'];
+      pass.problems.Add(counts.name, line_number, "Satz", "zweiter V-Satz in einer Datei");
     } else {
       ++counts.ignored[kind];
     }
   }
   flush();
-  counts.lines = line_number;
-  if (reader.Failed()) pass.problems.AddFatal(counts.name, "Datei kann nicht gelesen werden");
+  counts.lines = input.lines();
   pass.files.push_back(counts);
 }
 
@@ -644,32 +719,121 @@ void ScanCsv(Pass& pass, const std::string& path) {
     Entry entry;
     entry.first = offset;
     entry.line = static_cast<uint32_t>(line_number);
-    AcceptArticle(pass, raw, entry, counts.name, counts);
+    AcceptCsvArticle(pass, raw, entry, counts.name);
   }
   counts.lines = line_number;
   if (reader.Failed()) pass.problems.AddFatal(counts.name, "Datei kann nicht gelesen werden");
   pass.files.push_back(counts);
 }
 
-// Sorts the numbers and reports every later occurrence of a number.
-void FindDuplicates(Pass& pass) {
-  std::sort(pass.numbers.begin(), pass.numbers.end(), [](const NumberKey& a, const NumberKey& b) {
-    return a.number != b.number ? a.number < b.number : a.entry < b.entry;
-  });
-  for (size_t i = 1; i < pass.numbers.size(); ++i) {
-    if (pass.numbers[i].number != pass.numbers[i - 1].number) continue;
-    size_t first = i - 1;
-    while (first > 0 && pass.numbers[first - 1].number == pass.numbers[i].number) --first;
-    Entry& later = pass.entries[pass.numbers[i].entry];
-    const Entry& earlier = pass.entries[pass.numbers[first].entry];
-    const std::string number(pass.numbers[i].number.data(),
-                             strnlen(pass.numbers[i].number.data(), pass.numbers[i].number.size()));
-    std::string where = "Zeile " + std::to_string(earlier.line);
-    if (earlier.file != later.file) where += " von " + pass.files[earlier.file].name;
-    pass.problems.Add(pass.files[later.file].name, later.line, "Artikelnummer",
-                      "Artikelnummer " + Quoted(number) + " doppelt (zuerst in " + where + ")");
-    later.skipped = true;
+bool KeyOrder(const NumberKey& a, const NumberKey& b) {
+  if (a.number != b.number) return a.number < b.number;
+  if (a.entry != b.entry) return a.entry < b.entry;
+  return a.kind < b.kind;
+}
+
+std::string KeyNumber(const NumberKey& key) {
+  return std::string(key.number.data(), strnlen(key.number.data(), key.number.size()));
+}
+
+// Gives renumbered articles their new numbers: each rename takes the last
+// article of the old number read before it.
+void ApplyRenames(Pass& pass) {
+  if (pass.renames.empty()) return;
+  std::sort(pass.numbers.begin(), pass.numbers.end(), KeyOrder);
+  for (const Rename& r : pass.renames) {
+    const NumberKey low = KeyOf(r.number, KeyKind::Delete, 0);
+    auto it = std::lower_bound(pass.numbers.begin(), pass.numbers.end(), low, KeyOrder);
+    NumberKey* last = nullptr;
+    for (; it != pass.numbers.end() && it->number == low.number && it->entry < r.before; ++it) {
+      if (it->kind != KeyKind::Delete) last = &*it;
+    }
+    if (r.number.size() > kNumberMax || last == nullptr) {
+      ++pass.unmatchedChanges;
+      continue;
+    }
+    std::memset(last->number.data(), 0, last->number.size());
+    std::memcpy(last->number.data(), r.newNumber.data(), r.newNumber.size());
+    const Entry& e = pass.entries[last->entry];
+    pass.newNumbers[{e.file, e.first}] = r.newNumber;
+    ++pass.renamedArticles;
   }
+}
+
+// One walk over the numbers in order: a deletion removes the articles of
+// its number read before it, a change replaces the one before it, any
+// other second article of a number is reported and left out.
+void ApplyDeletionsAndFindDuplicates(Pass& pass) {
+  std::sort(pass.numbers.begin(), pass.numbers.end(), KeyOrder);
+  size_t group = 0;   // first key of the current number
+  int64_t live = -1;  // the article of the current number that stands, if any
+  for (size_t i = 0; i < pass.numbers.size(); ++i) {
+    const NumberKey& key = pass.numbers[i];
+    if (i == 0 || key.number != pass.numbers[group].number) {
+      group = i;
+      live = -1;
+    }
+    if (key.kind == KeyKind::Delete) {
+      if (live >= 0) {
+        pass.entries[static_cast<size_t>(live)].skipped = true;
+        ++pass.deletedArticles;
+      } else {
+        ++pass.unmatchedChanges;
+      }
+      live = -1;
+      continue;
+    }
+    Entry& entry = pass.entries[key.entry];
+    if (live < 0) {
+      live = key.entry;
+      continue;
+    }
+    if (key.kind == KeyKind::Change) {
+      pass.entries[static_cast<size_t>(live)].skipped = true;
+      ++pass.replacedArticles;
+      live = key.entry;
+      continue;
+    }
+    const Entry& earlier = pass.entries[static_cast<size_t>(live)];
+    std::string where = "Zeile " + std::to_string(earlier.line);
+    if (earlier.file != entry.file) where += " von " + pass.files[earlier.file].name;
+    pass.problems.Add(pass.files[entry.file].name, entry.line, "Artikelnummer",
+                      "Artikelnummer " + Quoted(KeyNumber(key)) + " doppelt (zuerst in " + where + ")");
+    entry.skipped = true;
+  }
+}
+
+// The fields of a DATANORM article read again at `entry`; false with the
+// reason when its lines cannot be read.
+bool RereadDatanorm(const Pass& pass, std::vector<LineAtReader>& readers, const std::vector<std::string>& inputs,
+                    const Entry& entry, RawArticle& raw, std::string& error) {
+  const DatanormKind& kind = pass.files[entry.file].kind;
+  std::string_view line;
+  std::vector<std::string_view> f;
+  std::string reason, b_number;
+  datanorm::Article article;
+  if (!readers[entry.file].LineAt(entry.first, line)) {
+    error = FilePart(inputs[entry.file]) + " kann nicht erneut gelesen werden";
+    return false;
+  }
+  std::string text = datanorm::DecodeLine(line, kind.encoding);
+  datanorm::SplitFields(text, f);
+  datanorm::ReadArticle(f, kind.version, article, reason);
+  if (entry.secondDelta > 0) {
+    if (!readers[entry.file].LineAt(entry.first + entry.secondDelta, line)) {
+      error = FilePart(inputs[entry.file]) + " kann nicht erneut gelesen werden";
+      return false;
+    }
+    text = datanorm::DecodeLine(line, kind.encoding);
+    datanorm::SplitFields(text, f);
+    datanorm::ReadExtra(f, article, b_number, reason);
+  }
+  if (const auto it = pass.newNumbers.find({entry.file, entry.first}); it != pass.newNumbers.end()) {
+    article.number = it->second;
+  }
+  ArticleFromDatanorm(article, raw);
+  raw.group = std::string(entry.group.data(), entry.group.size());
+  return true;
 }
 
 // Second pass: the records in catalogue order into `file`.
@@ -687,29 +851,21 @@ bool WriteArticles(const Pass& pass, const std::vector<std::string>& inputs, Fil
   ArticleFields fields;
   std::vector<FieldProblem> problems;
   std::vector<std::string> row;
-  std::string reason, b_number;
   for (const Entry& entry : pass.entries) {
     if (entry.skipped) continue;
-    std::string_view line;
-    if (!readers[entry.file].LineAt(entry.first, line)) {
-      error = FilePart(inputs[entry.file]) + " kann nicht erneut gelesen werden";
-      return false;
-    }
     if (pass.options.datanorm.empty()) {
+      std::string_view line;
+      if (!readers[entry.file].LineAt(entry.first, line)) {
+        error = FilePart(inputs[entry.file]) + " kann nicht erneut gelesen werden";
+        return false;
+      }
       SplitCsvRow(line, row);
       if (pass.options.csvEncoding != 2) {
         for (std::string& cell : row) cell = CsvTextToAnsi(cell, pass.csvUtf8);
       }
       ReadCsvArticle(row, pass.columns, raw);
-    } else {
-      ReadDatanormA(Cp850ToAnsi(line), raw, reason);
-      if (entry.secondDelta > 0) {
-        if (!readers[entry.file].LineAt(entry.first + entry.secondDelta, line)) {
-          error = FilePart(inputs[entry.file]) + " kann nicht erneut gelesen werden";
-          return false;
-        }
-        ReadDatanormB(Cp850ToAnsi(line), raw, b_number, reason);
-      }
+    } else if (!RereadDatanorm(pass, readers, inputs, entry, raw, error)) {
+      return false;
     }
     problems.clear();
     MakeArticle(raw, fields, problems);
@@ -729,13 +885,47 @@ bool WriteArticles(const Pass& pass, const std::vector<std::string>& inputs, Fil
   return true;
 }
 
+// The summary line of one input file.
+void ReportFile(const CatalogBuildOptions& o, const FileCounts& c, std::ostream& out) {
+  out << c.name << ": ";
+  if (o.datanorm.empty()) {
+    out << (c.kinds.count('Z') ? c.kinds.at('Z') : 0) << " Zeilen mit Artikeln\n";
+    return;
+  }
+  out << "DATANORM " << static_cast<int>(c.kind.version) << ", ";
+  switch (c.kind.encoding) {
+    case datanorm::Encoding::Utf8:
+      out << "UTF-8";
+      break;
+    case datanorm::Encoding::Windows1252:
+      out << "Windows-1252";
+      break;
+    default:
+      out << "Codepage 850";
+  }
+  for (const auto& [kind, n] : c.kinds) out << ", " << Records(n, kind);
+  if (c.deleted > 0) out << " (" << c.deleted << " zum Löschen)";
+  if (!c.ignored.empty()) {
+    out << "; übergangen:";
+    bool first = true;
+    for (const auto& [kind, n] : c.ignored) {
+      out << (first ? " " : ", ") << Records(n, kind);
+      first = false;
+    }
+  }
+  out << "\n";
+}
+
 }  // namespace
 
-// Refuse to overwrite, read groups, first pass, duplicates, sort, write
-// both files beside their targets, put them in place, check.
+// Refuse to overwrite, read groups, first pass, changes and duplicates,
+// group codes, sort, write the files beside their targets, put them in
+// place, check.
 int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostream& err) {
   const std::string article_path = o.folder + kArticleFileName;
   const std::string group_path = o.folder + kGroupFileName;
+  const std::string map_path = o.folder + datanorm::kGroupMapFileName;
+  const bool datanorm_input = !o.datanorm.empty();
   if (!o.overwrite) {
     for (const std::string& path : {article_path, group_path}) {
       if (FileExists(path)) {
@@ -746,20 +936,31 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
     }
   }
   ProblemList problems(err, o.skipBad);
-  Pass pass{o, problems, {}, FilePart(o.groups), {}, {}, {}, 0, {}, false};
-  if (o.datanorm.empty()) {
+  Pass pass(o, problems, FilePart(o.groups));
+  bool mapped = false;
+  if (datanorm_input && FileExists(map_path)) {
+    std::string text, reason;
+    if (!ReadWholeFile(map_path, text) || !pass.groupMap.Load(text, reason)) {
+      problems.AddFatal(datanorm::kGroupMapFileName, reason.empty() ? "Datei kann nicht gelesen werden" : reason);
+    }
+    mapped = true;
+  }
+  if (!datanorm_input) {
     ReadCsvGroups(pass, o.groups);
-  } else {
+  } else if (!o.groups.empty()) {
     ReadDatanormGroups(pass, o.groups);
   }
-  const std::vector<std::string> inputs = o.datanorm.empty() ? std::vector<std::string>{o.csv} : o.datanorm;
+  const std::vector<std::string> inputs = datanorm_input ? o.datanorm : std::vector<std::string>{o.csv};
   if (!problems.fatal()) {
-    if (o.datanorm.empty()) {
+    if (!datanorm_input) {
       ScanCsv(pass, o.csv);
     } else {
       for (size_t i = 0; i < o.datanorm.size(); ++i) ScanDatanorm(pass, o.datanorm[i], static_cast<uint16_t>(i));
     }
-    FindDuplicates(pass);
+    if (!problems.fatal()) {
+      ApplyRenames(pass);
+      ApplyDeletionsAndFindDuplicates(pass);
+    }
     pass.numbers = {};
   }
   if (problems.fatal() || (problems.count() > 0 && !o.skipBad)) {
@@ -769,8 +970,23 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
   }
   const int64_t count = std::count_if(pass.entries.begin(), pass.entries.end(), [](const Entry& e) { return !e.skipped; });
   if (count == 0) {
-    err << "Nichts geschrieben: die Eingabe enthält keine Artikel\n";
+    err << "Nichts geschrieben: ";
+    for (size_t i = 0; i < inputs.size(); ++i) err << (i == 0 ? "" : ", ") << FilePart(inputs[i]);
+    err << (inputs.size() == 1 ? " enthält" : " enthalten") << " keine Artikel\n";
     return 2;
+  }
+  if (datanorm_input) {
+    std::string reason;
+    if (!pass.groupMap.Assign(reason)) {
+      err << "Nichts geschrieben: " << reason << "\n";
+      return 2;
+    }
+    for (Entry& e : pass.entries) {
+      uint32_t leaf = 0;
+      std::memcpy(&leaf, e.group.data(), sizeof leaf);
+      const std::string& code = pass.groupMap.LeafCode(leaf);
+      std::memcpy(e.group.data(), code.data(), e.group.size());
+    }
   }
   // By group, then in input order (file, then place in the file), in place.
   std::sort(pass.entries.begin(), pass.entries.end(), [](const Entry& a, const Entry& b) {
@@ -782,7 +998,8 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
   OutputSet outputs;
   File* articles = outputs.Begin(article_path);
   File* groups = articles ? outputs.Begin(group_path) : nullptr;
-  if (articles == nullptr || groups == nullptr) {
+  File* map_file = groups && datanorm_input ? outputs.Begin(map_path) : nullptr;
+  if (articles == nullptr || groups == nullptr || (datanorm_input && map_file == nullptr)) {
     err << "Nichts geschrieben: in " << o.folder << " kann keine Datei angelegt werden\n";
     return 2;
   }
@@ -799,12 +1016,15 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
   for (const Entry& e : pass.entries) {
     if (!e.skipped) keys.push_back(e.group);
   }
+  std::vector<std::pair<std::string, std::string>> group_list;  // code, name
+  if (datanorm_input) {
+    for (const datanorm::CatalogueGroup& g : pass.groupMap.Groups()) group_list.emplace_back(g.code, g.name);
+  } else {
+    for (const auto& [code, info] : pass.groups) group_list.emplace_back(code, info.name);
+  }
   std::vector<tools::GroupFileEntry> group_entries;
   int64_t empty_groups = 0;
-  for (const auto& [code, info] : pass.groups) {
-    std::array<char, 5> key;
-    key.fill(' ');
-    std::memcpy(key.data(), code.data(), code.size());
+  for (const auto& [code, name] : group_list) {
     std::array<char, 5> low{};
     std::memcpy(low.data(), code.data(), code.size());  // code followed by zero bytes sorts first
     const auto it = std::lower_bound(keys.begin(), keys.end(), low);
@@ -812,7 +1032,7 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
       ++empty_groups;
       continue;
     }
-    group_entries.push_back({code, info.name, it - keys.begin()});
+    group_entries.push_back({code, name, it - keys.begin()});
   }
   keys = {};
   pass.entries = {};  // the check below needs the memory more
@@ -821,41 +1041,41 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
     err << "Nichts geschrieben: Wgruppen.str kann nicht geschrieben werden\n";
     return 2;
   }
+  if (datanorm_input && !map_file->Write(pass.groupMap.Text())) {
+    err << "Nichts geschrieben: " << datanorm::kGroupMapFileName << " kann nicht geschrieben werden\n";
+    return 2;
+  }
   if (!outputs.Commit(error)) {
     err << "Nichts geschrieben: " << error << "; der bisherige Katalog bleibt\n";
     return 2;
   }
 
-  for (const FileCounts& c : pass.files) {
-    out << c.name << ": ";
-    if (o.datanorm.empty()) {
-      out << (c.kinds.count('Z') ? c.kinds.at('Z') : 0) << " Zeilen mit Artikeln";
-    } else {
-      bool first = true;
-      for (const auto& [kind, n] : c.kinds) {
-        out << (first ? "" : ", ") << Records(n, kind);
-        first = false;
-      }
-      if (c.deleted > 0) out << " (" << c.deleted << " zum Löschen übergangen)";
-      if (!c.ignored.empty()) {
-        out << "; übergangen:";
-        first = true;
-        for (const auto& [kind, n] : c.ignored) {
-          out << (first ? " " : ", ") << Records(n, kind);
-          first = false;
-        }
-      }
-    }
-    out << "\n";
-  }
-  if (o.datanorm.empty() && !pass.columns.unknown.empty()) {
+  for (const FileCounts& c : pass.files) ReportFile(o, c, out);
+  if (!datanorm_input && !pass.columns.unknown.empty()) {
     out << "Spalten übergangen:";
     for (const std::string& name : pass.columns.unknown) out << " \"" << AnsiToUtf8(name) << "\"";
     out << "\n";
   }
-  out << FilePart(o.groups) << ": " << pass.groups.size() << " Warengruppen";
-  if (empty_groups > 0) out << ", davon " << empty_groups << " ohne Artikel ausgelassen";
-  out << "\n";
+  if (datanorm_input) {
+    const datanorm::GroupMap::Counts g = pass.groupMap.counts();
+    out << (o.groups.empty() ? std::string("ohne Warengruppendatei (Gruppen nach ihren Codes benannt)")
+                             : FilePart(o.groups))
+        << ": " << group_entries.size() << " Warengruppen im Katalog; Codes: " << g.kept << " übernommen, "
+        << g.mapped << " aus " << datanorm::kGroupMapFileName << (mapped ? "" : " (neu)") << ", " << g.assigned
+        << " neu vergeben\n";
+    if (pass.groupWarnings > 0) {
+      out << "Warnungen: " << pass.groupWarnings << " Artikel unter \"" << datanorm::kOtherGroupName << "\" oder \""
+          << datanorm::kNoGroupName << "\"\n";
+    }
+    if (pass.deletedArticles + pass.replacedArticles + pass.renamedArticles + pass.unmatchedChanges > 0) {
+      out << "Änderungen: " << pass.deletedArticles << " gelöscht, " << pass.replacedArticles << " ersetzt, "
+          << pass.renamedArticles << " umnummeriert, " << pass.unmatchedChanges << " ohne Artikel in der Lieferung\n";
+    }
+  } else {
+    out << FilePart(o.groups) << ": " << pass.groups.size() << " Warengruppen";
+    if (empty_groups > 0) out << ", davon " << empty_groups << " ohne Artikel ausgelassen";
+    out << "\n";
+  }
   if (pass.netPrices > 0) {
     out << "Nettopreise (Preiskennzeichen 2): " << pass.netPrices
         << " Artikel, ihr Preis steht als Listenpreis im Katalog\n";
@@ -863,7 +1083,9 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
   if (problems.count() > 0) out << "Übersprungen: " << problems.count() << " fehlerhafte Zeilen\n";
   out << "Geschrieben: " << article_path << " (" << count << " Artikel), " << group_path << " ("
       << group_entries.size() << " Warengruppen und Endmarke, "
-      << (semicolon ? "Semikolon-Format" : "feste Spalten") << ")\n";
+      << (semicolon ? "Semikolon-Format" : "feste Spalten") << ")";
+  if (datanorm_input) out << ", " << map_path;
+  out << "\n";
 
   CheckOptions check;
   check.folder = o.folder;
@@ -872,7 +1094,7 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
   out << (check.catalogueOnly ? "Prüfung von Artikel.dat und Wgruppen.str (Quendrik.dat fehlt noch):\n"
                               : "Prüfung des Katalogs:\n");
   const int checked = RunCheck(check, out);
-  return (checked != 0 || problems.count() > 0) ? 1 : 0;
+  return (checked != 0 || problems.count() > 0 || problems.warnings() > 0) ? 1 : 0;
 }
 
 }  // namespace quendrik::cli

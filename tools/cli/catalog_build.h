@@ -1,38 +1,31 @@
 // "build-catalog": builds the catalogue (Artikel.dat and Wgruppen.str) from
 // the wholesaler's DATANORM 4 files or from CSV tables.
 //
-// DATANORM input (code page 850, lines ended by CR LF, LF or CR). A line
-// whose second character is ";" is in the semicolon layout (fields
-// numbered from 1), any other in the fixed-width layout (1-based columns):
-//
-//   A record       semicolon field   fixed columns   catalogue field
-//   kind "A"       1                 1
-//   action         2                 2               L (delete): skipped, counted
-//   number         3                 3-17            ArticleNumber (at most 10)
-//   text mark      4                 18-19           -
-//   short text 1   5                 20-59           DescriptionLine1
-//   short text 2   6                 60-99           DescriptionLine2
-//   price mark     7                 100             1/empty: list price; 2: net
-//                                                    price (kept as list price,
-//                                                    counted); a letter: PriceType
-//   price unit     8                 101             0-3 -> PriceUnitCode " ","1","2","3"
-//   unit           9                 102-105         Unit
-//   price          10                106-113         cents -> ListPriceField
-//   discount group 11                114-117         ConditionGroup
-//   main group     12                118-120         GroupCode (unless B gives one)
-//
-//   B record (must follow its A record)
-//   kind "B"       1                 1
-//   number         3                 3-17            must equal the A record's
-//   copper mark    7                 56              not empty/0: PriceType "K"
-//   copper base    8                 57-59           -
-//   copper weight  9                 60-65           hundredths of a kg -> PackUnitField
-//   product group  12                91-100          GroupCode
-//   packing qty    14                103-107         whole units -> PackUnitField
-//
-//   V records are counted, all other record kinds (T, D, P, ...) skipped
-//   and counted. DATANORM.WRG: "S;action;main group;group;name" (semicolon
-//   layout), the group's code is main group followed by group.
+// DATANORM input: versions 4 and 5 as datanorm/datanorm.h describes them,
+// the version taken from each file's V header. Every file is code page 850
+// unless it begins with a UTF-8 byte-order mark or an encoding is chosen.
+// An article is its A record (version 4: with the B record that follows
+// it). Mapped to the catalogue fields:
+//   article number, short texts 1 and 2, unit, discount group -> the
+//     fields of the same names (number at most 10 characters, texts 40,
+//     unit and discount group 4);
+//   price unit (version 4 code 0-3, version 5 number 1-1000) -> code;
+//   price mark 1 (or empty): list price; 2: net price (kept as the list
+//     price and counted: the article file has no net-price mark); 9 (price
+//     on request): no list price; 3-5: list price; a letter: price type;
+//   price in cents (or, in version 5, in euros with "," or ".");
+//   version 4 B: copper mark -> price type "K" with the copper weight
+//     (hundredths of a kilogram) as the pack field, otherwise the packing
+//     quantity (whole units) in hundredths; version 5 A 21 likewise;
+//   main group and product group -> a catalogue group as
+//     datanorm/group_map.h assigns it, kept in Wgruppen.map.
+// Actions: an A record (version 4) or B record (version 5) marked L
+// deletes the article of that number read before it, a version 5 B record
+// marked X gives it a new number, an A record marked A (change) replaces
+// the article of that number read before it; any other second article of
+// one number is an error. V records are checked, other record kinds
+// (T, D, Z, P, K, ...) counted and skipped. DATANORM.WRG (S records) names
+// the groups; without it the groups are named by their codes.
 //
 // CSV input (";", double quotes, UTF-8 with or without byte-order mark, or
 // Windows-1252): a header row names the columns (see ReadCsvHeader), one
@@ -51,6 +44,8 @@
 #include <string_view>
 #include <vector>
 
+#include "datanorm/datanorm.h"
+
 namespace quendrik::cli {
 
 struct CatalogBuildOptions {
@@ -60,7 +55,8 @@ struct CatalogBuildOptions {
   std::string groups;                 // DATANORM.WRG or the group table
   bool overwrite = false;             // replace an existing catalogue
   bool skipBad = false;               // skip bad lines with a warning
-  int csvEncoding = 0;                // 0 recognise, 1 UTF-8, 2 Windows-1252
+  int csvEncoding = 0;                // 0 recognise, 1 UTF-8, 2 Windows-1252, 3 code page 850
+  int groupsEncoding = -1;            // DATANORM.WRG's own, -1: as csvEncoding
 };
 
 // The texts of one article as the input gives them (Windows-1252 bytes),
@@ -98,13 +94,8 @@ bool MakeArticle(const RawArticle& raw, ArticleFields& fields, std::vector<Field
 // The 121-byte record (119 data bytes and CR LF) of `fields`.
 std::string ArticleRecord(const ArticleFields& fields);
 
-// Reads the texts of a DATANORM A record (already in Windows-1252) into
-// `raw`; false, with the reason, when the line is too short to hold them.
-bool ReadDatanormA(std::string_view line, RawArticle& raw, std::string& reason);
-
-// Adds a DATANORM B record's texts to `raw`. `number` receives the B
-// record's article number. False, with the reason, for a line too short.
-bool ReadDatanormB(std::string_view line, RawArticle& raw, std::string& number, std::string& reason);
+// The texts of a DATANORM article for the catalogue (see above).
+void ArticleFromDatanorm(const datanorm::Article& article, RawArticle& raw);
 
 // The columns of the article table, -1 when absent.
 struct CsvColumns {

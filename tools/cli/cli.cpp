@@ -74,13 +74,20 @@ bool ParseBuildOption(const std::vector<std::string>& args, size_t& i, CliOption
     o.skipBad = true;
     return true;
   }
-  if (name == "--encoding") {
+  if (name == "--encoding" || (name == "--groups-encoding" && o.command == Command::BuildCatalog)) {
     if (!TakeValue(args, i, value, error)) return false;
-    if (value != "utf8" && value != "cp1252") {
-      error = "Unbekannte Kodierung: " + value;
+    int encoding = 0;
+    if (value == "utf8") {
+      encoding = 1;
+    } else if (value == "cp1252") {
+      encoding = 2;
+    } else if (value == "cp850") {
+      encoding = 3;
+    } else {
+      error = "Unbekannte Kodierung: " + value + " (utf8, cp1252 oder cp850)";
       return false;
     }
-    o.encoding = value == "utf8" ? 1 : 2;
+    (name == "--encoding" ? o.encoding : o.groupsEncoding) = encoding;
     return true;
   }
   if (o.command == Command::BuildCatalog) {
@@ -121,7 +128,7 @@ bool CheckBuildOptions(const CliOptions& o, std::string& error) {
       error = "build-catalog braucht --catalog ORDNER (das Ziel)";
     } else if (o.datanorm.empty() == o.csvArticles.empty()) {
       error = "build-catalog braucht entweder --datanorm oder --csv";
-    } else if (o.groups.empty()) {
+    } else if (o.groups.empty() && o.datanorm.empty()) {
       error = "build-catalog braucht --groups DATEI";
     }
   } else {
@@ -403,16 +410,20 @@ std::string UsageText() {
          "  csv DATEI.lst [--out DATEI]        CSV-Liste\n"
          "  check [--discount DATEI ...] [--max N] [--format text|json]\n"
          "                                     Katalog und Rabattdateien prüfen\n"
-         "  build-catalog (--datanorm DATEI ... | --csv DATEI) --groups DATEI\n"
-         "           [--overwrite] [--skip-bad] [--encoding utf8|cp1252]\n"
+         "  build-catalog (--datanorm DATEI ... [--groups DATANORM.WRG] |\n"
+         "                 --csv DATEI --groups DATEI)\n"
+         "           [--overwrite] [--skip-bad] [--encoding cp850|utf8|cp1252]\n"
+         "           [--groups-encoding cp850|utf8|cp1252]\n"
          "                                     Artikel.dat und Wgruppen.str in --catalog ORDNER\n"
-         "                                     aus DATANORM 4 oder CSV schreiben, dann prüfen\n"
+         "                                     aus DATANORM 4 oder 5 oder CSV schreiben, dann\n"
+         "                                     prüfen (DATANORM: Codes der Warengruppen in\n"
+         "                                     Wgruppen.map, beim nächsten Aufbau wieder gelesen)\n"
          "  build-discount --customer NUMMER --out DATEI.ESK\n"
          "           (--rab DATANORM.RAB [--datpreis DATEI ...] |\n"
          "            --conditions DATEI.csv [--special-prices DATEI.csv])\n"
          "           [--valid TEXT] [--base-discount PROZENT] [--name TEXT] [--name2 TEXT]\n"
          "           [--line3 TEXT] [--street TEXT] [--city TEXT] [--overwrite] [--skip-bad]\n"
-         "           [--encoding utf8|cp1252]\n"
+         "           [--encoding cp850|utf8|cp1252]\n"
          "                                     Rabattdatei eines Kunden schreiben (mit --catalog:\n"
          "                                     danach gegen den Katalog prüfen)\n"
          "Beleg und CSV-Liste werden als Windows-1252-Text ausgegeben.\n";
@@ -541,6 +552,7 @@ int RunCli(const CliOptions& o, std::ostream& out, std::ostream& err) {
     build.overwrite = o.overwrite;
     build.skipBad = o.skipBad;
     build.csvEncoding = o.encoding;
+    build.groupsEncoding = o.groupsEncoding;
     return Delivered(out, RunBuildCatalog(build, out, err));
   }
   if (o.command == Command::BuildDiscount) {

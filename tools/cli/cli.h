@@ -71,7 +71,8 @@ struct CliOptions {
   std::vector<std::string> headerLines = std::vector<std::string>(5);  // --name ... --city
   bool overwrite = false;                // --overwrite
   bool skipBad = false;                  // --skip-bad
-  int encoding = 0;                      // --encoding utf8|cp1252 (0: recognised)
+  int encoding = 0;                      // --encoding utf8|cp1252|cp850 (0: recognised)
+  int groupsEncoding = -1;               // --groups-encoding (-1: as --encoding)
 };
 
 // The usage text (German, UTF-8, ending with a line break).

@@ -5,12 +5,12 @@
 #include <cctype>
 #include <map>
 
+#include "datanorm/datanorm.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "tools/cli/check.h"
-#include "tools/cli/cp850.h"
 #include "tools/cli/input_text.h"
 #include "tools/cli/output_files.h"
 #include "tools/shared/discount_file_writer.h"
@@ -20,8 +20,6 @@ namespace quendrik::cli {
 namespace {
 
 constexpr int64_t kMaxDiscount = 9999;       // four columns: 99,99 %
-constexpr size_t kPriceBlock = 9;            // fields per article in a P record
-constexpr size_t kPriceBlocks = 3;
 
 // A discount entry, Windows-1252 texts.
 struct Condition {
@@ -128,114 +126,130 @@ void AddSpecial(Inputs& in, ProblemList& problems, const std::string& file, Spec
   }
 }
 
-// DATANORM.RAB: R records.
-void ReadRab(const std::string& path, Inputs& in, ProblemList& problems) {
+// DATANORM.RAB: R records of the file's version.
+void ReadRab(const std::string& path, int encoding, Inputs& in, ProblemList& problems) {
   const std::string file = FilePart(path);
+  DatanormInput input;
+  if (!input.Open(path, ChosenEncoding(encoding), problems)) return;
   std::map<std::string, int64_t> seen;
   std::vector<std::string_view> f;
-  std::string reason;
-  ForEachLine(path, problems, [&](std::string_view raw, int64_t n) {
-    const std::string line = Cp850ToAnsi(raw);
+  std::string line, reason;
+  int64_t n = 0, offset = 0;
+  datanorm::DiscountRecord record;
+  while (input.Next(line, n, offset)) {
     if (line[0] != 'R') {
       ++in.ignored[line[0]];
-      return;
+      continue;
     }
-    SplitSemicolons(line, f);
-    if (line.size() < 2 || line[1] != ';' || f.size() < 5) {
-      problems.Add(file, n, "Satz", "R-Satz nicht lesbar (erwartet: R;Kennzeichen;Rabattgruppe;Art;Rabatt;Bezeichnung)");
-      return;
+    datanorm::SplitFields(line, f);
+    if (!datanorm::ReadDiscount(f, input.kind().version, record, reason)) {
+      problems.Add(file, n, "Rabatt", reason);
+      continue;
+    }
+    if (record.discount > kMaxDiscount) {
+      problems.Add(file, n, "Rabatt", "Rabatt von " + std::to_string(record.discount / 100) + " % ist über 99,99 %");
+      continue;
     }
     Condition c;
     c.line = n;
-    c.key = std::string(f[2]);
-    c.description = f.size() > 5 ? std::string(f[5]) : std::string();
-    const std::string kind = Trim(f[3]);
-    if (kind == "2") {
-      int64_t factor = 0;
-      std::string digits;
-      if (ReadNumber(f[4], 0, false, 5, digits) != NumberStatus::Ok ||
-          (factor = std::stoll(digits)) > 1000 || factor < 1) {
-        problems.Add(file, n, "Rabatt", "Multiplikator " + Quoted(Trim(f[4])) + " nicht zwischen 1 und 1000");
-        return;
-      }
-      c.discount = 10000 - factor * 10;
-      if (c.discount > kMaxDiscount) {
-        problems.Add(file, n, "Rabatt", "Multiplikator " + Quoted(Trim(f[4])) + " ergibt über 99,99 %");
-        return;
-      }
-    } else if (kind.empty() || kind == "1") {
-      if (!ReadDiscount(f[4], false, "Rabatt", c.discount, reason)) {
-        problems.Add(file, n, "Rabatt", reason);
-        return;
-      }
-    } else {
-      problems.Add(file, n, "Rabattart", "Rabattart " + Quoted(kind) + " nicht unterstützt (1 Rabatt, 2 Multiplikator)");
-      return;
-    }
-    if (f.size() > 6 && !ReadDiscount(f[6], false, "VE-Rabatt", c.pack, reason)) {
+    c.key = record.group;
+    c.description = record.description;
+    c.discount = record.discount;
+    // The pack discount after the description is this system's own
+    // addition to version 4 files.
+    if (input.kind().version == datanorm::Version::V4 && !record.rest.empty() &&
+        !ReadDiscount(record.rest[0], false, "VE-Rabatt", c.pack, reason)) {
       problems.Add(file, n, "VE-Rabatt", reason);
-      return;
+      continue;
     }
     AddCondition(in, problems, file, c, seen);
-  });
-}
-
-// The net price of a DATPREIS block: the price after its discount.
-bool BlockNetPrice(const std::vector<std::string_view>& f, size_t at, int64_t& net, std::string& reason) {
-  int64_t price = 0;
-  if (!ReadPrice(f[at + 2], false, price, reason)) return false;
-  const std::string kind = at + 3 < f.size() ? Trim(f[at + 3]) : std::string();
-  const std::string_view value = at + 4 < f.size() ? f[at + 4] : std::string_view();
-  std::string digits;
-  if (kind.empty() || kind == "0" || Trim(value).empty()) {
-    net = price;
-  } else if (kind == "1") {
-    int64_t discount = 0;
-    if (!ReadDiscount(value, false, "Rabatt", discount, reason)) return false;
-    net = price - price * discount / 10000;
-  } else if (kind == "2") {
-    if (ReadNumber(value, 0, false, 5, digits) != NumberStatus::Ok) {
-      reason = "Multiplikator " + Quoted(Trim(value)) + " ist keine Zahl";
-      return false;
-    }
-    net = price * std::stoll(digits) / 1000;
-  } else {
-    reason = "Rabattkennzeichen " + Quoted(kind) + " nicht unterstützt (1 Rabatt, 2 Multiplikator)";
-    return false;
   }
-  return true;
 }
 
-// DATPREIS: P records with up to three articles each.
-void ReadDatpreis(const std::string& path, Inputs& in, ProblemList& problems,
-                  std::map<std::string, std::string>& seen) {
+// The price chosen so far for one article of the DATPREIS files.
+struct PriceChoice {
+  int64_t net = 0;
+  bool explicitNet = false;  // a net block (not a list price after discounts)
+  std::string where;         // file and line, for messages
+  size_t special = 0;        // its place in Inputs::specials
+};
+
+// What the DATPREIS files held besides special prices, for the summary.
+struct PriceCounts {
+  int64_t listOnly = 0;     // list prices without discount: the group discount applies
+  int64_t otherMarks = 0;   // blocks of other price marks
+  int64_t replaced = 0;     // list prices after discounts that a net block replaced
+};
+
+// DATPREIS: P records of the file's version. A net block gives the special
+// price; a list block with discounts the net price after them, unless the
+// article has a net block; a list block without discount none. Two
+// different prices of the same kind for one article are an error.
+void ReadDatpreis(const std::string& path, int encoding, Inputs& in, ProblemList& problems,
+                  std::map<std::string, PriceChoice>& chosen, PriceCounts& counts) {
   const std::string file = FilePart(path);
+  DatanormInput input;
+  if (!input.Open(path, ChosenEncoding(encoding), problems)) return;
   std::vector<std::string_view> f;
-  std::string reason;
-  ForEachLine(path, problems, [&](std::string_view raw, int64_t n) {
-    const std::string line = Cp850ToAnsi(raw);
+  std::vector<datanorm::PriceBlock> blocks;
+  std::string line, reason;
+  int64_t n = 0, offset = 0;
+  while (input.Next(line, n, offset)) {
     if (line[0] != 'P') {
       ++in.ignored[line[0]];
-      return;
+      continue;
     }
-    SplitSemicolons(line, f);
-    if (line.size() < 2 || line[1] != ';' || f.size() < 5) {
-      problems.Add(file, n, "Satz", "P-Satz nicht lesbar (erwartet: P;Kennzeichen;Artikelnummer;Preiskennzeichen;Preis;...)");
-      return;
+    datanorm::SplitFields(line, f);
+    if (!datanorm::ReadPrices(f, input.kind().version, blocks, reason)) {
+      problems.Add(file, n, "Satz", reason);
+      continue;
     }
-    for (size_t b = 0; b < kPriceBlocks; ++b) {
-      const size_t at = 2 + b * kPriceBlock;
-      if (at + 2 >= f.size() || Trim(f[at]).empty()) break;
-      Special s;
-      s.line = n;
-      s.number = std::string(f[at]);
-      if (!BlockNetPrice(f, at, s.netPrice, reason)) {
-        problems.Add(file, n, "Nettopreis", Quoted(Trim(f[at])) + ": " + reason);
+    for (const datanorm::PriceBlock& block : blocks) {
+      datanorm::BlockMeaning meaning = datanorm::BlockMeaning::Other;
+      int64_t net = 0;
+      if (!datanorm::BlockNetPrice(block, meaning, net, reason)) {
+        problems.Add(file, n, "Nettopreis", reason);
         continue;
       }
-      AddSpecial(in, problems, file, s, seen);
+      if (meaning == datanorm::BlockMeaning::Other) {
+        ++counts.otherMarks;
+        continue;
+      }
+      if (meaning == datanorm::BlockMeaning::ListOnly) {
+        ++counts.listOnly;
+        continue;
+      }
+      if (block.number.size() > 10) {
+        problems.Add(file, n, "Artikelnummer", "Artikelnummer " + Quoted(block.number) + " länger als 10 Zeichen");
+        continue;
+      }
+      if (net == 0) {
+        problems.Add(file, n, "Nettopreis", Quoted(block.number) + ": Nettopreis 0 gilt nicht als Sonderpreis");
+        continue;
+      }
+      const bool explicit_net = meaning == datanorm::BlockMeaning::Net;
+      const std::string where = file + ", Zeile " + std::to_string(n);
+      const auto it = chosen.find(block.number);
+      if (it == chosen.end()) {
+        chosen[block.number] = {net, explicit_net, where, in.specials.size()};
+        in.specials.push_back({block.number, net, n});
+        continue;
+      }
+      PriceChoice& c = it->second;
+      if (explicit_net && !c.explicitNet) {
+        ++counts.replaced;
+        c = {net, true, where, c.special};
+        in.specials[c.special].netPrice = net;
+        in.specials[c.special].line = n;
+      } else if (explicit_net == c.explicitNet && net != c.net) {
+        problems.Add(file, n, "Nettopreis",
+                     Quoted(block.number) + ": zweiter Nettopreis " + std::to_string(net) + " Cent (zuerst " +
+                         std::to_string(c.net) + " Cent in " + c.where + ")");
+      } else if (!explicit_net && c.explicitNet) {
+        ++counts.replaced;
+      }
     }
-  });
+  }
 }
 
 // Whether the first row of a table is a header: its first cell names a column.
@@ -342,9 +356,13 @@ int RunBuildDiscount(const DiscountBuildOptions& o, std::ostream& out, std::ostr
   ProblemList problems(err, o.skipBad);
   Inputs in;
   std::map<std::string, std::string> seen_specials;
+  std::map<std::string, PriceChoice> chosen;
+  PriceCounts price_counts;
   if (!o.rab.empty()) {
-    ReadRab(o.rab, in, problems);
-    for (const std::string& path : o.datpreis) ReadDatpreis(path, in, problems, seen_specials);
+    ReadRab(o.rab, o.csvEncoding, in, problems);
+    for (const std::string& path : o.datpreis) {
+      ReadDatpreis(path, o.csvEncoding, in, problems, chosen, price_counts);
+    }
   } else {
     ReadConditionTable(o.conditions, o.csvEncoding, in, problems);
     if (!o.specialPrices.empty()) ReadSpecialTable(o.specialPrices, o.csvEncoding, in, problems, seen_specials);
@@ -369,6 +387,16 @@ int RunBuildDiscount(const DiscountBuildOptions& o, std::ostream& out, std::ostr
     out << "Übergangen:";
     for (const auto& [kind, n] : in.ignored) out << " " << n << " " << kind << (n == 1 ? "-Satz" : "-Sätze");
     out << "\n";
+  }
+  if (price_counts.listOnly > 0) {
+    out << "Listenpreise ohne Rabatt: " << price_counts.listOnly
+        << " (kein Sonderpreis, es gilt der Rabatt der Konditionsgruppe)\n";
+  }
+  if (price_counts.replaced > 0) {
+    out << "Listenpreise mit Rabatt, für die ein Nettopreis gilt: " << price_counts.replaced << "\n";
+  }
+  if (price_counts.otherMarks > 0) {
+    out << "Preise anderer Preiskennzeichen übergangen: " << price_counts.otherMarks << "\n";
   }
   if (problems.count() > 0) out << "Übersprungen: " << problems.count() << " fehlerhafte Zeilen\n";
   int checked = 0;

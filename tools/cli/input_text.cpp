@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/system.h"
 #include "platform/text.h"
 
 namespace quendrik::cli {
@@ -240,11 +241,81 @@ void ProblemList::Add(const std::string& file, int64_t line, const std::string& 
   }
 }
 
+// Listed like a problem, never counted as one.
+void ProblemList::Warn(const std::string& file, int64_t line, const std::string& field,
+                       const std::string& message) {
+  ++warnings_;
+  err_ << file;
+  if (line > 0) err_ << ", Zeile " << line;
+  if (!field.empty()) err_ << ", " << field;
+  err_ << ": Warnung: " << message << "\n";
+}
+
 // A whole file is unusable: an error even when lines are skipped.
 void ProblemList::AddFatal(const std::string& file, const std::string& message) {
   ++count_;
   fatal_ = true;
   err_ << file << ": Fehler: " << message << "\n";
+}
+
+// 1, 2 and 3 choose; anything else leaves it to the byte-order mark.
+datanorm::Encoding ChosenEncoding(int option) {
+  switch (option) {
+    case 1:
+      return datanorm::Encoding::Utf8;
+    case 2:
+      return datanorm::Encoding::Windows1252;
+    case 3:
+      return datanorm::Encoding::Cp850;
+    default:
+      return datanorm::Encoding::Auto;
+  }
+}
+
+// The first line that is not blank must be the V header.
+bool DatanormInput::Open(const std::string& path, datanorm::Encoding chosen, ProblemList& problems) {
+  name_ = FilePart(path);
+  problems_ = &problems;
+  if (!reader_.Open(path)) {
+    problems.AddFatal(name_, "Datei kann nicht geöffnet werden");
+    return false;
+  }
+  kind_.encoding = chosen;
+  std::string_view raw;
+  int64_t offset = 0;
+  while (reader_.Next(raw, offset)) {
+    ++number_;
+    if (number_ == 1 && raw.substr(0, 3) == "\xEF\xBB\xBF") {
+      raw.remove_prefix(3);
+      if (chosen == datanorm::Encoding::Auto) kind_.encoding = datanorm::Encoding::Utf8;
+    }
+    if (TrimBlanks(raw).empty()) continue;
+    if (kind_.encoding == datanorm::Encoding::Auto) kind_.encoding = datanorm::Encoding::Cp850;
+    datanorm::Header header;
+    std::string reason;
+    if (!datanorm::ParseHeader(datanorm::DecodeLine(raw, kind_.encoding), header, reason)) {
+      problems.AddFatal(name_ + ", Zeile " + std::to_string(number_), reason);
+      return false;
+    }
+    kind_.version = header.version;
+    return true;
+  }
+  problems.AddFatal(name_, reader_.Failed() ? "Datei kann nicht gelesen werden"
+                                            : std::string("Datei ist leer; ") + datanorm::kVersionsRead);
+  return false;
+}
+
+bool DatanormInput::Next(std::string& line, int64_t& number, int64_t& offset) {
+  std::string_view raw;
+  while (reader_.Next(raw, offset)) {
+    ++number_;
+    if (TrimBlanks(raw).empty() || raw == "\x1A") continue;
+    line = datanorm::DecodeLine(raw, kind_.encoding);
+    number = number_;
+    return true;
+  }
+  if (reader_.Failed()) problems_->AddFatal(name_, "Datei kann nicht gelesen werden");
+  return false;
 }
 
 }  // namespace quendrik::cli

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "datanorm/datanorm.h"
 #include "platform/file.h"
 #include "platform/system.h"
 #include "platform/text.h"
@@ -109,7 +110,11 @@ class ProblemList {
            const std::string& message);
   // A problem of a whole file (no line); never skipped.
   void AddFatal(const std::string& file, const std::string& message);
+  // A warning: listed as "DATEI, Zeile N, FELD: Warnung: TEXT", counted
+  // apart; it never stops the build.
+  void Warn(const std::string& file, int64_t line, const std::string& field, const std::string& message);
   int64_t count() const { return count_; }
+  int64_t warnings() const { return warnings_; }
   bool fatal() const { return fatal_; }
   bool skipping() const { return skip_; }
 
@@ -117,7 +122,41 @@ class ProblemList {
   std::ostream& err_;
   bool skip_;
   int64_t count_ = 0;
+  int64_t warnings_ = 0;
   bool fatal_ = false;
+};
+
+// A DATANORM file's version and encoding, from its V header.
+struct DatanormKind {
+  datanorm::Version version = datanorm::Version::V4;
+  datanorm::Encoding encoding = datanorm::Encoding::Cp850;
+};
+
+// The encoding chosen by --encoding (0 none, 1 UTF-8, 2 Windows-1252, 3
+// code page 850) for a DATANORM file; Auto: by its byte-order mark.
+datanorm::Encoding ChosenEncoding(int option);
+
+// Reads a DATANORM file line by line: its V header first, then its
+// records decoded to Windows-1252; blank lines and the end byte 0x1A are
+// passed over.
+class DatanormInput {
+ public:
+  // Opens `path` and reads the header; false after a fatal problem (the
+  // file cannot be opened, is empty or does not begin with the V header of
+  // version 4 or 5).
+  bool Open(const std::string& path, datanorm::Encoding chosen, ProblemList& problems);
+  // The next record with its line number and byte offset; false at the
+  // end (after reporting a read error).
+  bool Next(std::string& line, int64_t& number, int64_t& offset);
+  const DatanormKind& kind() const { return kind_; }
+  int64_t lines() const { return number_; }
+
+ private:
+  LineReader reader_;
+  std::string name_;
+  ProblemList* problems_ = nullptr;
+  DatanormKind kind_;
+  int64_t number_ = 0;
 };
 
 // Calls `visit(line, number)` for every line of `path` that is not blank and
