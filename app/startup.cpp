@@ -273,8 +273,15 @@ LoadOutcome LoadCatalogue(AppState& state, const DiscountChoice& choice,
   if (screen_step) screen_step();
   state.tabFocus = {};
 
-  if (!LoadProductGroups(state.programFolder + kGroupFileName, state.groups)) {
-    state.missingFiles += std::string(" ") + kGroupFileName;
+  switch (LoadProductGroups(state.programFolder + kGroupFileName, state.groups, kMaxGroupLines)) {
+    case GroupFileLoad::Loaded:
+      break;
+    case GroupFileLoad::Missing:
+      state.missingFiles += std::string(" ") + kGroupFileName;
+      break;
+    case GroupFileLoad::TooManyLines:
+      state.missingFiles += std::string(" ") + kGroupFileName + kTooManyGroupLines;
+      break;
   }
 
   state.order.lines.clear();

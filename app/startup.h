@@ -57,6 +57,11 @@ inline constexpr const char* kNotTakenNotPlain =
 inline constexpr const char* kNotTakenChanged =
     "\nwird nicht \u00FCbernommen: sie hat sich beim Kopieren ver\u00E4ndert.";
 inline constexpr const char* kInvalidArticleFile = "Ungültiges Artikeldateiformat";
+// A group file of more lines than the group tree shows is refused: it is
+// no catalogue's, and the tree would take minutes and gigabytes to fill.
+// It is named among the missing files with kTooManyGroupLines.
+inline constexpr size_t kMaxGroupLines = 50000;
+inline constexpr const char* kTooManyGroupLines = " (mehr als 50.000 Zeilen)";
 inline constexpr const char* kIncomplete = "Quendrik-Preisliste nicht vollständig!\nEs fehlt: ";
 
 // The two folders that decide where a protected installation keeps its
@@ -217,7 +222,8 @@ void LoadSettings(IniStore& ini, Settings& settings);
 // notices, branch file (missing: " Quendrik.dat" appended to missingFiles),
 // contacts, discount header (the file `choice` names, else the one
 // ChooseDiscountFile finds; none with choice.none), product groups
-// (missing: " Wgruppen.str"), the discount file check, and the article file
+// (missing: " Wgruppen.str"; more than kMaxGroupLines lines:
+// " Wgruppen.str (mehr als 50.000 Zeilen)"), the discount file check, and the article file
 // (missing: " Artikel.dat"). The check of the discount file and of the
 // article file's first line end the loading at once with their outcome;
 // missing files give MissingFiles after all steps ran. On Ready the

@@ -3,6 +3,7 @@
 // layouts are stated once, in catalog/group_file.h.
 #include "catalog/group_file.h"
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/codepage.h"
@@ -74,8 +75,10 @@ void CarryLeafRecordsBack(GroupTree& tree) {
 // Reads the text of `reader` (opened) as 8-bit bytes, without byte-order
 // mark detection, into `tree`: the root "Quendrik Sortiment", then one
 // entry per line (empty lines included) in the layout chosen by the first
-// byte, then the backward pass. The reader is closed afterwards.
-static void ReadProductGroups(TextFileReader& reader, GroupTree& tree) {
+// byte, then the backward pass. The reader is closed afterwards. A line
+// after the first `max_lines` stops the reading: `tree` is emptied and the
+// result is false.
+static bool ReadProductGroups(TextFileReader& reader, GroupTree& tree, size_t max_lines) {
   tree.clear();
   tree.push_back(ProductGroup{0, std::string(), "Quendrik Sortiment"});
 
@@ -85,6 +88,12 @@ static void ReadProductGroups(TextFileReader& reader, GroupTree& tree) {
   bool first_line = true;
   std::string line;
   while (reader.ReadRawLine(line)) {
+    if (tree.size() > max_lines) {
+      reader.Close();
+      tree.clear();
+      tree.shrink_to_fit();
+      return false;
+    }
     if (first_line) {
       semicolon_layout = !line.empty() && line[0] == ';';
       first_line = false;
@@ -100,6 +109,7 @@ static void ReadProductGroups(TextFileReader& reader, GroupTree& tree) {
   reader.Close();
 
   CarryLeafRecordsBack(tree);
+  return true;
 }
 
 // The group file at `path` read by ReadProductGroups. False, with `tree`
@@ -110,15 +120,26 @@ bool LoadProductGroups(const std::string& path, GroupTree& tree) {
     tree.clear();
     return false;
   }
-  ReadProductGroups(reader, tree);
+  ReadProductGroups(reader, tree, SIZE_MAX);
   return true;
+}
+
+// As above, with the reading stopped after `max_lines` lines.
+GroupFileLoad LoadProductGroups(const std::string& path, GroupTree& tree, size_t max_lines) {
+  TextFileReader reader;
+  if (!reader.Open(path, FileSharing::SharedRead)) {
+    tree.clear();
+    return GroupFileLoad::Missing;
+  }
+  return ReadProductGroups(reader, tree, max_lines) ? GroupFileLoad::Loaded
+                                                    : GroupFileLoad::TooManyLines;
 }
 
 // The bytes of a group file read by ReadProductGroups.
 void ParseProductGroups(std::string_view bytes, GroupTree& tree) {
   TextFileReader reader;
   reader.OpenBytes(bytes);
-  ReadProductGroups(reader, tree);
+  ReadProductGroups(reader, tree, SIZE_MAX);
 }
 
 }  // namespace quendrik

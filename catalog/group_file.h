@@ -39,6 +39,15 @@ using GroupTree = std::vector<ProductGroup>;
 // False, with `tree` emptied, when the file cannot be opened.
 bool LoadProductGroups(const std::string& path, GroupTree& tree);
 
+// What LoadProductGroups found at most `max_lines` lines for.
+enum class GroupFileLoad { Loaded, Missing, TooManyLines };
+
+// LoadProductGroups for a reader that shows every entry (the group tree of
+// the main window): a file of more than `max_lines` lines is not read past
+// that line and gives TooManyLines, with `tree` emptied, so that no such
+// file holds the start up or fills the memory.
+GroupFileLoad LoadProductGroups(const std::string& path, GroupTree& tree, size_t max_lines);
+
 // The same from the bytes of a group file.
 void ParseProductGroups(std::string_view bytes, GroupTree& tree);
 

@@ -457,6 +457,43 @@ TEST(LoadCatalogueTest, CompleteCatalogueIsReady) {
   CloseArticleFile(state.articles);
 }
 
+// A group file of more lines than the group tree can show in good time is
+// refused at start with a message naming it; up to the limit it is read.
+TEST(LoadCatalogueTest, AGroupFileOfTooManyLinesIsRefused) {
+  struct Case {
+    const char* name;
+    size_t lines;
+    LoadOutcome expected;
+    std::string expectedMissing;
+    size_t expectedGroups;  // entries read, the root included
+  };
+  const Case cases[] = {
+      {"at the limit", kMaxGroupLines, LoadOutcome::Ready, "", kMaxGroupLines + 1},
+      {"one line more", kMaxGroupLines + 1, LoadOutcome::MissingFiles,
+       " Wgruppen.str (mehr als 50.000 Zeilen)", 0},
+      {"a million lines", 1000000, LoadOutcome::MissingFiles,
+       " Wgruppen.str (mehr als 50.000 Zeilen)", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Catalogue cat;
+    cat.WriteAll();
+    std::string bytes = "    1AB   Armaturen\r\n";
+    for (size_t i = 1; i < c.lines; ++i) bytes += "    1AB001Ventile\r\n";
+    cat.tmp.Write("Wgruppen.str", bytes);
+    AppState state = cat.State();
+    EXPECT_EQ(LoadCatalogue(state, {}), c.expected);
+    EXPECT_EQ(state.missingFiles, c.expectedMissing);
+    EXPECT_EQ(state.groups.size(), c.expectedGroups);
+    if (!c.expectedMissing.empty()) {
+      EXPECT_EQ(EndMessages(c.expected, state.missingFiles),
+                std::vector<std::string>{"Quendrik-Preisliste nicht vollst\u00E4ndig!\nEs fehlt: "
+                                         " Wgruppen.str (mehr als 50.000 Zeilen)"});
+    }
+    if (state.articles.file.IsOpen()) CloseArticleFile(state.articles);
+  }
+}
+
 // Saves that a killed process never finished leave their temporary file
 // beside the target. The next start removes those of the program's own
 // files written before it began; a save running now, and the catalogue's
