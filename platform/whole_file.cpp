@@ -112,11 +112,11 @@ std::string WriteErrorText(WriteError error, int system_error) {
     case WriteError::Locked:
       return "Datei wird von einem anderen Programm benutzt";
     case WriteError::NotRegular:
-      return "keine gewöhnliche Datei (Ordner, Gerät oder Pipe): wird nicht ersetzt";
+      return "Keine gewöhnliche Datei (Ordner, Gerät oder Pipe)";
     case WriteError::SourceChanged:
       return "Quelldatei wurde während des Kopierens geändert";
     case WriteError::ForeignLink:
-      return "Verknüpfung eines anderen Benutzers in einem gemeinsamen Ordner: wird nicht verfolgt";
+      return "Verknüpfung eines anderen Benutzers in einem gemeinsamen Ordner";
     case WriteError::ReadOnly:
       return "Datei ist schreibgeschützt";
   }
@@ -131,7 +131,8 @@ WholeFileWriter::~WholeFileWriter() { Abandon(); }
 // so that nothing runs after it.
 FaultAction WholeFileWriter::Ask(WriteStep step) {
   if (stopped_) return FaultAction::Stop;
-  const FaultAction action = faults_ != nullptr ? faults_->Before(step) : FaultAction::Go;
+  FaultAction action = faults_ != nullptr ? faults_->Before(step) : FaultAction::Go;
+  if (action == FaultAction::Unsupported) action = FaultAction::Fail;
   if (action == FaultAction::Stop) {
     stopped_ = true;
     error_ = WriteError::Stopped;

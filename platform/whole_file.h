@@ -33,8 +33,10 @@
 namespace quendrik {
 
 // The steps of a whole-file write. Write is one step per block of at most
-// kWholeWriteBlock bytes.
-enum class WriteStep { Create, Write, Sync, Close, Rename, SyncFolder };
+// kWholeWriteBlock bytes. Link and Remove are steps of a switch of several
+// files (platform/file_switch.h): a second name for an old file, and the
+// removal of the switch's journal.
+enum class WriteStep { Create, Write, Sync, Close, Rename, SyncFolder, Link, Remove };
 
 inline constexpr size_t kWholeWriteBlock = 4096;
 
@@ -42,6 +44,8 @@ enum class FaultAction {
   Go,    // the step runs
   Fail,  // the step fails (error code ENOSPC for a write, EIO otherwise)
   Stop,  // the write ends before the step, with no clean-up: a killed process
+  Unsupported,  // the step fails as where the file system lacks it (EPERM);
+                // a whole-file write takes it as Fail
 };
 
 // A hook asked before every step of a whole-file write. Only tests give

@@ -26,6 +26,10 @@ std::string StepName(WriteStep step) {
       return "Rename";
     case WriteStep::SyncFolder:
       return "SyncFolder";
+    case WriteStep::Link:
+      return "Link";
+    case WriteStep::Remove:
+      return "Remove";
   }
   return "?";
 }

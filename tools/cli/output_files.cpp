@@ -1,70 +1,104 @@
 #include "tools/cli/output_files.h"
 
+#include <cerrno>
+
+#include "platform/file_switch.h"
 #include "platform/system.h"
 
 namespace quendrik::cli {
+
+namespace {
+
+// Passes a hook's answers on and remembers whether one stopped the run
+// (a killed process, which leaves its files).
+class StopWatch : public WriteFaults {
+ public:
+  explicit StopWatch(WriteFaults* inner) : inner_(inner) {}
+  FaultAction Before(WriteStep step) override {
+    const FaultAction action = inner_->Before(step);
+    if (action == FaultAction::Stop) stopped = true;
+    return action;
+  }
+  bool stopped = false;
+
+ private:
+  WriteFaults* inner_;
+};
+
+}  // namespace
 
 // Nothing of an uncommitted set stays behind.
 OutputSet::~OutputSet() {
   if (committed_) return;
   for (Output& output : outputs_) {
     if (output.file) output.file->Close();
-    RemoveFile(output.temp);
+    if (FileExists(output.temp)) RemoveFile(output.temp);
   }
 }
 
-// A fresh file beside the target.
+// Finish what a killed run left, then a fresh file beside the target the
+// path leads to (beside the path itself when it is refused).
 File* OutputSet::Begin(const std::string& target) {
+  FinishFileSwitch(FolderPart(target), {FilePart(target)});
   Output output;
-  output.target = target;
+  output.given = target;
+  bool exists = false;
+  if (ResolveReplaceTarget(target, output.target, exists) != WriteError::None) {
+    output.target = target;
+  }
   output.file = std::make_unique<File>();
-  if (!output.file->CreateBeside(target, output.temp)) return nullptr;
+  if (!output.file->CreateBeside(output.target, output.temp)) return nullptr;
   outputs_.push_back(std::move(output));
   return outputs_.back().file.get();
 }
 
-// Sync, keep the old targets under a second name, rename, and on a failed
-// rename put the old ones back.
+// Every target judged again as it is now, every file flushed, then one
+// switch.
 bool OutputSet::Commit(std::string& error) {
+  if (outputs_.empty()) return false;
+  std::vector<SwitchedFile> files;
   for (Output& output : outputs_) {
-    const bool synced = output.file->Flush();
+    std::string target;
+    bool exists = false;
+    const WriteError refused = ResolveReplaceTarget(output.given, target, exists);
+    if (refused != WriteError::None) {
+      error = WriteErrorText(refused, LastSystemError()) + ": " + FilePart(output.given) +
+              " kann nicht ersetzt werden";
+      return false;
+    }
+    if (target != output.target) {
+      error = "Die Datei wurde währenddessen ersetzt: " + FilePart(output.given) +
+              " kann nicht ersetzt werden";
+      return false;
+    }
+    const FaultAction action = faults_ != nullptr ? faults_->Before(WriteStep::Sync) : FaultAction::Go;
+    const bool synced = action == FaultAction::Go && output.file->Flush();
     output.file->Close();
+    if (action == FaultAction::Stop) {
+      committed_ = true;  // a killed run leaves its files
+      error = "abgebrochen";
+      return false;
+    }
     if (!synced) {
-      error = FilePart(output.target) + " kann nicht geschrieben werden";
+      error = FilePart(output.given) + " kann nicht geschrieben werden: " +
+              SystemErrorText(action != FaultAction::Go ? EIO : LastSystemError());
       return false;
     }
+    files.push_back({output.target, output.temp});
   }
-  std::vector<std::string> backups(outputs_.size());
-  auto drop_backups = [&]() {
-    for (const std::string& backup : backups) {
-      if (!backup.empty()) RemoveFile(backup);
-    }
-  };
-  for (size_t i = 0; i < outputs_.size(); ++i) {
-    if (!FileExists(outputs_[i].target)) continue;
-    const std::string backup = outputs_[i].temp + ".alt";
-    if (!LinkFile(outputs_[i].target, backup)) {
-      drop_backups();
-      error = FilePart(outputs_[i].target) + " kann nicht ersetzt werden (keine Sicherung möglich)";
+  StopWatch watch(faults_);
+  if (!SwitchFiles(FolderPart(outputs_.front().given), files, faults_ ? &watch : nullptr)) {
+    if (watch.stopped) {
+      committed_ = true;  // a killed run leaves its files
+      error = "abgebrochen";
       return false;
     }
-    backups[i] = backup;
-  }
-  for (size_t i = 0; i < outputs_.size(); ++i) {
-    if (RenameFile(outputs_[i].temp, outputs_[i].target)) continue;
-    for (size_t j = 0; j < i; ++j) {
-      if (!backups[j].empty()) {
-        RenameFile(backups[j], outputs_[j].target);
-        backups[j].clear();
-      } else {
-        RemoveFile(outputs_[j].target);
-      }
-    }
-    drop_backups();
-    error = FilePart(outputs_[i].target) + " kann nicht ersetzt werden";
+    const std::string reason = SystemErrorText(LastSystemError());
+    error = outputs_.size() == 1
+                ? FilePart(outputs_.front().given) + " kann nicht ersetzt werden: " + reason
+                : "Die Dateien können nicht ersetzt werden: " + reason;
     return false;
   }
-  drop_backups();
   committed_ = true;
   return true;
 }

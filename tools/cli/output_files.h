@@ -1,8 +1,11 @@
-// Output files written whole or not at all: each is written into a new
-// file beside its target, pushed to the disk, and all are renamed over
-// their targets together at the end. When a rename fails, the targets
-// already replaced get their old content back (kept under a second name
-// until then), so the set is either all new or all old.
+// Output files written whole or not at all, as one set: each is written
+// into a new file beside its target and pushed to the disk, and all are
+// switched over their targets together at the end (platform/file_switch.h),
+// so that every reader sees either all old or all new files, also after a
+// kill at any point. A target is replaced by the rules of the whole-file
+// writer (platform/whole_file.h): a link of the user's own is written
+// through and stays; another user's link in a shared sticky folder, a
+// folder, a device, a FIFO and a file the user may not write are refused.
 #pragma once
 
 #include <memory>
@@ -10,32 +13,41 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/whole_file.h"
 
 namespace quendrik::cli {
 
 class OutputSet {
  public:
-  OutputSet() = default;
+  // `faults`: a hook for tests, asked before the flush of every file and
+  // every step of the switch.
+  explicit OutputSet(WriteFaults* faults = nullptr) : faults_(faults) {}
   OutputSet(const OutputSet&) = delete;
   OutputSet& operator=(const OutputSet&) = delete;
   // Removes the temporary files of a set that was not committed.
   ~OutputSet();
 
-  // Creates the temporary file for `target` and returns it open for
-  // writing; nullptr when it cannot be created.
+  // Finishes a switch that a killed run left in the target's folder and
+  // removes what killed runs left beside the target, then creates the
+  // temporary file for `target` and returns it open for writing; nullptr
+  // when it cannot be created. A target that may not be replaced still
+  // gets its temporary file; Commit refuses it with the reason.
   File* Begin(const std::string& target);
 
-  // Syncs and closes every temporary file, then renames them over their
-  // targets in the order begun. False, with the German reason in `error`,
-  // when anything failed; the targets are then as they were before.
+  // Syncs and closes every temporary file, then switches them over their
+  // targets in one step. False, with the German reason in `error`, when
+  // anything failed or a target may not be replaced; the targets are then
+  // as they were before.
   bool Commit(std::string& error);
 
  private:
   struct Output {
-    std::string target;
+    std::string given;   // the target as named
+    std::string target;  // after links were resolved
     std::string temp;
     std::unique_ptr<File> file;
   };
+  WriteFaults* faults_;
   std::vector<Output> outputs_;
   bool committed_ = false;
 };
