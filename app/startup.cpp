@@ -9,6 +9,7 @@
 #include "catalog/group_file.h"
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "platform/file_switch.h"
 #include "platform/whole_file.h"
 #include "platform/text.h"
 #include "pricing/discount_file.h"
@@ -273,6 +274,9 @@ LoadOutcome LoadCatalogue(AppState& state, const DiscountChoice& choice,
   if (screen_step) screen_step();
   state.tabFocus = {};
 
+  // The article and group files of a build that was killed while it
+  // switched them are completed to the new pair (or the old one) first.
+  FinishFileSwitch(state.programFolder, {kArticleFileName, kGroupFileName});
   switch (LoadProductGroups(state.programFolder + kGroupFileName, state.groups, kMaxGroupLines)) {
     case GroupFileLoad::Loaded:
       break;

@@ -17,6 +17,7 @@
 #include "catalog/group_file.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "platform/file_switch.h"
 #include "platform/text.h"
 #include "platform/textfile.h"
 #include "pricing/discount_file.h"
@@ -26,6 +27,12 @@ namespace quendrik::cli {
 namespace {
 
 constexpr int64_t kFullDiscount = 10000;  // 100 %
+// Records in a row that begin with a zero byte after which the article
+// file is taken for no catalogue at all (a catalogue followed by zeros, a
+// disk image): 1000 records, 121 KB.
+constexpr int64_t kZeroRunLimit = 1000;
+// Numbers of the duplicate check reserved before the pass (64 MB).
+constexpr int64_t kReservedNumbers = int64_t{4} << 20;
 
 // The problems found, and the counts of all of them.
 // Only the listed ones are kept, so a shifted article file does not fill
@@ -57,7 +64,10 @@ struct NumberKey {
 // The key of a trimmed article number (at most 10 bytes).
 std::array<char, 10> KeyOf(std::string_view number) {
   std::array<char, 10> key{};
-  std::memcpy(key.data(), number.data(), std::min<size_t>(number.size(), key.size()));
+  // An empty number may have no bytes at all to copy from.
+  if (!number.empty()) {
+    std::memcpy(key.data(), number.data(), std::min<size_t>(number.size(), key.size()));
+  }
   return key;
 }
 
@@ -150,6 +160,21 @@ void CheckRecord(ArticleFile& file, int64_t n, const std::set<std::string>& leaf
   facts.numbers.push_back({KeyOf(number), static_cast<uint32_t>(n)});
 }
 
+// Whether record `n` begins a run of kZeroRunLimit records (or all that
+// are left, when fewer) that begin with a zero byte, while the record
+// before it does not. Only the start of a run looks ahead, so the whole
+// pass stays linear.
+bool StartsZeroRun(ArticleFile& file, int64_t n) {
+  const auto zero_start = [&file](int64_t m) {
+    const std::string_view r = RecordBytes(file, m);
+    return r.empty() && (m + 1) * kRecordLength <= file.size;
+  };
+  if (!zero_start(n) || (n > 0 && zero_start(n - 1))) return false;
+  int64_t run = 1;
+  while (run < kZeroRunLimit && RecordExists(file, n + run) && zero_start(n + run)) ++run;
+  return run == kZeroRunLimit;
+}
+
 // Opens, validates and scans the article file once; then reports duplicate
 // article numbers (the first record wins in every lookup).
 ArticleFacts CheckArticles(const std::string& folder, const GroupTree& groups,
@@ -176,8 +201,16 @@ ArticleFacts CheckArticles(const std::string& folder, const GroupTree& groups,
     if (g.code.size() == kLeafCodeLength && g.code != kEndOfCatalogueCode) leaf_codes.insert(g.code);
   }
   std::string previous_code = std::string(1, '\0');
-  facts.numbers.reserve(static_cast<size_t>(facts.count + 1));
+  // Room for a large catalogue at once; a file that claims more (mostly
+  // zeros) grows it only as far as its records get checked.
+  facts.numbers.reserve(static_cast<size_t>(std::min<int64_t>(facts.count + 1, kReservedNumbers)));
   for (int64_t n = 0; RecordExists(file, n); ++n) {
+    if (StartsZeroRun(file, n)) {
+      f.Add(kArticleFileName, true, n + 1, "Satz", Severity::Error,
+            "Ab hier " + Num(kZeroRunLimit) + " und mehr Sätze aus Nullbytes: keine Artikeldatei, "
+            "Prüfung der Artikel abgebrochen (" + Num(n) + " von " + Num(facts.count) + " Sätzen geprüft)");
+      break;
+    }
     CheckRecord(file, n, leaf_codes, notice_keys, previous_code, facts, f);
   }
   CloseArticleFile(file);
@@ -185,12 +218,15 @@ ArticleFacts CheckArticles(const std::string& folder, const GroupTree& groups,
   std::sort(facts.numbers.begin(), facts.numbers.end(), [](const NumberKey& a, const NumberKey& b) {
     return a.number != b.number ? a.number < b.number : a.record < b.record;
   });
+  // Sorted by number, then record: each run of one number starts with
+  // the record that wins.
+  size_t first = 0;
   for (size_t i = 1; i < facts.numbers.size(); ++i) {
-    const NumberKey& prev = facts.numbers[i - 1];
     const NumberKey& key = facts.numbers[i];
-    if (key.number != prev.number) continue;
-    size_t first = i - 1;
-    while (first > 0 && facts.numbers[first - 1].number == key.number) --first;
+    if (key.number != facts.numbers[first].number) {
+      first = i;
+      continue;
+    }
     const std::string number(key.number.data(), strnlen(key.number.data(), key.number.size()));
     f.Add(kArticleFileName, true, key.record + 1, "Artikelnummer", Severity::Warning,
           "Artikelnummer \"" + AnsiToUtf8(number) + "\" doppelt: es gilt Satz " +
@@ -453,6 +489,13 @@ std::string JsonString(const std::string& text) {
 int RunCheck(const CheckOptions& options, std::ostream& out) {
   Findings f;
   f.limit = options.maxListed;
+  // A build killed while it switched the article and group files left a
+  // journal: the pair is completed first, so that it is checked whole.
+  if (!FinishFileSwitch(options.folder, {kArticleFileName, kGroupFileName})) {
+    f.Add(kSwitchJournalName, false, 0, "", Severity::Error,
+          "Katalogwechsel nicht abgeschlossen: Artikel.dat und Wgruppen.str passen womöglich nicht "
+          "zusammen, das Programm zeigt dann leere Warengruppen");
+  }
   BranchFile branch;
   if (!options.catalogueOnly) CheckCompanyFiles(options.folder, branch, f);
   GroupTree groups;
