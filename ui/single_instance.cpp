@@ -26,11 +26,13 @@ SingleInstance::SingleInstance(const std::string& user, QObject* parent)
   if (!display.isEmpty()) name_ += "-" + display;
 }
 
+// Connected, and the program listening is one of this user's.
 bool SingleInstance::AnotherRuns() const {
   QLocalSocket socket;
   socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
   socket.connectToServer(name_);
-  const bool connected = socket.waitForConnected(kWaitMs);
+  const bool connected = socket.waitForConnected(kWaitMs) &&
+                         SocketPeerIsSameUser(static_cast<int>(socket.socketDescriptor()));
   socket.abort();
   return connected;
 }
@@ -41,7 +43,10 @@ bool SingleInstance::Claim(std::function<void()> raise) {
   if (!server_->listen(name_)) {
     delete server_;
     server_ = nullptr;
-    return false;
+    // Anyone on the machine can take a name in the abstract namespace. A
+    // name held by another user's program says nothing about this user's:
+    // the program starts, only without being found by a second start.
+    return !AnotherRuns();
   }
   connect(server_, &QLocalServer::newConnection, this, [this, raise] {
     while (QLocalSocket* peer = server_->nextPendingConnection()) {
@@ -64,7 +69,10 @@ bool SingleInstance::AskToRaise() const {
   QLocalSocket socket;
   socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
   socket.connectToServer(name_);
-  if (!socket.waitForConnected(kWaitMs)) return false;
+  if (!socket.waitForConnected(kWaitMs) ||
+      !SocketPeerIsSameUser(static_cast<int>(socket.socketDescriptor()))) {
+    return false;
+  }
   socket.write(kRaiseRequest);
   socket.flush();
   socket.waitForBytesWritten(kWaitMs);

@@ -27,15 +27,18 @@ class SingleInstance : public QObject {
   // one, "-" and the display.
   const QString& Name() const { return name_; }
 
-  // Whether another program of this user runs (it answers on the socket).
+  // Whether another program of this user runs (it answers on the socket
+  // and runs as this user).
   bool AnotherRuns() const;
 
-  // Claims the name for this program; false when another program holds it.
+  // Claims the name for this program; false when another program of this
+  // user holds it. A name held by another user's process does not stop
+  // the start: true, and this program is then not found by a second start.
   // Afterwards a request from another start of the same user runs `raise`.
   bool Claim(std::function<void()> raise);
 
   // Asks the running program to restore and raise its window. False when
-  // none answered.
+  // none of this user's answered.
   bool AskToRaise() const;
 
  private:
