@@ -8,6 +8,7 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "platform/file.h"
 #include "platform/whole_file.h"
@@ -15,15 +16,21 @@
 
 namespace {
 
+// Puts `text` into `record` at `pos`, byte by byte (string::replace makes
+// g++ 12 at -O3 report a false overlap).
+void Place(std::string& record, size_t pos, std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) record[pos + i] = text[i];
+}
+
 // A record of group AB001 with `number`, 119 bytes and CR LF.
 std::string Record(const std::string& number) {
   std::string r(119, ' ');
-  r.replace(0, number.size(), number);
-  r.replace(10, 6, "Ventil");
-  r.replace(91, 2, "St");
-  r.replace(95, 8, "     100");
-  r.replace(107, 5, "AB001");
-  r.replace(118, 1, "1");
+  Place(r, 0, number);
+  Place(r, 10, "Ventil");
+  Place(r, 91, "St");
+  Place(r, 95, "     100");
+  Place(r, 107, "AB001");
+  Place(r, 118, "1");
   r.push_back('\r');
   r.push_back('\n');
   return r;
