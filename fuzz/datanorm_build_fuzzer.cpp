@@ -1,0 +1,66 @@
+// build-catalog on DATANORM: the input is an article file of version 4 or
+// 5, then (after a zero byte) its DATANORM.WRG, then (after another) one
+// byte of options: bit 0 skips bad lines, bits 1-2 choose the encoding.
+// Whatever the files hold, the command either writes nothing or a
+// catalogue that the program reads as one, with the mapping file of its
+// group codes beside it and no temporary file left over.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "datanorm/group_map.h"
+#include "fuzz/build_support.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/file.h"
+#include "tools/cli/catalog_build.h"
+
+using namespace quendrik;
+using namespace quendrik::fuzzing;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > kMaxBuildInput) return 0;
+  const std::vector<std::string_view> parts = SplitAtZeros(AsText(data, size), 3);
+  const unsigned char flags = parts.size() > 2 && !parts[2].empty() ? static_cast<unsigned char>(parts[2][0]) : 0;
+
+  cli::CatalogBuildOptions options;
+  options.folder = EmptyScratchFolder("catalogue");
+  options.datanorm = {WriteScratchFile("DATANORM.001", parts[0])};
+  if (parts.size() > 1) options.groups = WriteScratchFile("DATANORM.WRG", parts[1]);
+  options.skipBad = (flags & 1) != 0;
+  options.csvEncoding = (flags >> 1) & 3;
+  std::ostringstream out, err;
+  const int code = cli::RunBuildCatalog(options, out, err);
+
+  const std::vector<std::string> names = FolderNames(options.folder);
+  if (code == 2) {
+    if (!names.empty()) PropertyFailed("files left in the folder although nothing was written");
+    if (err.str().empty()) PropertyFailed("nothing written without a message");
+    return 0;
+  }
+  if (code != 0 && code != 1) PropertyFailed("exit code not 0, 1 or 2");
+  if (names != std::vector<std::string>{"Artikel.dat", "Wgruppen.map", "Wgruppen.str"}) {
+    PropertyFailed("the folder holds other files than the catalogue and its mapping file");
+  }
+  CheckWrittenCatalogue(options.folder, true);
+
+  std::string text, reason;
+  datanorm::GroupMap map;
+  if (!ReadWholeFile(options.folder + datanorm::kGroupMapFileName, text) || !map.Load(text, reason)) {
+    PropertyFailed("the mapping file written does not read back");
+  }
+
+  // The same delivery again, with the mapping file now beside it: the same
+  // catalogue.
+  std::string first_articles, first_groups, second_articles, second_groups;
+  ReadWholeFile(options.folder + "Artikel.dat", first_articles);
+  ReadWholeFile(options.folder + "Wgruppen.str", first_groups);
+  options.overwrite = true;
+  std::ostringstream again_out, again_err;
+  if (cli::RunBuildCatalog(options, again_out, again_err) != code) PropertyFailed("the same delivery built again ends otherwise");
+  ReadWholeFile(options.folder + "Artikel.dat", second_articles);
+  ReadWholeFile(options.folder + "Wgruppen.str", second_groups);
+  if (second_articles != first_articles || second_groups != first_groups) {
+    PropertyFailed("the same delivery built again gives another catalogue");
+  }
+  return 0;
+}
