@@ -1,5 +1,6 @@
 #include "datanorm/datanorm.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/codepage.h"
@@ -150,31 +151,35 @@ bool ParseHeader(std::string_view line, Header& h, std::string& reason) {
 
 // Byte for byte for the 8-bit code pages; UTF-8 through Unicode.
 std::string DecodeLine(std::string_view bytes, Encoding encoding) {
-  switch (encoding) {
-    case Encoding::Utf8:
-      return Utf8ToAnsi(bytes);
-    case Encoding::Windows1252:
-      return std::string(bytes);
-    case Encoding::Auto:
-    case Encoding::Cp850:
-      break;
+  std::string out;
+  DecodeLine(bytes, encoding, out);
+  return out;
+}
+
+// ASCII lines (most of a file) are copied as they are.
+void DecodeLine(std::string_view bytes, Encoding encoding, std::string& out) {
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii || encoding == Encoding::Windows1252) {
+    out.assign(bytes);
+  } else if (encoding == Encoding::Utf8) {
+    out = Utf8ToAnsi(bytes);
+  } else {
+    out = Cp850ToAnsi(bytes);
   }
-  return Cp850ToAnsi(bytes);
 }
 
 // Every ";" ends a field; the last field runs to the end of the line.
 void SplitFields(std::string_view line, std::vector<std::string_view>& fields) {
   fields.clear();
-  size_t start = 0;
-  for (;;) {
-    const size_t semi = line.find(';', start);
-    if (semi == std::string_view::npos) {
-      fields.push_back(line.substr(start));
-      return;
+  const char* start = line.data();
+  const char* const end = line.data() + line.size();
+  for (const char* p = start; p != end; ++p) {
+    if (*p == ';') {
+      fields.emplace_back(start, static_cast<size_t>(p - start));
+      start = p + 1;
     }
-    fields.push_back(line.substr(start, semi - start));
-    start = semi + 1;
   }
+  fields.emplace_back(start, static_cast<size_t>(end - start));
 }
 
 std::string_view FieldAt(const std::vector<std::string_view>& fields, size_t n) {
@@ -189,34 +194,40 @@ char RecordAction(const std::vector<std::string_view>& fields) {
 // Fields by the version's layout; the price unit checked here since its
 // meaning differs between the versions.
 bool ReadArticle(const std::vector<std::string_view>& f, Version version, Article& a, std::string& reason) {
-  a = Article{};
+  // Every field set anew; the strings keep their memory from the last article.
+  a.copperMarked = false;
+  a.hasExtra = false;
+  a.priceUnit = 1;
+  a.productGroup.clear();
+  a.pack.clear();
+  a.copperWeight.clear();
   a.action = RecordAction(f);
   const size_t least = version == Version::V4 ? 12 : 9;  // version 5 may omit empty fields at the end
   if (f.size() < least) {
     reason = "A-Satz mit " + std::to_string(f.size()) + " statt mindestens " + std::to_string(least) + " Feldern";
     return false;
   }
-  a.number = Trim(FieldAt(f, 3));
+  a.number.assign(TrimBlanks(FieldAt(f, 3)));
   if (version == Version::V4) {
-    a.line1 = FieldAt(f, 5);
-    a.line2 = FieldAt(f, 6);
-    a.priceMark = Trim(FieldAt(f, 7));
-    a.priceUnitText = Trim(FieldAt(f, 8));
-    a.unit = FieldAt(f, 9);
-    a.price = FieldAt(f, 10);
-    a.discountGroup = FieldAt(f, 11);
-    a.mainGroup = Trim(FieldAt(f, 12));
+    a.line1.assign(FieldAt(f, 5));
+    a.line2.assign(FieldAt(f, 6));
+    a.priceMark.assign(TrimBlanks(FieldAt(f, 7)));
+    a.priceUnitText.assign(TrimBlanks(FieldAt(f, 8)));
+    a.unit.assign(FieldAt(f, 9));
+    a.price.assign(FieldAt(f, 10));
+    a.discountGroup.assign(FieldAt(f, 11));
+    a.mainGroup.assign(TrimBlanks(FieldAt(f, 12)));
   } else {
-    a.line1 = FieldAt(f, 4);
-    a.line2 = FieldAt(f, 5);
-    a.unit = FieldAt(f, 6);
-    a.priceMark = Trim(FieldAt(f, 7));
-    a.priceUnitText = Trim(FieldAt(f, 8));
-    a.price = FieldAt(f, 9);
-    a.discountGroup = FieldAt(f, 10);
-    a.mainGroup = Trim(FieldAt(f, 11));
-    a.productGroup = Trim(FieldAt(f, 12));
-    a.pack = FieldAt(f, 21);
+    a.line1.assign(FieldAt(f, 4));
+    a.line2.assign(FieldAt(f, 5));
+    a.unit.assign(FieldAt(f, 6));
+    a.priceMark.assign(TrimBlanks(FieldAt(f, 7)));
+    a.priceUnitText.assign(TrimBlanks(FieldAt(f, 8)));
+    a.price.assign(FieldAt(f, 9));
+    a.discountGroup.assign(FieldAt(f, 10));
+    a.mainGroup.assign(TrimBlanks(FieldAt(f, 11)));
+    a.productGroup.assign(TrimBlanks(FieldAt(f, 12)));
+    a.pack.assign(FieldAt(f, 21));
   }
   if (!PriceUnit(a.priceUnitText, version, a.priceUnit)) {
     reason = "Preiseinheit " + Quoted(a.priceUnitText) +

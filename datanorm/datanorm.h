@@ -101,8 +101,10 @@ struct Header {
 // with the German reason, when it is not the header of version 4 or 5.
 bool ParseHeader(std::string_view line, Header& header, std::string& reason);
 
-// A line's bytes as Windows-1252 text. `encoding` must not be Auto.
+// A line's bytes as Windows-1252 text (Auto reads as code page 850), as a
+// string of its own or into `out`.
 std::string DecodeLine(std::string_view bytes, Encoding encoding);
+void DecodeLine(std::string_view bytes, Encoding encoding, std::string& out);
 
 // Splits a line at every ";" (DATANORM has no quoting).
 void SplitFields(std::string_view line, std::vector<std::string_view>& fields);

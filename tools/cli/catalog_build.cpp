@@ -1,8 +1,11 @@
-// The catalogue builder. Two passes over the input: the first reads and
-// checks every article and keeps only what sorting needs (the group code,
-// the place of its line(s) in the input and its line number, 24 bytes per
-// article, and its number for the duplicate check, 16 bytes); the second
-// reads the lines again in the catalogue's order and writes the records.
+// The catalogue builder. One pass over the input reads and checks every
+// article, writes its finished record into a spill file beside the target
+// (in input order) and keeps only what placing it needs: its group, its
+// line and input file (16 bytes per article) and its number for the
+// duplicate check (16 bytes). The articles of a group lie together in
+// input order, so once the groups are counted every record's place in
+// Artikel.dat is known: a second pass reads the spill file once, in order,
+// and writes each record to its place through a small buffer per group.
 #include "tools/cli/catalog_build.h"
 
 #include <algorithm>
@@ -116,30 +119,35 @@ void NumberField(const std::string& text, bool comma, size_t width, const char* 
 // Every field checked; all problems collected before returning.
 bool MakeArticle(const RawArticle& raw, ArticleFields& a, std::vector<FieldProblem>& problems) {
   const size_t before = problems.size();
-  a = ArticleFields{};
-  a.number = Trim(raw.number);
+  // Every field set anew; the strings keep their memory from the last article.
+  a.priceUnitCode = ' ';
+  a.priceType = ' ';
+  a.priceField.assign(kPriceWidth, ' ');
+  a.packField.assign(kPackWidth, ' ');
+  a.netPrice = false;
+  a.number.assign(TrimBlanks(raw.number));
   if (a.number.empty()) {
     problems.push_back({"Artikelnummer", "Artikelnummer fehlt"});
   } else if (a.number.size() > kNumberMax) {
     problems.push_back({"Artikelnummer", "Artikelnummer " + Quoted(a.number) + " länger als 10 Zeichen"});
   }
-  a.line1 = TrimEnd(raw.line1);
+  a.line1.assign(TrimTrailingBlanks(raw.line1));
   if (a.line1.size() > kTextMax) {
     problems.push_back({"Bezeichnung 1", "Text länger als 40 Zeichen (" + std::to_string(a.line1.size()) + ")"});
   }
-  a.line2 = Trim(raw.line2);
+  a.line2.assign(TrimBlanks(raw.line2));
   if (a.line2.size() > kTextMax) {
     problems.push_back({"Bezeichnung 2", "Text länger als 40 Zeichen (" + std::to_string(a.line2.size()) + ")"});
   }
-  a.unit = TrimEnd(raw.unit);
+  a.unit.assign(TrimTrailingBlanks(raw.unit));
   if (a.unit.size() > kUnitMax) {
     problems.push_back({"Einheit", "Einheit " + Quoted(a.unit) + " länger als 4 Zeichen"});
   }
-  a.condition = Trim(raw.condition);
+  a.condition.assign(TrimBlanks(raw.condition));
   if (a.condition.size() > kConditionMax) {
     problems.push_back({"Konditionsgruppe", "Konditionsgruppe " + Quoted(a.condition) + " länger als 4 Zeichen"});
   }
-  a.group = Trim(raw.group);
+  a.group.assign(TrimBlanks(raw.group));
   if (a.group.empty()) {
     problems.push_back({"Warengruppe", "Warengruppe fehlt"});
   } else if (a.group.size() > kGroupMax) {
@@ -191,9 +199,18 @@ bool MakeArticle(const RawArticle& raw, ArticleFields& a, std::vector<FieldProbl
 
 // The fields in their columns, blank-filled, then CR LF.
 std::string ArticleRecord(const ArticleFields& a) {
-  std::string r(kRecordLength, ' ');
-  auto put = [&r](int64_t pos, int64_t width, std::string_view text) {
-    std::memcpy(r.data() + pos - 1, text.data(), std::min<size_t>(static_cast<size_t>(width), text.size()));
+  std::string r;
+  AppendArticleRecord(a, r);
+  return r;
+}
+
+// Appended in place, without a string of its own.
+void AppendArticleRecord(const ArticleFields& a, std::string& out) {
+  const size_t at = out.size();
+  out.resize(at + kRecordLength, ' ');
+  char* const r = out.data() + at;
+  auto put = [r](int64_t pos, int64_t width, std::string_view text) {
+    std::memcpy(r + pos - 1, text.data(), std::min<size_t>(static_cast<size_t>(width), text.size()));
   };
   put(kArticleNumberPos, kArticleNumberLen, a.number);
   put(kDescription1Pos, kDescription1Len, a.line1);
@@ -207,14 +224,13 @@ std::string ArticleRecord(const ArticleFields& a) {
   put(kPackUnitPos, kPackUnitLen, a.packField);
   r[kRecordDataLength] = '\r';
   r[kRecordDataLength + 1] = '\n';
-  return r;
 }
 
 // Price mark and price unit turned into the builder's texts; a version 5
 // price written in euros turned into cents.
 void ArticleFromDatanorm(const datanorm::Article& a, RawArticle& raw) {
-  raw = RawArticle{};
   raw.datanorm = true;
+  raw.priceType.clear();
   raw.number = a.number;
   raw.line1 = a.line1;
   raw.line2 = a.line2;
@@ -318,13 +334,11 @@ struct GroupInfo {
   int64_t line = 0;
 };
 
-// Where an article's lines are, and its sort key.
+// An accepted article; entry i has record i of the spill file.
 struct Entry {
-  int64_t first = 0;         // offset of the A line or table row
-  uint32_t secondDelta = 0;  // offset of the B line minus `first`, 0 without
-  uint32_t line = 0;         // line number of `first`
+  uint32_t line = 0;         // line number of its A record or table row
   uint16_t file = 0;         // index of the input file
-  bool skipped = false;
+  bool skipped = false;      // deleted, replaced or a duplicate
   // The blank-filled group code. For DATANORM it holds the number of the
   // article's leaf in the group map (4 bytes) until the codes are assigned.
   std::array<char, 5> group{};
@@ -374,7 +388,16 @@ struct Pass {
   std::deque<Entry> entries;        // a deque: no doubling copy while it grows
   std::deque<NumberKey> numbers;
   std::vector<Rename> renames;
-  std::map<std::pair<uint16_t, int64_t>, std::string> newNumbers;  // (file, first) -> number
+  std::map<uint32_t, std::string> newNumbers;  // entry -> its new number
+  File spill;                                  // the records in input order
+  RawArticle raw;                              // the article being read (kept for its memory)
+  ArticleFields fields;
+  std::vector<FieldProblem> fieldProblems;
+  bool lastLeafKnown = false;                  // the last group found without a warning
+  std::string lastMain, lastProduct;
+  uint32_t lastLeaf = 0;
+  std::string spillBuffer;
+  bool spillFailed = false;
   std::vector<FileCounts> files;
   int64_t netPrices = 0;
   int64_t groupWarnings = 0;
@@ -403,7 +426,7 @@ void GroupWarning(Pass& pass, const std::string& file, int64_t line, const std::
 // The leaf of a DATANORM article: its product group where the group file
 // knows it, else its main group's "Sonstige" leaf, else "Ohne
 // Warengruppe"; the last two with a warning when a group file was read.
-uint32_t ArticleLeaf(Pass& pass, const datanorm::Article& a, const std::string& file, int64_t line) {
+uint32_t FindArticleLeaf(Pass& pass, const datanorm::Article& a, const std::string& file, int64_t line) {
   datanorm::GroupMap& map = pass.groupMap;
   std::string main = a.mainGroup;
   const std::string& product = a.productGroup;
@@ -429,6 +452,20 @@ uint32_t ArticleLeaf(Pass& pass, const datanorm::Article& a, const std::string& 
   return map.Leaf(main, "");
 }
 
+// The leaf of an article, the last one found again at once.
+uint32_t ArticleLeaf(Pass& pass, const datanorm::Article& a, const std::string& file, int64_t line) {
+  // Articles of one group mostly follow each other: the last group found
+  // without a warning is remembered.
+  if (pass.lastLeafKnown && a.mainGroup == pass.lastMain && a.productGroup == pass.lastProduct) return pass.lastLeaf;
+  const int64_t warnings = pass.groupWarnings;
+  const uint32_t leaf = FindArticleLeaf(pass, a, file, line);
+  pass.lastLeafKnown = pass.groupWarnings == warnings;
+  pass.lastMain = a.mainGroup;
+  pass.lastProduct = a.productGroup;
+  pass.lastLeaf = leaf;
+  return leaf;
+}
+
 // The number key of `number` (at most 10 characters, checked before).
 NumberKey KeyOf(const std::string& number, KeyKind kind, uint32_t entry) {
   NumberKey key;
@@ -438,10 +475,19 @@ NumberKey KeyOf(const std::string& number, KeyKind kind, uint32_t entry) {
   return key;
 }
 
-// Keeps an accepted article's entry and number key.
-void KeepEntry(Pass& pass, Entry entry, const std::string& number, KeyKind kind) {
-  pass.numbers.push_back(KeyOf(number, kind, static_cast<uint32_t>(pass.entries.size())));
+// Writes the spill buffer out; false (remembered) when the disk refuses.
+bool FlushSpill(Pass& pass) {
+  if (!pass.spillBuffer.empty() && !pass.spillFailed && !pass.spill.Write(pass.spillBuffer)) pass.spillFailed = true;
+  pass.spillBuffer.clear();
+  return !pass.spillFailed;
+}
+
+// Keeps an accepted article's entry, number key and record.
+void KeepEntry(Pass& pass, Entry entry, const ArticleFields& fields, KeyKind kind) {
+  pass.numbers.push_back(KeyOf(fields.number, kind, static_cast<uint32_t>(pass.entries.size())));
   pass.entries.push_back(entry);
+  AppendArticleRecord(fields, pass.spillBuffer);
+  if (pass.spillBuffer.size() >= kWriteChunkRecords * kRecordLength) FlushSpill(pass);
 }
 
 // Checks the fields of a complete table article and its group; keeps its entry.
@@ -464,7 +510,7 @@ void AcceptCsvArticle(Pass& pass, const RawArticle& raw, Entry entry, const std:
   }
   entry.group.fill(' ');
   std::memcpy(entry.group.data(), fields.group.data(), fields.group.size());
-  KeepEntry(pass, entry, fields.number, KeyKind::Article);
+  KeepEntry(pass, entry, fields, KeyKind::Article);
 }
 
 // The placeholder group that lets MakeArticle check a DATANORM article,
@@ -474,11 +520,12 @@ constexpr const char* kPendingGroup = "?PEND";
 // Checks the fields of a complete DATANORM article, finds its leaf and
 // keeps its entry.
 void AcceptDatanormArticle(Pass& pass, const datanorm::Article& article, Entry entry, FileCounts& counts) {
-  RawArticle raw;
+  RawArticle& raw = pass.raw;
   ArticleFromDatanorm(article, raw);
   raw.group = kPendingGroup;
-  ArticleFields fields;
-  std::vector<FieldProblem> problems;
+  ArticleFields& fields = pass.fields;
+  std::vector<FieldProblem>& problems = pass.fieldProblems;
+  problems.clear();
   MakeArticle(raw, fields, problems);
   if (!problems.empty()) {
     ReportArticle(pass, counts.name, entry.line, problems);
@@ -490,7 +537,7 @@ void AcceptDatanormArticle(Pass& pass, const datanorm::Article& article, Entry e
   }
   const uint32_t leaf = ArticleLeaf(pass, article, counts.name, entry.line);
   std::memcpy(entry.group.data(), &leaf, sizeof leaf);
-  KeepEntry(pass, entry, fields.number, article.action == 'A' ? KeyKind::Change : KeyKind::Article);
+  KeepEntry(pass, entry, fields, article.action == 'A' ? KeyKind::Change : KeyKind::Article);
 }
 
 // Keeps one group of the group table, or reports at `line` of `file` why
@@ -617,7 +664,6 @@ void ScanDatanorm(Pass& pass, const std::string& path, uint16_t file_index) {
         continue;
       }
       entry = Entry{};
-      entry.first = offset;
       entry.line = static_cast<uint32_t>(line_number);
       entry.file = file_index;
       pending = true;
@@ -641,22 +687,16 @@ void ScanDatanorm(Pass& pass, const std::string& path, uint16_t file_index) {
         }
         continue;
       }
-      datanorm::Article merged = article;
-      if (!datanorm::ReadExtra(f, merged, b_number, reason)) {
-        pass.problems.Add(counts.name, line_number, "Satz", reason);
-        continue;
-      }
-      if (!pending || article.hasExtra || b_number != article.number) {
+      b_number.assign(TrimBlanks(datanorm::FieldAt(f, 3)));
+      if (!b_number.empty() && (!pending || article.hasExtra || b_number != article.number)) {
         pass.problems.Add(counts.name, line_number, "Artikelnummer",
                           "B-Satz zu " + Quoted(b_number) + " folgt nicht auf den A-Satz dieses Artikels");
         continue;
       }
-      if (offset - entry.first > static_cast<int64_t>(UINT32_MAX)) {
-        pass.problems.Add(counts.name, line_number, "Satz", "A-Satz zu diesem B-Satz über 4 GB entfernt");
+      if (!datanorm::ReadExtra(f, article, b_number, reason)) {
+        pass.problems.Add(counts.name, line_number, "Satz", reason);
         continue;
       }
-      article = merged;
-      entry.secondDelta = static_cast<uint32_t>(offset - entry.first);
     } else if (kind == 'V') {
       pass.problems.Add(counts.name, line_number, "Satz", "zweiter V-Satz in einer Datei");
     } else {
@@ -717,7 +757,6 @@ void ScanCsv(Pass& pass, const std::string& path) {
     ++counts.kinds['Z'];
     ReadCsvArticle(row, pass.columns, raw);
     Entry entry;
-    entry.first = offset;
     entry.line = static_cast<uint32_t>(line_number);
     AcceptCsvArticle(pass, raw, entry, counts.name);
   }
@@ -754,8 +793,7 @@ void ApplyRenames(Pass& pass) {
     }
     std::memset(last->number.data(), 0, last->number.size());
     std::memcpy(last->number.data(), r.newNumber.data(), r.newNumber.size());
-    const Entry& e = pass.entries[last->entry];
-    pass.newNumbers[{e.file, e.first}] = r.newNumber;
+    pass.newNumbers[last->entry] = r.newNumber;
     ++pass.renamedArticles;
   }
 }
@@ -803,84 +841,58 @@ void ApplyDeletionsAndFindDuplicates(Pass& pass) {
   }
 }
 
-// The fields of a DATANORM article read again at `entry`; false with the
-// reason when its lines cannot be read.
-bool RereadDatanorm(const Pass& pass, std::vector<LineAtReader>& readers, const std::vector<std::string>& inputs,
-                    const Entry& entry, RawArticle& raw, std::string& error) {
-  const DatanormKind& kind = pass.files[entry.file].kind;
-  std::string_view line;
-  std::vector<std::string_view> f;
-  std::string reason, b_number;
-  datanorm::Article article;
-  if (!readers[entry.file].LineAt(entry.first, line)) {
-    error = FilePart(inputs[entry.file]) + " kann nicht erneut gelesen werden";
-    return false;
-  }
-  std::string text = datanorm::DecodeLine(line, kind.encoding);
-  datanorm::SplitFields(text, f);
-  datanorm::ReadArticle(f, kind.version, article, reason);
-  if (entry.secondDelta > 0) {
-    if (!readers[entry.file].LineAt(entry.first + entry.secondDelta, line)) {
-      error = FilePart(inputs[entry.file]) + " kann nicht erneut gelesen werden";
-      return false;
-    }
-    text = datanorm::DecodeLine(line, kind.encoding);
-    datanorm::SplitFields(text, f);
-    datanorm::ReadExtra(f, article, b_number, reason);
-  }
-  if (const auto it = pass.newNumbers.find({entry.file, entry.first}); it != pass.newNumbers.end()) {
-    article.number = it->second;
-  }
-  ArticleFromDatanorm(article, raw);
-  raw.group = std::string(entry.group.data(), entry.group.size());
-  return true;
-}
-
-// Second pass: the records in catalogue order into `file`.
-bool WriteArticles(const Pass& pass, const std::vector<std::string>& inputs, File& file, std::string& error) {
-  std::vector<LineAtReader> readers(inputs.size());
-  for (size_t i = 0; i < inputs.size(); ++i) {
-    if (!readers[i].Open(inputs[i])) {
-      error = FilePart(inputs[i]) + " kann nicht erneut gelesen werden";
-      return false;
-    }
-  }
+// Where the records of one group go in Artikel.dat, and those waiting to
+// be written there.
+struct GroupPlace {
+  int64_t next = 0;   // record number of the next record to write
+  int64_t count = 0;  // records of the group
   std::string buffer;
-  buffer.reserve(kWriteChunkRecords * kRecordLength);
-  RawArticle raw;
-  ArticleFields fields;
-  std::vector<FieldProblem> problems;
-  std::vector<std::string> row;
-  for (const Entry& entry : pass.entries) {
-    if (entry.skipped) continue;
-    if (pass.options.datanorm.empty()) {
-      std::string_view line;
-      if (!readers[entry.file].LineAt(entry.first, line)) {
-        error = FilePart(inputs[entry.file]) + " kann nicht erneut gelesen werden";
-        return false;
-      }
-      SplitCsvRow(line, row);
-      if (pass.options.csvEncoding != 2) {
-        for (std::string& cell : row) cell = CsvTextToAnsi(cell, pass.csvUtf8);
-      }
-      ReadCsvArticle(row, pass.columns, raw);
-    } else if (!RereadDatanorm(pass, readers, inputs, entry, raw, error)) {
+};
+
+// Second pass: the spill file read once in order, each record given its
+// group code (and a new number where it was renumbered) and written to
+// its place in `file`. `places` holds every group with articles, with its
+// first record in `next`; `buffer_records` is the size of each group's
+// buffer.
+bool WriteArticles(Pass& pass, std::map<std::array<char, 5>, GroupPlace>& places, int64_t buffer_records,
+                   File& file, std::string& error) {
+  error = "Artikel.dat kann nicht geschrieben werden";
+  auto flush = [&](GroupPlace& g) {
+    const int64_t records = static_cast<int64_t>(g.buffer.size()) / kRecordLength;
+    if (records == 0) return true;
+    const bool ok = file.Seek((g.next - records) * kRecordLength) && file.Write(g.buffer);
+    g.buffer.clear();
+    return ok;
+  };
+  std::vector<char> chunk(kWriteChunkRecords * kRecordLength);
+  auto last = places.end();
+  const int64_t total = static_cast<int64_t>(pass.entries.size());
+  for (int64_t first = 0; first < total; first += kWriteChunkRecords) {
+    const int64_t n = std::min<int64_t>(kWriteChunkRecords, total - first);
+    if (pass.spill.ReadAt(first * kRecordLength, chunk.data(), n * kRecordLength) != n * kRecordLength) {
+      error = "Zwischendatei kann nicht gelesen werden";
       return false;
     }
-    problems.clear();
-    MakeArticle(raw, fields, problems);
-    buffer += ArticleRecord(fields);
-    if (buffer.size() >= kWriteChunkRecords * kRecordLength) {
-      if (!file.Write(buffer)) {
-        error = "Artikel.dat kann nicht geschrieben werden";
-        return false;
+    for (int64_t i = 0; i < n; ++i) {
+      const Entry& e = pass.entries[static_cast<size_t>(first + i)];
+      if (e.skipped) continue;
+      if (last == places.end() || last->first != e.group) last = places.find(e.group);
+      GroupPlace& g = last->second;
+      char* record = chunk.data() + i * kRecordLength;
+      std::memcpy(record + kGroupCodePos - 1, e.group.data(), e.group.size());
+      if (!pass.newNumbers.empty()) {
+        if (const auto it = pass.newNumbers.find(static_cast<uint32_t>(first + i)); it != pass.newNumbers.end()) {
+          std::memset(record + kArticleNumberPos - 1, ' ', kArticleNumberLen);
+          std::memcpy(record + kArticleNumberPos - 1, it->second.data(), it->second.size());
+        }
       }
-      buffer.clear();
+      g.buffer.append(record, kRecordLength);
+      ++g.next;
+      if (static_cast<int64_t>(g.buffer.size()) >= buffer_records * kRecordLength && !flush(g)) return false;
     }
   }
-  if (!file.Write(buffer)) {
-    error = "Artikel.dat kann nicht geschrieben werden";
-    return false;
+  for (auto& [code, g] : places) {
+    if (!flush(g)) return false;
   }
   return true;
 }
@@ -937,6 +949,20 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
   }
   ProblemList problems(err, o.skipBad);
   Pass pass(o, problems, FilePart(o.groups));
+  // The spill file lies beside the target, on the same disk as the result.
+  std::string spill_path;
+  if (!pass.spill.CreateBeside(article_path, spill_path)) {
+    err << "Nichts geschrieben: in " << o.folder << " kann keine Datei angelegt werden\n";
+    return 2;
+  }
+  struct RemoveSpill {
+    File& file;
+    const std::string& path;
+    ~RemoveSpill() {
+      file.Close();
+      RemoveFile(path);
+    }
+  } remove_spill{pass.spill, spill_path};
   bool mapped = false;
   if (datanorm_input && FileExists(map_path)) {
     std::string text, reason;
@@ -988,12 +1014,30 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
       std::memcpy(e.group.data(), code.data(), e.group.size());
     }
   }
-  // By group, then in input order (file, then place in the file), in place.
-  std::sort(pass.entries.begin(), pass.entries.end(), [](const Entry& a, const Entry& b) {
-    if (a.group != b.group) return a.group < b.group;
-    if (a.file != b.file) return a.file < b.file;
-    return a.first < b.first;
-  });
+  if (!FlushSpill(pass)) {
+    err << "Nichts geschrieben: Zwischendatei in " << o.folder << " kann nicht geschrieben werden\n";
+    return 2;
+  }
+  // Each group's size, then its first record: the groups in the order of
+  // their codes, the articles of a group in input order.
+  std::map<std::array<char, 5>, GroupPlace> places;
+  {
+    auto last = places.end();
+    for (const Entry& e : pass.entries) {
+      if (e.skipped) continue;
+      if (last == places.end() || last->first != e.group) last = places.try_emplace(e.group).first;
+      ++last->second.count;
+    }
+    int64_t next = 0;
+    for (auto& [code, g] : places) {
+      g.next = next;
+      next += g.count;
+    }
+  }
+  // About 16 MB of buffers in all, at least one record per group.
+  const int64_t buffer_records =
+      std::max<int64_t>(1, std::min<int64_t>(kWriteChunkRecords, (int64_t{16} << 20) / kRecordLength /
+                                                                     static_cast<int64_t>(places.size())));
 
   OutputSet outputs;
   File* articles = outputs.Begin(article_path);
@@ -1004,18 +1048,13 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
     return 2;
   }
   std::string error;
-  if (!WriteArticles(pass, inputs, *articles, error)) {
+  if (!WriteArticles(pass, places, buffer_records, *articles, error)) {
     err << "Nichts geschrieben: " << error << "\n";
     return 2;
   }
 
   // The groups with the first record of their first article; groups
   // without articles are left out.
-  std::vector<std::array<char, 5>> keys;
-  keys.reserve(static_cast<size_t>(count));
-  for (const Entry& e : pass.entries) {
-    if (!e.skipped) keys.push_back(e.group);
-  }
   std::vector<std::pair<std::string, std::string>> group_list;  // code, name
   if (datanorm_input) {
     for (const datanorm::CatalogueGroup& g : pass.groupMap.Groups()) group_list.emplace_back(g.code, g.name);
@@ -1027,15 +1066,16 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
   for (const auto& [code, name] : group_list) {
     std::array<char, 5> low{};
     std::memcpy(low.data(), code.data(), code.size());  // code followed by zero bytes sorts first
-    const auto it = std::lower_bound(keys.begin(), keys.end(), low);
-    if (it == keys.end() || std::memcmp(it->data(), code.data(), code.size()) != 0) {
+    const auto it = places.lower_bound(low);
+    if (it == places.end() || std::memcmp(it->first.data(), code.data(), code.size()) != 0) {
       ++empty_groups;
       continue;
     }
-    group_entries.push_back({code, name, it - keys.begin()});
+    // The first record of the group: where its first leaf began.
+    group_entries.push_back({code, name, it->second.next - it->second.count});
   }
-  keys = {};
   pass.entries = {};  // the check below needs the memory more
+  places.clear();
   const bool semicolon = tools::GroupFileNeedsSemicolons(count);
   if (!groups->Write(tools::GroupFileText(group_entries, count, semicolon))) {
     err << "Nichts geschrieben: Wgruppen.str kann nicht geschrieben werden\n";

@@ -91,8 +91,10 @@ struct FieldProblem {
 // Returns false, with every problem found, when a field does not fit.
 bool MakeArticle(const RawArticle& raw, ArticleFields& fields, std::vector<FieldProblem>& problems);
 
-// The 121-byte record (119 data bytes and CR LF) of `fields`.
+// The 121-byte record (119 data bytes and CR LF) of `fields`, as a string
+// of its own or appended to `out`.
 std::string ArticleRecord(const ArticleFields& fields);
+void AppendArticleRecord(const ArticleFields& fields, std::string& out);
 
 // The texts of a DATANORM article for the catalogue (see above).
 void ArticleFromDatanorm(const datanorm::Article& article, RawArticle& raw);

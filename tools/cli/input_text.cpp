@@ -310,7 +310,7 @@ bool DatanormInput::Next(std::string& line, int64_t& number, int64_t& offset) {
   while (reader_.Next(raw, offset)) {
     ++number_;
     if (TrimBlanks(raw).empty() || raw == "\x1A") continue;
-    line = datanorm::DecodeLine(raw, kind_.encoding);
+    datanorm::DecodeLine(raw, kind_.encoding, line);
     number = number_;
     return true;
   }
