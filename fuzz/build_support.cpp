@@ -149,4 +149,31 @@ void CheckWrittenCatalogue(const std::string& folder, bool below_uppers) {
   }
 }
 
+DiscountFile CheckWrittenDiscountFile(const std::string& path, const std::string& customer, int32_t base) {
+  DiscountFile discount;
+  ReadDiscountHeader(discount, path);
+  if (discount.refused || !discount.reader.IsOpen()) PropertyFailed("discount file written does not open");
+  if (HeaderLine(discount, 7) != customer) PropertyFailed("discount file without its customer number");
+  LoadDiscountBody(discount);
+  if (discount.semicolonFormat) PropertyFailed("discount file body not in fixed columns");
+  if (discount.baseDiscount != base) PropertyFailed("discount file with another base discount");
+  std::set<std::string> keys;
+  for (const GroupDiscount& group : discount.groupDiscounts) {
+    if (group.conditionGroup.empty() || !keys.insert(group.conditionGroup).second) {
+      PropertyFailed("discount of an empty key or of a key twice");
+    }
+    if (group.discount < 0 || group.discount > 9999 || group.packDiscount < 0 || group.packDiscount > 9999) {
+      PropertyFailed("discount outside 0 to 99,99 %");
+    }
+  }
+  std::set<std::string> numbers;
+  for (const SpecialPrice& special : discount.specialPrices) {
+    if (special.articleNumber.empty() || !numbers.insert(special.articleNumber).second) {
+      PropertyFailed("special price of an empty number or of a number twice");
+    }
+    if (special.netPrice <= 0 || special.netPrice > 99999999) PropertyFailed("special price outside 1 to 99999999 cents");
+  }
+  return discount;
+}
+
 }  // namespace quendrik::fuzzing

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pricing/discount_file.h"
+
 namespace quendrik::fuzzing {
 
 // Longest input the build targets take; longer ones reach no further code.
@@ -38,5 +40,13 @@ std::vector<std::string_view> SplitAtZeros(std::string_view input, size_t parts)
 // exactly one upper group, no upper code the beginning of another (the
 // codes given to DATANORM groups).
 void CheckWrittenCatalogue(const std::string& folder, bool below_uppers);
+
+// Reads the discount file at `path` as the program does and stops the run
+// when it is not what build-discount writes: the header with `customer`
+// and `base` (hundredths of a percent), the fixed-column body, every
+// discount of a key of 1 to 4 characters below 100 %, every special price
+// of an article number of 1 to 10 characters above 0 and of at most eight
+// digits, no key or number twice.
+DiscountFile CheckWrittenDiscountFile(const std::string& path, const std::string& customer, int32_t base);
 
 }  // namespace quendrik::fuzzing
