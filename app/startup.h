@@ -44,7 +44,7 @@ inline constexpr const char* kInstallQuestion =
     "Die Rabattdatei wird in Ihrem Quendrik-Ordner gespeichert\r";
 inline constexpr const char* kInstallFailed = "Bitte Datei von Hand im Quendrik-Ordner speichern\r";
 inline constexpr const char* kInstallLater =
-    "Dei neuen Daten werden mit dem nächsten Öffnen\rder Quendrik Preisliste berücksichtigt";
+    "Die neuen Daten werden mit dem nächsten Öffnen\rder Quendrik Preisliste berücksichtigt";
 inline constexpr const char* kStartQuestion = "Quendrik Preisliste jetzt starten?";
 inline constexpr const char* kInvalidDiscountFile = "Ungültige Rabattdatei";
 // A discount file that the installation does not take: kNotTaken, its path,

@@ -164,7 +164,7 @@ TEST(InstallDiscountFileTest, QuestionsAndCopy) {
     }
     if (c.anotherInstance) {
       EXPECT_EQ(ui.messages[1].text,
-                "Dei neuen Daten werden mit dem nächsten Öffnen\rder Quendrik Preisliste "
+                "Die neuen Daten werden mit dem nächsten Öffnen\rder Quendrik Preisliste "
                 "berücksichtigt");
     }
     if (ui.messages.back().kind == MessageKind::Question) {
