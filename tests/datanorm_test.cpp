@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -14,6 +16,7 @@
 #include "catalog/group_file.h"
 #include "datanorm/datanorm.h"
 #include "datanorm/group_map.h"
+#include "datanorm/writer.h"
 #include "platform/codepage.h"
 #include "platform/text.h"
 #include "pricing/discount_file.h"
@@ -427,6 +430,123 @@ TEST(DatanormTest, DeliveryWithChangesAndGroupsOutsideTheGroupFile) {
   EXPECT_EQ(c.articles.at("A2").group, kessel);
   EXPECT_NE(c.articles.at("P1").group, kessel);
   EXPECT_EQ(c.groups.at(c.articles.at("P1").group), "Pumpen");
+}
+
+// The writer gives the header and A record of a real file byte for byte
+// from what the reader took from them; then every record kind of both
+// versions reads back as written.
+TEST(DatanormTest, WriterKeepsThePublishedLayout) {
+  if (HaveSamples()) {
+    TempFolder folder;
+    std::string bytes;
+    {
+      std::ifstream in(Sample("fahrjo-datanorm_test.001"), std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t end1 = bytes.find('\n');
+    const size_t end2 = bytes.find('\n', end1 + 1);
+    const std::string header_line = Cp850ToAnsi(bytes.substr(0, end1));
+    const std::string a_line = Cp850ToAnsi(bytes.substr(end1 + 1, end2 - end1 - 1));
+    datanorm::Header header;
+    std::string reason;
+    ASSERT_TRUE(datanorm::ParseHeader(header_line, header, reason)) << reason;
+    EXPECT_EQ(datanorm::HeaderLine(header), header_line + "\r\n");
+    std::vector<std::string_view> f;
+    datanorm::SplitFields(a_line, f);
+    datanorm::Article article;
+    ASSERT_TRUE(datanorm::ReadArticle(f, datanorm::Version::V4, article, reason)) << reason;
+    const std::string written = datanorm::ArticleLines(datanorm::Version::V4, article);
+    EXPECT_EQ(written.substr(0, written.find("\r\n")), a_line);
+  }
+  for (const datanorm::Version version : {datanorm::Version::V4, datanorm::Version::V5}) {
+    const int v = static_cast<int>(version);
+    datanorm::Article a;
+    a.number = "120.4711";
+    a.line1 = "Kupferkabel; NYM-J";
+    a.line2 = "3x1,5 mm\xB2";
+    a.unit = "m";
+    a.priceMark = "2";
+    a.price = "4550";
+    a.priceUnit = 100;
+    a.discountGroup = "CU1";
+    a.mainGroup = "401";
+    a.productGroup = "40101";
+    a.pack = "5";
+    a.copperMarked = version == datanorm::Version::V4;
+    a.copperWeight = a.copperMarked ? "144" : "";
+    const std::string lines = datanorm::ArticleLines(version, a);
+    std::vector<std::string_view> f;
+    std::string reason, number;
+    const std::string first = lines.substr(0, lines.find("\r\n"));
+    datanorm::SplitFields(first, f);
+    datanorm::Article back;
+    ASSERT_TRUE(datanorm::ReadArticle(f, version, back, reason)) << v << ": " << reason;
+    if (version == datanorm::Version::V4) {
+      const std::string second = lines.substr(first.size() + 2, lines.size() - first.size() - 4);
+      datanorm::SplitFields(second, f);
+      ASSERT_TRUE(datanorm::ReadExtra(f, back, number, reason)) << reason;
+      EXPECT_EQ(number, "120.4711");
+    }
+    EXPECT_EQ(back.number, a.number) << v;
+    EXPECT_EQ(back.line1, "Kupferkabel, NYM-J") << v << ": a \";\" would split the field";
+    EXPECT_EQ(back.line2, a.line2) << v;
+    EXPECT_EQ(back.unit, a.unit) << v;
+    EXPECT_EQ(back.priceMark, a.priceMark) << v;
+    EXPECT_EQ(back.price, a.price) << v;
+    EXPECT_EQ(back.priceUnit, 100) << v;
+    EXPECT_EQ(back.discountGroup, a.discountGroup) << v;
+    EXPECT_EQ(back.mainGroup, a.mainGroup) << v;
+    EXPECT_EQ(back.productGroup, a.productGroup) << v;
+    EXPECT_EQ(back.pack, a.pack) << v;
+    EXPECT_EQ(back.copperMarked, a.copperMarked) << v;
+    EXPECT_EQ(back.copperWeight, a.copperWeight) << v;
+
+    datanorm::GroupRecord g{"401", "Kabel", "40101", "Mantelleitungen"}, g_back;
+    const std::string group_line = datanorm::GroupLine(version, g);
+    datanorm::SplitFields(std::string_view(group_line).substr(0, group_line.size() - 2), f);
+    ASSERT_TRUE(datanorm::ReadGroup(f, version, g_back, reason)) << reason;
+    EXPECT_EQ(g_back.productGroup, "40101") << v;
+    EXPECT_EQ(g_back.productName, "Mantelleitungen") << v;
+    const std::string main_line = datanorm::GroupLine(version, {"401", "Kabel", "", ""});
+    datanorm::SplitFields(std::string_view(main_line).substr(0, main_line.size() - 2), f);
+    ASSERT_TRUE(datanorm::ReadGroup(f, version, g_back, reason)) << reason;
+    EXPECT_EQ(g_back.mainName, "Kabel") << v;
+    EXPECT_TRUE(g_back.productGroup.empty()) << v;
+
+    for (const int64_t discount : {int64_t{3550}, int64_t{3505}, int64_t{4000}, int64_t{0}}) {
+      datanorm::DiscountRecord r;
+      const std::string line = datanorm::DiscountLine(version, "CU1", discount, "Kupfer");
+      datanorm::SplitFields(std::string_view(line).substr(0, line.size() - 2), f);
+      ASSERT_TRUE(datanorm::ReadDiscount(f, version, r, reason)) << line << reason;
+      EXPECT_EQ(r.discount, discount) << line;
+      EXPECT_EQ(r.group, "CU1") << line;
+      EXPECT_EQ(r.description, "Kupfer") << line;
+    }
+
+    std::vector<datanorm::PriceBlock> blocks(4);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      blocks[i].number = "N" + std::to_string(i);
+      blocks[i].mark = '2';
+      blocks[i].price = 1000 + static_cast<int64_t>(i);
+      blocks[i].priceUnit = 10;
+    }
+    const std::string text = datanorm::PriceLines(version, blocks);
+    std::vector<datanorm::PriceBlock> read, all;
+    size_t at = 0;
+    while (at < text.size()) {
+      const size_t end = text.find("\r\n", at);
+      datanorm::SplitFields(std::string_view(text).substr(at, end - at), f);
+      ASSERT_TRUE(datanorm::ReadPrices(f, version, read, reason)) << reason;
+      all.insert(all.end(), read.begin(), read.end());
+      at = end + 2;
+    }
+    ASSERT_EQ(all.size(), 4u) << v;
+    for (size_t i = 0; i < all.size(); ++i) {
+      EXPECT_EQ(all[i].number, blocks[i].number) << v;
+      EXPECT_EQ(all[i].mark, '2') << v;
+      EXPECT_EQ(all[i].price, blocks[i].price) << v;
+    }
+  }
 }
 
 }  // namespace

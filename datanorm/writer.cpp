@@ -1,0 +1,154 @@
+#include "datanorm/writer.h"
+
+#include <algorithm>
+
+#include "platform/codepage.h"
+
+namespace quendrik::datanorm {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+// A text as one field: ";" would end it.
+std::string Field(std::string_view text) {
+  std::string out(text);
+  std::replace(out.begin(), out.end(), ';', ',');
+  return out;
+}
+
+// `text` blank-filled or cut to `width` columns.
+std::string Columns(std::string_view text, size_t width) {
+  std::string out(text.substr(0, std::min(text.size(), width)));
+  out.resize(width, ' ');
+  return out;
+}
+
+// Version 4's code of a price unit.
+const char* UnitCode(int unit) {
+  switch (unit) {
+    case 10:
+      return "1";
+    case 100:
+      return "2";
+    case 1000:
+      return "3";
+    default:
+      return "0";
+  }
+}
+
+// Fields joined by ";" with the closing ";" and the line end.
+std::string Record(const std::vector<std::string>& fields) {
+  std::string line;
+  for (const std::string& f : fields) {
+    line += f;
+    line += ';';
+  }
+  line += kLineEnd;
+  return line;
+}
+
+}  // namespace
+
+// Version 4: V, blank, date, three texts, "04", currency.
+std::string HeaderLine(const Header& h) {
+  if (h.version == Version::V5) {
+    return Record({"V", "050", Field(h.dataKind.empty() ? "A" : h.dataKind), Field(h.date), Field(h.currency),
+                   Field(h.texts[0]), Field(h.texts[1]), Field(h.texts[2])});
+  }
+  std::string line = "V ";
+  line += Columns(h.date, 6);
+  line += Columns(h.texts[0], 40);
+  line += Columns(h.texts[1], 40);
+  line += Columns(h.texts[2], 35);
+  line += "04";
+  line += Columns(h.currency, 3);
+  line += kLineEnd;
+  return line;
+}
+
+// The fields by their numbers; a field not known here stays empty.
+std::string ArticleLines(Version version, const Article& a) {
+  const std::string action(1, a.action);
+  if (version == Version::V4) {
+    std::string lines = Record({"A", action, Field(a.number), "00", Field(a.line1), Field(a.line2),
+                                Field(a.priceMark), UnitCode(a.priceUnit), Field(a.unit), Field(a.price),
+                                Field(a.discountGroup), Field(a.mainGroup), ""});
+    lines += Record({"B", action, Field(a.number), "", "", "", a.copperMarked ? "1" : "0", "",
+                     a.copperMarked ? Field(a.copperWeight) : "", "", "", Field(a.productGroup), "",
+                     Field(a.pack), "", ""});
+    return lines;
+  }
+  // Fields 13-20, 22 and 24-30 stay empty; 23, the text mark, says that the
+  // short texts are all there is.
+  const std::vector<std::string> f = {
+      "A", action, Field(a.number), Field(a.line1), Field(a.line2), Field(a.unit), Field(a.priceMark),
+      std::to_string(a.priceUnit), Field(a.price), Field(a.discountGroup), Field(a.mainGroup),
+      Field(a.productGroup), "", "", "", "", "", "", "", "", Field(a.pack), "", "0", "", "", "", "", "", "", ""};
+  return Record(f);
+}
+
+std::string GroupLine(Version version, const GroupRecord& g) {
+  if (version == Version::V4) {
+    return Record({"S", "", Field(g.mainGroup), Field(g.mainName), Field(g.productGroup), Field(g.productName)});
+  }
+  if (g.productGroup.empty()) return Record({"S", Field(g.mainGroup), "", Field(g.mainName)});
+  return Record({"S", Field(g.mainGroup), Field(g.productGroup), Field(g.productName), Field(g.mainName)});
+}
+
+// Version 4 in hundredths of a percent, version 5 as a decimal percent.
+std::string DiscountLine(Version version, const std::string& group, int64_t discount, const std::string& description) {
+  if (version == Version::V4) {
+    return Record({"R", "", Field(group), "1", std::to_string(discount), Field(description)});
+  }
+  std::string percent = std::to_string(discount / 100);
+  if (discount % 100 != 0) {
+    const int64_t hundredths = discount % 100;
+    percent += ',';
+    percent += static_cast<char>('0' + hundredths / 10);
+    if (hundredths % 10 != 0) percent += static_cast<char>('0' + hundredths % 10);
+  }
+  return Record({"R", Field(group), "1", percent, Field(description)});
+}
+
+std::string PriceLines(Version version, const std::vector<PriceBlock>& blocks) {
+  std::string lines;
+  if (version == Version::V5) {
+    for (const PriceBlock& b : blocks) {
+      lines += Record({"P", Field(b.number), std::string(1, b.mark), std::to_string(b.priceUnit > 0 ? b.priceUnit : 1),
+                       std::to_string(b.price)});
+    }
+    return lines;
+  }
+  for (size_t first = 0; first < blocks.size(); first += 3) {
+    std::vector<std::string> f = {"P", "A"};
+    for (size_t i = first; i < std::min(blocks.size(), first + 3); ++i) {
+      const PriceBlock& b = blocks[i];
+      f.push_back(Field(b.number));
+      f.push_back(std::string(1, b.mark));
+      f.push_back(std::to_string(b.price));
+      for (size_t d = 0; d < 3; ++d) {
+        f.push_back(d < b.discounts.size() ? std::string(1, b.discounts[d].kind) : "");
+        f.push_back(d < b.discounts.size() ? Field(b.discounts[d].value) : "");
+      }
+    }
+    lines += Record(f);
+  }
+  return lines;
+}
+
+std::string EncodeText(std::string_view ansi, Encoding encoding) {
+  switch (encoding) {
+    case Encoding::Utf8:
+      return AnsiToUtf8(ansi);
+    case Encoding::Windows1252:
+      return std::string(ansi);
+    case Encoding::Auto:
+    case Encoding::Cp850:
+      break;
+  }
+  return AnsiToCp850(ansi);
+}
+
+}  // namespace quendrik::datanorm

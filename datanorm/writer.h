@@ -1,0 +1,44 @@
+// Writing DATANORM records of versions 4 and 5 in the layouts that
+// datanorm/datanorm.h states. Every function returns Windows-1252 text
+// whose lines end in CR LF; EncodeText turns it into the code page of the
+// file (code page 850 as the trade expects). The writer fills the fields
+// it knows and leaves the others empty; it does not cut texts to their
+// field lengths (the caller's texts come from the catalogue, whose fields
+// are shorter), but a ";" in a text, which would split the field, is
+// written as ",".
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datanorm/datanorm.h"
+
+namespace quendrik::datanorm {
+
+// The V header: version 4 in its 128 fixed columns (texts cut to their
+// columns), version 5 as semicolon fields. `header.date` is DDMMYY for
+// version 4 and YYYYMMDD for version 5.
+std::string HeaderLine(const Header& header);
+
+// An article: version 4 as an A and a B record, version 5 as one A
+// record. The price unit is written as version 4's code or as version 5's
+// number; a copper mark (version 4 only) as raw-material mark 1 with the
+// copper weight.
+std::string ArticleLines(Version version, const Article& article);
+
+// An S record: a main group (product group empty) or a product group.
+std::string GroupLine(Version version, const GroupRecord& group);
+
+// An R record: a discount in hundredths of a percent (kind 1).
+std::string DiscountLine(Version version, const std::string& group, int64_t discount,
+                         const std::string& description);
+
+// P records: version 4 with up to three blocks to a record, version 5 one
+// price to a record. Block discounts are written as given.
+std::string PriceLines(Version version, const std::vector<PriceBlock>& blocks);
+
+// Windows-1252 text in `encoding` (Auto and Cp850: code page 850).
+std::string EncodeText(std::string_view ansi, Encoding encoding);
+
+}  // namespace quendrik::datanorm
