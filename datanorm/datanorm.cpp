@@ -14,6 +14,7 @@ constexpr size_t kHeaderV4Length = 128;
 constexpr size_t kVersionV4Column = 124;  // 1-based, two characters
 constexpr int64_t kMaxPriceDigits = 8;    // the catalogue's price field
 constexpr int64_t kMaxMultiplier = 1000;  // thousandths: never above the list price
+constexpr int64_t kUnreasonable = int64_t{1} << 40;  // a bound on prices between two discounts
 
 std::string Trim(std::string_view text) { return std::string(TrimBlanks(text)); }
 std::string TrimEnd(std::string_view text) { return std::string(TrimTrailingBlanks(text)); }
@@ -457,6 +458,11 @@ bool BlockNetPrice(const PriceBlock& b, BlockMeaning& meaning, int64_t& net, std
         net += net * v / 100;
       }
       discounted = true;
+      // Far beyond any price: stop before a further surcharge overflows.
+      if (net > kUnreasonable) {
+        reason = Quoted(b.number) + ": Nettopreis hat mehr als 8 Stellen";
+        return false;
+      }
     }
     meaning = discounted ? BlockMeaning::DiscountedList : BlockMeaning::ListOnly;
   }

@@ -16,10 +16,11 @@ constexpr size_t kAssignedMainLength = 2;
 constexpr std::string_view kAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr std::string_view kEndMarker = "?????";
 
-// Printable ASCII other than ";" and the blank: safe in both layouts of
-// the group file and in the article record.
+// Printable ASCII other than ";", "?" and the blank: safe in both layouts
+// of the group file and in the article record, and never the end marker
+// "?????" of the group file.
 bool CodeCharacters(std::string_view code) {
-  return std::all_of(code.begin(), code.end(), [](char c) { return c > ' ' && c < 0x7F && c != ';'; });
+  return std::all_of(code.begin(), code.end(), [](char c) { return c > ' ' && c < 0x7F && c != ';' && c != '?'; });
 }
 
 // 36 to the power of `n`.
@@ -73,6 +74,8 @@ bool GroupMap::Load(std::string_view text, std::string& reason) {
   size_t pos = 0;
   int64_t number = 0;
   std::vector<std::string_view> f;
+  // Codes of this file: no upper code may begin another, no code be given twice.
+  std::set<std::string> upper_codes, leaf_codes;
   while (pos < text.size()) {
     size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = text.size();
@@ -90,13 +93,22 @@ bool GroupMap::Load(std::string_view text, std::string& reason) {
         reason = where + "Code \"" + AnsiToUtf8(code) + "\" ist kein Code einer oberen Ebene";
         return false;
       }
+      if (ClashesWithAny(code, upper_codes) || mains_.count(std::string(f[1])) != 0) {
+        reason = where + "Code \"" + AnsiToUtf8(code) + "\" oder Hauptwarengruppe doppelt oder Anfang eines anderen Codes";
+        return false;
+      }
+      upper_codes.insert(code);
       Main& m = MainGroup(std::string(f[1]));
       m.code = code;
       m.fromMap = true;
     } else if (line[0] == 'W' && f.size() == 4 && f[0] == "W") {
       const std::string code(f[3]);
       if (code.size() != kLeafLength || !CodeCharacters(code)) {
-        reason = where + "Code \"" + AnsiToUtf8(code) + "\" hat nicht 5 Zeichen";
+        reason = where + "Code \"" + AnsiToUtf8(code) + "\" ist kein Code einer Warengruppe (5 Zeichen)";
+        return false;
+      }
+      if (!leaf_codes.insert(code).second || leafIndex_.count({std::string(f[1]), std::string(f[2])}) != 0) {
+        reason = where + "Code \"" + AnsiToUtf8(code) + "\" oder Warengruppe doppelt";
         return false;
       }
       LeafGroup& leaf = leaves_[LeafOf(std::string(f[1]), std::string(f[2]))];

@@ -272,6 +272,7 @@ TEST(DatanormTest, PriceBlocks) {
       {"1;1;10000;4;5;;;;", M::Other, 0, "\"1\": Rabattkennzeichen \"4\" nicht unterstützt"},
       {"1;2;123456789;;;;;;", M::Other, 0, "\"1\": Nettopreis 123456789 Cent hat mehr als 8 Stellen"},
       {"1;1;99999999;3;50;;;;", M::Other, 0, "\"1\": Nettopreis 149999998 Cent hat mehr als 8 Stellen"},
+      {"1;1;999999999999;3;999999;3;999999;3;999999", M::Other, 0, "\"1\": Nettopreis hat mehr als 8 Stellen"},
   };
   for (const Case& c : cases) {
     const std::string line = std::string("P;A;") + c.block;
@@ -366,6 +367,32 @@ TEST(DatanormTest, GroupCodesStayTheSameInTheNextDelivery) {
   EXPECT_NE(second.LeafCode(clash).substr(0, 2), heating);
   // What the first delivery had and the second lacks stays reserved.
   EXPECT_NE(second.Text().find("W;Bade;7;Bade0"), std::string::npos) << second.Text();
+}
+
+// A mapping file that contradicts itself is refused with its line, so that
+// no two groups share a code and none takes the end marker's.
+TEST(DatanormTest, DamagedMappingFilesAreRefused) {
+  const struct {
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"H;a;1\r\nH;b;12\r\n", "Zeile 2: Code \"12\" oder Hauptwarengruppe doppelt oder Anfang eines anderen Codes"},
+      {"H;a;12\r\nH;b;12\r\n", "Zeile 2: Code \"12\" oder Hauptwarengruppe doppelt"},
+      {"H;a;12\r\nH;a;13\r\n", "Zeile 2: Code \"13\" oder Hauptwarengruppe doppelt"},
+      {"W;a;x;12000\r\nW;b;y;12000\r\n", "Zeile 2: Code \"12000\" oder Warengruppe doppelt"},
+      {"H;a;?\r\n", "Zeile 1: Code \"?\" ist kein Code einer oberen Ebene"},
+      {"W;a;x;?????\r\n", "Zeile 1: Code \"?????\" ist kein Code einer Warengruppe (5 Zeichen)"},
+      {"X;a;1\r\n", "Zeile 1: weder H;"},
+  };
+  for (const auto& c : cases) {
+    datanorm::GroupMap map;
+    std::string reason;
+    EXPECT_FALSE(map.Load(c.text, reason)) << c.text;
+    EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << c.text << ": " << reason;
+  }
+  datanorm::GroupMap map;
+  std::string reason;
+  EXPECT_TRUE(map.Load("; Kommentar\r\nH;a;1\r\nH;b;2\r\nW;a;x;10000\r\n\r\n", reason)) << reason;
 }
 
 // A hand-made delivery: group warnings, deletions, changes and renumbering
