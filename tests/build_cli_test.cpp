@@ -290,6 +290,10 @@ TEST_F(BuildCliTest, BadInputsAreNamedAndWriteNothing) {
        "DATANORM.001, Zeile 1: Fehler: keine DATANORM-Datei"},
       {"group file without header", v4 + a + b, "S;;101;Heizung;10101;Kessel;\r\n",
        "DATANORM.WRG, Zeile 1: Fehler: keine DATANORM-Datei"},
+      {"zero byte in a text", v4 + std::string("A;N;1;00;Kes\0sel;;1;0;St;100;K1;101;\r\n", 36), wrg,
+       "DATANORM.001, Zeile 2, Bezeichnung 1: Fehler: Steuerzeichen (Byte 0) im Text"},
+      {"tab in a number", v4 + "A;N;1\t2;00;Kessel;;1;0;St;100;K1;101;\r\n", wrg,
+       "DATANORM.001, Zeile 2, Artikelnummer: Fehler: Steuerzeichen (Byte 9) im Text"},
       {"S record without groups", v4 + a + b, wrg + "S;;;Leer;;;\r\n",
        "DATANORM.WRG, Zeile 3, Satz: Fehler: S-Satz ohne Hauptwarengruppe und Warengruppe"},
   };
@@ -460,6 +464,18 @@ TEST_F(BuildCliTest, FailedRunLeavesTheOldCatalogueWhole) {
   run = Cli(work_, args);
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.err.find("kann keine Datei angelegt werden"), std::string::npos) << run.err;
+}
+
+// An error that the check after building finds is exit code 2, as input
+// errors are: a release script that stops on 2 does not ship it. Here the
+// customer number (six digits) does not fit the branch marker "D".
+TEST_F(BuildCliTest, AnErrorOfTheCheckAfterBuildingIsExitCode2) {
+  const std::string rab = in_.Write("DATANORM.RAB", Pad("V 010127Rabatte", 123) + "04EUR\r\nR;;H10;1;3000;Heizung;\r\n");
+  const std::string out = work_.path() + "fremd.ESK";
+  const ProgramRun run = Cli(work_, {"--catalog", demo_.path(), "build-discount", "--customer", "123456",
+                                     "--rab", rab, "--out", out});
+  EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+  EXPECT_NE(run.out.find("Kundennummer \"123456\" passt nicht"), std::string::npos) << run.out;
 }
 
 // The prices of every article of the demo catalogue under a discount file.

@@ -148,6 +148,21 @@ bool MakeArticle(const RawArticle& raw, ArticleFields& a, std::vector<FieldProbl
     problems.push_back({"Konditionsgruppe", "Konditionsgruppe " + Quoted(a.condition) + " länger als 4 Zeichen"});
   }
   a.group.assign(TrimBlanks(raw.group));
+  // A zero byte or another control character would cut or garble the
+  // record as the program reads it.
+  const std::pair<const char*, const std::string*> texts[] = {
+      {"Artikelnummer", &a.number}, {"Bezeichnung 1", &a.line1}, {"Bezeichnung 2", &a.line2},
+      {"Einheit", &a.unit},          {"Konditionsgruppe", &a.condition}};
+  for (const auto& [name, text] : texts) {
+    const auto bad = std::find_if(text->begin(), text->end(), [](char c) {
+      const auto u = static_cast<unsigned char>(c);
+      return u < 0x20 || u == 0x7F;
+    });
+    if (bad != text->end()) {
+      problems.push_back({name, "Steuerzeichen (Byte " + std::to_string(static_cast<unsigned char>(*bad)) +
+                                    ") im Text"});
+    }
+  }
   if (a.group.empty()) {
     problems.push_back({"Warengruppe", "Warengruppe fehlt"});
   } else if (a.group.size() > kGroupMax) {
@@ -1134,6 +1149,9 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
   out << (check.catalogueOnly ? "Prüfung von Artikel.dat und Wgruppen.str (Quendrik.dat fehlt noch):\n"
                               : "Prüfung des Katalogs:\n");
   const int checked = RunCheck(check, out);
+  // An error the check finds in what was written stops a release script
+  // as an input error would.
+  if (checked == 2) return 2;
   return (checked != 0 || problems.count() > 0 || problems.warnings() > 0) ? 1 : 0;
 }
 

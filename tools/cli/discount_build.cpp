@@ -227,6 +227,11 @@ void ReadDatpreis(const std::string& path, int encoding, Inputs& in, ProblemList
         problems.Add(file, n, "Nettopreis", Quoted(block.number) + ": Nettopreis 0 gilt nicht als Sonderpreis");
         continue;
       }
+      if (net > block.price) {
+        problems.Warn(file, n, "Nettopreis",
+                      Quoted(block.number) + ": Nettopreis " + std::to_string(net) + " Cent über dem Listenpreis " +
+                          std::to_string(block.price) + " Cent");
+      }
       const bool explicit_net = meaning == datanorm::BlockMeaning::Net;
       const std::string where = file + ", Zeile " + std::to_string(n);
       const auto it = chosen.find(block.number);
@@ -408,7 +413,8 @@ int RunBuildDiscount(const DiscountBuildOptions& o, std::ostream& out, std::ostr
     out << "Prüfung mit dem Katalog " << o.catalogFolder << ":\n";
     checked = RunCheck(check, out);
   }
-  return (checked != 0 || problems.count() > 0) ? 1 : 0;
+  if (checked == 2) return 2;
+  return (checked != 0 || problems.count() > 0 || problems.warnings() > 0) ? 1 : 0;
 }
 
 }  // namespace quendrik::cli
