@@ -98,9 +98,12 @@ std::string GroupLine(Version version, const GroupRecord& g) {
 }
 
 // Version 4 in hundredths of a percent, version 5 as a decimal percent.
-std::string DiscountLine(Version version, const std::string& group, int64_t discount, const std::string& description) {
+std::string DiscountLine(Version version, const std::string& group, int64_t discount, const std::string& description,
+                         int64_t pack_discount) {
   if (version == Version::V4) {
-    return Record({"R", "", Field(group), "1", std::to_string(discount), Field(description)});
+    std::vector<std::string> f = {"R", "", Field(group), "1", std::to_string(discount), Field(description)};
+    if (pack_discount != 0 && pack_discount != discount) f.push_back(std::to_string(pack_discount));
+    return Record(f);
   }
   std::string percent = std::to_string(discount / 100);
   if (discount % 100 != 0) {

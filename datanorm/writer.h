@@ -30,9 +30,12 @@ std::string ArticleLines(Version version, const Article& article);
 // An S record: a main group (product group empty) or a product group.
 std::string GroupLine(Version version, const GroupRecord& group);
 
-// An R record: a discount in hundredths of a percent (kind 1).
+// An R record: a discount in hundredths of a percent (kind 1). Version 4
+// carries a different discount from one packing unit on (`pack_discount`,
+// not 0) in field 7, an addition of this system's own that other readers
+// pass over.
 std::string DiscountLine(Version version, const std::string& group, int64_t discount,
-                         const std::string& description);
+                         const std::string& description, int64_t pack_discount = 0);
 
 // P records: version 4 with up to three blocks to a record, version 5 one
 // price to a record. Block discounts are written as given.

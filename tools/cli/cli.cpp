@@ -4,9 +4,11 @@
 #include "tools/cli/discount_build.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 #include "app/startup.h"
+#include "app/price_export.h"
 #include "app/state.h"
 #include "browse/listing.h"
 #include "browse/search.h"
@@ -20,6 +22,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "pricing/details.h"
+#include "pricing/format.h"
 #include "pricing/price.h"
 
 namespace quendrik::cli {
@@ -197,6 +200,34 @@ bool ParseCommandOption(const std::vector<std::string>& args, size_t& i, CliOpti
       break;
     case Command::Csv:
       if (name == "--out") return TakeValue(args, i, o.out, error);
+      break;
+    case Command::Export:
+      if (name == "--group") {
+        o.exportGroup = true;
+        return TakeValue(args, i, o.group, error);
+      }
+      if (name == "--order") return TakeValue(args, i, o.orderFile, error);
+      if (name == "--format" || name == "--prices") {
+        if (!TakeValue(args, i, value, error)) return false;
+        const bool format = name == "--format";
+        const bool known = format ? (value == "datanorm4" || value == "datanorm5" || value == "csv")
+                                  : (value == "netto" || value == "liste");
+        if (!known) {
+          error = (format ? "Unbekanntes Format: " : "Unbekannte Preise: ") + value;
+          return false;
+        }
+        (format ? o.exportFormat : o.exportPrices) = value;
+        return true;
+      }
+      if (name == "--date") {
+        if (!TakeValue(args, i, value, error)) return false;
+        o.date = value;
+        return true;
+      }
+      if (name == "--overwrite") {
+        o.overwrite = true;
+        return true;
+      }
       break;
     case Command::Check:
       if (name == "--discount") {
@@ -391,6 +422,79 @@ int RunCsv(AppState& state, const CliOptions& o, std::ostream& out, std::ostream
                             err);
 }
 
+// The customer's prices into the folder of the argument: the catalogue, a
+// group or the articles of an order file.
+int RunExport(AppState& state, const CliOptions& o, std::ostream& out, std::ostream& err) {
+  ExportRequest request;
+  request.folder = WithTrailingSlash(o.argument);
+  request.format = o.exportFormat == "csv"         ? ExportFormat::Csv
+                   : o.exportFormat == "datanorm5" ? ExportFormat::Datanorm5
+                                                   : ExportFormat::Datanorm4;
+  request.prices = o.exportPrices == "liste" ? ExportPrices::List : ExportPrices::Net;
+  if (request.prices == ExportPrices::Net && state.settings.netHidden != 0) {
+    err << "Nettopreise sind ausgeblendet (--net-hidden): nur --prices liste\n";
+    return kExitError;
+  }
+  if (o.date) {
+    request.date = *o.date;
+    if (request.date.size() != 8 || request.date.find_first_not_of("0123456789") != std::string::npos) {
+      err << "Datum als JJJJMMTT erwartet: " << request.date << "\n";
+      return kExitError;
+    }
+  } else {
+    const CalendarDate today = LocalToday();
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", today.year, today.month, today.day);
+    request.date = text;
+  }
+  std::vector<std::string> missing;
+  if (!o.orderFile.empty()) {
+    if (o.exportGroup) {
+      err << "--group und --order schließen einander aus\n";
+      return kExitError;
+    }
+    if (!LoadOrderLines(state, o.orderFile, err, missing)) return kExitError;
+    request.scope = ExportScope::Order;
+  } else if (o.exportGroup) {
+    const int item = FindGroupItem(state, o.group);
+    if (item < 0) {
+      err << kUnknownGroup << o.group << "\n";
+      return kExitError;
+    }
+    request.scope = ExportScope::Group;
+    request.group = static_cast<size_t>(item);
+  }
+  const std::vector<std::string> existing = ExistingExportFiles(request);
+  if (!existing.empty() && !o.overwrite) {
+    err << "In " << request.folder << " liegt schon:";
+    for (const std::string& name : existing) err << " " << name;
+    err << ": nichts geschrieben (--overwrite ersetzt sie)\n";
+    return kExitError;
+  }
+  ExportSources sources{state.articles, state.discount, state.groups,  state.branch,
+                        state.order,    state.browse.highestGroupCode, state.current};
+  ExportSummary summary;
+  std::string error;
+  if (!ExportCustomerPrices(request, sources, nullptr, summary, error)) {
+    err << "Nichts geschrieben: " << error << "\n";
+    return kExitError;
+  }
+  for (const std::string& path : summary.files) out << "Geschrieben: " << path << "\n";
+  out << summary.articles << " Artikel";
+  if (summary.withoutPrice > 0) out << ", davon " << summary.withoutPrice << " ohne Preis (Preis auf Anfrage)";
+  out << "\n";
+  if (request.prices == ExportPrices::List && request.format != ExportFormat::Csv) {
+    out << summary.discountGroups << " Rabattgruppen, " << summary.specialPrices << " Sonderpreise";
+    if (state.discount.baseDiscount != 0) {
+      out << "; Grundrabatt " << FormatQuantity(state.discount.baseDiscount, 0)
+          << " % ist in DATANORM nicht vorgesehen: in der Warenwirtschaft als Kundenrabatt eintragen";
+    }
+    out << "\n";
+  }
+  for (const std::string& line : missing) err << kLineLeftOut << line << "\n";
+  return missing.empty() ? kExitOk : kExitNotFound;
+}
+
 }  // namespace
 
 // The usage text: every command with its options, German, UTF-8, each line
@@ -408,6 +512,11 @@ std::string UsageText() {
          "           [--attention TEXT] [--date TEXT] [--out DATEI]\n"
          "                                     Bestellung, Anfrage oder Beleg-Kopie\n"
          "  csv DATEI.lst [--out DATEI]        CSV-Liste\n"
+         "  export ORDNER [--group CODE | --order DATEI.lst]\n"
+         "           [--format datanorm4|datanorm5|csv] [--prices netto|liste]\n"
+         "           [--date JJJJMMTT] [--overwrite]\n"
+         "                                     Preise des Kunden für die Warenwirtschaft\n"
+         "                                     (ganzer Katalog, Warengruppe oder Bestellung)\n"
          "  check [--discount DATEI ...] [--max N] [--format text|json]\n"
          "                                     Katalog und Rabattdateien prüfen\n"
          "  build-catalog (--datanorm DATEI ... [--groups DATANORM.WRG] |\n"
@@ -480,6 +589,8 @@ bool ParseArguments(const std::vector<std::string>& args, CliOptions& o, std::st
     o.command = Command::BuildCatalog;
   } else if (command == "build-discount") {
     o.command = Command::BuildDiscount;
+  } else if (command == "export") {
+    o.command = Command::Export;
   } else {
     error = "Unbekannter Befehl: " + command;
     return false;
@@ -604,6 +715,9 @@ int RunCli(const CliOptions& o, std::ostream& out, std::ostream& err) {
       break;
     case Command::Csv:
       code = RunCsv(state, o, out, err);
+      break;
+    case Command::Export:
+      code = RunExport(state, o, out, err);
       break;
     case Command::Check:
     case Command::BuildCatalog:

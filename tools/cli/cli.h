@@ -30,7 +30,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitNotFound = 1;
 inline constexpr int kExitError = 2;
 
-enum class Command { List, Search, Details, Document, Csv, Check, BuildCatalog, BuildDiscount };
+enum class Command { List, Search, Details, Document, Csv, Check, BuildCatalog, BuildDiscount, Export };
 
 // The parsed command line.
 struct CliOptions {
@@ -73,6 +73,11 @@ struct CliOptions {
   bool skipBad = false;                  // --skip-bad
   int encoding = 0;                      // --encoding utf8|cp1252|cp850 (0: recognised)
   int groupsEncoding = -1;               // --groups-encoding (-1: as --encoding)
+
+  // export.
+  bool exportGroup = false;              // --group CODE given (the code in `group`)
+  std::string exportFormat = "datanorm4";  // --format datanorm4|datanorm5|csv
+  std::string exportPrices = "netto";    // --prices netto|liste
 };
 
 // The usage text (German, UTF-8, ending with a line break).

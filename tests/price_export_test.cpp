@@ -1,0 +1,293 @@
+// The customer's prices exported for their business software, read back:
+// the DATANORM export of the demo catalogue builds the same catalogue, the
+// discount file built from its RAB and DATPREIS prices every article as
+// before, the net prices are those the price information shows, in the
+// published layouts read by hand; and the export's own rules (scopes,
+// files already there, a cancelled run).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/price_export.h"
+#include "catalog/article_file.h"
+#include "catalog/company_files.h"
+#include "catalog/group_file.h"
+#include "platform/codepage.h"
+#include "platform/text.h"
+#include "pricing/discount_file.h"
+#include "pricing/price.h"
+#include "support/fixture.h"
+#include "support/program_run.h"
+
+namespace quendrik {
+namespace {
+
+using testing::ProgramRun;
+using testing::RunProgram;
+using testing::TempFolder;
+
+ProgramRun Cli(const TempFolder& tmp, const std::vector<std::string>& args) {
+  return RunProgram(tmp, QUENDRIK_CLI_BIN, args);
+}
+
+// Every article of the catalogue in `folder`, priced with `discount_path`.
+std::vector<Article> PriceAll(const std::string& folder, const std::string& discount_path) {
+  DiscountFile discount;
+  ReadDiscountHeader(discount, discount_path);
+  LoadDiscountBody(discount);
+  ArticleFile file;
+  OpenArticleFile(file, folder + "Artikel.dat");
+  std::vector<Article> all;
+  Article article;
+  for (int64_t n = 0; n < ArticleCount(file); ++n) {
+    ReadArticleRecord(file, n, article);
+    ParseArticle(article);
+    ComputePriceInfo(article, discount);
+    all.push_back(article);
+  }
+  CloseArticleFile(file);
+  return all;
+}
+
+// The lines of a file, without their ends.
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string> Split(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t at = 0;
+  for (;;) {
+    const size_t semi = line.find(';', at);
+    fields.push_back(line.substr(at, semi == std::string::npos ? std::string::npos : semi - at));
+    if (semi == std::string::npos) return fields;
+    at = semi + 1;
+  }
+}
+
+class PriceExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ProgramRun demo = RunProgram(work_, QUENDRIK_DEMO_BIN, {"--articles", "3000", demo_.path()});
+    ASSERT_EQ(demo.exitCode, 0) << demo.err;
+    esk_ = demo_.path() + "1234567.ESK";
+    articles_ = PriceAll(demo_.path(), esk_);
+  }
+  ProgramRun Export(const std::string& folder, std::vector<std::string> args) {
+    std::vector<std::string> all = {"--catalog", demo_.path(), "export", folder, "--date", "20270115"};
+    all.insert(all.end(), args.begin(), args.end());
+    return Cli(work_, all);
+  }
+  TempFolder demo_;
+  TempFolder work_;
+  std::string esk_;
+  std::vector<Article> articles_;
+};
+
+// List prices exported as DATANORM 4 and 5 and built again give the demo's
+// articles field by field. A list price the customer never sees (price
+// types R and W, condition group 407) is not exported; DATANORM has no
+// field for the other price types, and version 5 no copper mark.
+TEST_F(PriceExportTest, ListPriceExportBuildsTheSameCatalogue) {
+  const std::string original = demo_.Read("Artikel.dat");
+  for (const char* format : {"datanorm4", "datanorm5"}) {
+    TempFolder out, built;
+    ProgramRun run = Export(out.path(), {"--format", format, "--prices", "liste"});
+    ASSERT_EQ(run.exitCode, 0) << format << run.out << run.err;
+    EXPECT_NE(run.out.find("3000 Artikel"), std::string::npos) << run.out;
+    run = Cli(work_, {"--catalog", built.path(), "build-catalog", "--datanorm", out.path() + "DATANORM.001",
+                      "--groups", out.path() + "DATANORM.WRG"});
+    ASSERT_EQ(run.exitCode, 0) << format << run.out << run.err;
+    const std::vector<Article> again = PriceAll(built.path(), esk_);
+    ASSERT_EQ(again.size(), articles_.size()) << format;
+    int64_t differing = 0;
+    for (size_t i = 0; i < again.size(); ++i) {
+      const Article& a = articles_[i];
+      const Article& b = again[i];
+      const bool copper = a.priceType == "K" && std::string(format) == "datanorm4";
+      const std::vector<std::string> expected = {
+          a.articleNumber, a.descriptionLine1, a.descriptionLine2, std::to_string(a.priceUnit), a.unit,
+          std::to_string(a.price.listPrice), a.conditionGroup, a.groupCode, copper ? "K" : "",
+          a.priceType == "K" && !copper ? "0" : std::to_string(ParseInteger(a.packUnitField))};
+      const std::vector<std::string> got = {
+          b.articleNumber,  b.descriptionLine1, b.descriptionLine2, std::to_string(b.priceUnit), b.unit,
+          std::to_string(b.listPriceField), b.conditionGroup, b.groupCode, std::string(TrimBlanks(b.priceType)),
+          std::to_string(ParseInteger(b.packUnitField))};
+      if (expected != got && ++differing <= 3) {
+        std::string diff;
+        for (size_t k = 0; k < got.size(); ++k) {
+          if (got[k] != expected[k]) diff += " field " + std::to_string(k) + ": \"" + got[k] + "\" not \"" + expected[k] + "\"";
+        }
+        ADD_FAILURE() << format << " record " << i << diff;
+      }
+    }
+    EXPECT_EQ(differing, 0) << format;
+  }
+}
+
+// The discount file built from the exported DATANORM.RAB and DATPREIS.001
+// (with the base discount, which DATANORM does not carry) prices every
+// article as the customer's own file does.
+TEST_F(PriceExportTest, DiscountFileBuiltFromTheExportPricesAsBefore) {
+  TempFolder out;
+  ProgramRun run = Export(out.path(), {"--format", "datanorm4", "--prices", "liste"});
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("Grundrabatt 3 % ist in DATANORM nicht vorgesehen"), std::string::npos) << run.out;
+  const std::string rebuilt = work_.path() + "neu.ESK";
+  run = Cli(work_, {"build-discount", "--customer", "1234567", "--base-discount", "3", "--rab",
+                    out.path() + "DATANORM.RAB", "--datpreis", out.path() + "DATPREIS.001", "--out", rebuilt});
+  ASSERT_LE(run.exitCode, 1) << run.out << run.err;
+  const std::vector<Article> again = PriceAll(demo_.path(), rebuilt);
+  ASSERT_EQ(again.size(), articles_.size());
+  int64_t specials = 0;
+  for (size_t i = 0; i < again.size(); ++i) {
+    const PriceInfo& a = articles_[i].price;
+    const PriceInfo& b = again[i].price;
+    specials += a.isSpecialPrice;
+    ASSERT_EQ(std::vector<int64_t>({a.listPrice, a.discount, a.netPrice, a.isSpecialPrice, a.packUnit,
+                                    a.packDiscount, a.packPrice}),
+              std::vector<int64_t>({b.listPrice, b.discount, b.netPrice, b.isSpecialPrice, b.packUnit,
+                                    b.packDiscount, b.packPrice}))
+        << "article " << articles_[i].articleNumber;
+  }
+  EXPECT_GT(specials, 0);
+}
+
+// The net price export: every article's price is the net price of its
+// price information, read from the files by the published layout (version
+// 4: A field 10, version 5: A field 9; price mark 2) and from the CSV table.
+TEST_F(PriceExportTest, NetPricesAreThoseThePriceInformationShows) {
+  std::map<std::string, const Article*> by_number;
+  for (const Article& a : articles_) by_number[a.articleNumber] = &a;
+  for (const char* format : {"datanorm4", "datanorm5", "csv"}) {
+    TempFolder out;
+    const ProgramRun run = Export(out.path(), {"--format", format});
+    ASSERT_EQ(run.exitCode, 0) << format << run.out << run.err;
+    const bool csv = std::string(format) == "csv";
+    const std::string bytes = out.Read(csv ? "Preise.csv" : "DATANORM.001");
+    int64_t seen = 0;
+    bool header = csv;
+    for (const std::string& line : Lines(bytes)) {
+      std::vector<std::string> f = Split(csv ? line : AnsiToUtf8(Cp850ToAnsi(line)));
+      std::string number, price, mark = "2";
+      if (csv) {
+        if (header) {  // the header row, after the byte-order mark
+          EXPECT_EQ(line.substr(0, 3), "\xEF\xBB\xBF") << format;
+          EXPECT_EQ(f.size(), 13u) << line;
+          EXPECT_EQ(f[10], "Nettopreis") << line;
+          header = false;
+          continue;
+        }
+        number = f[0];
+        price = f[10];
+        const size_t comma = price.find(',');
+        if (comma != std::string::npos) price = price.substr(0, comma) + price.substr(comma + 1);
+        while (price.size() > 1 && price[0] == '0') price.erase(0, 1);
+      } else {
+        if (f[0] != "A") continue;
+        const bool v4 = std::string(format) == "datanorm4";
+        ASSERT_GE(f.size(), v4 ? 13u : 30u) << line;
+        number = f[2];
+        mark = f[6];
+        price = f[v4 ? 9 : 8];
+      }
+      ++seen;
+      ASSERT_EQ(by_number.count(number), 1u) << format << ": " << line;
+      const PriceInfo& p = by_number[number]->price;
+      EXPECT_EQ(mark, "2") << line;
+      EXPECT_EQ(price, p.netPrice > 0 ? std::to_string(p.netPrice) : std::string()) << format << ": " << line;
+    }
+    EXPECT_EQ(seen, 3000) << format;
+  }
+}
+
+// A group and an order; files already there are replaced only when asked;
+// net prices are not offered while they are hidden.
+TEST_F(PriceExportTest, ScopesAndFilesAlreadyThere) {
+  TempFolder out;
+  ProgramRun run = Export(out.path(), {"--group", "10101"});
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  int64_t in_group = 0;
+  for (const Article& a : articles_) in_group += a.groupCode == "10101";
+  EXPECT_NE(run.out.find(std::to_string(in_group) + " Artikel"), std::string::npos) << run.out;
+
+  run = Export(out.path(), {"--group", "10101"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("liegt schon: DATANORM.001 DATANORM.WRG: nichts geschrieben"), std::string::npos) << run.err;
+  run = Export(out.path(), {"--group", "101", "--overwrite"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+
+  const std::string order = work_.Write("b.lst", "*Quendrik*\r\n10101 " + articles_[0].articleNumber + " 100\r\n" +
+                                                     articles_[5].groupCode + " " + articles_[5].articleNumber +
+                                                     " 200\r\n10101 GIBTSNICHT 100\r\n");
+  TempFolder out2;
+  run = Export(out2.path(), {"--order", order, "--format", "csv"});
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;  // one line not in the catalogue
+  EXPECT_NE(run.out.find("2 Artikel"), std::string::npos) << run.out;
+  EXPECT_EQ(Lines(out2.Read("Preise.csv")).size(), 3u);
+
+  TempFolder out3;
+  run = Cli(work_, {"--catalog", demo_.path(), "--net-hidden", "export", out3.path()});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("Nettopreise sind ausgeblendet"), std::string::npos) << run.err;
+  EXPECT_TRUE(std::filesystem::is_empty(out3.path()));
+}
+
+// A cancelled export leaves the folder as it was, an old export included.
+TEST_F(PriceExportTest, CancelledExportLeavesNothing) {
+  ArticleFile articles;
+  ASSERT_TRUE(OpenArticleFile(articles, demo_.path() + "Artikel.dat"));
+  DiscountFile discount;
+  ReadDiscountHeader(discount, esk_);
+  LoadDiscountBody(discount);
+  GroupTree groups;
+  ASSERT_TRUE(LoadProductGroups(demo_.path() + "Wgruppen.str", groups));
+  BranchFile branch;
+  LoadBranchFile(demo_.path() + "Quendrik.dat", branch);
+  OrderState order;
+  const std::string highest;
+  Article current;
+  current.articleNumber = "vorher";
+  ExportSources sources{articles, discount, groups, branch, order, highest, current};
+  TempFolder out;
+  out.Write("DATANORM.001", "alt");
+  for (const ExportFormat format : {ExportFormat::Datanorm4, ExportFormat::Csv}) {
+    ExportRequest request;
+    request.folder = out.path();
+    request.format = format;
+    request.prices = ExportPrices::List;
+    request.date = "20270115";
+    int64_t calls = 0;
+    ExportSummary summary;
+    std::string error;
+    EXPECT_FALSE(ExportCustomerPrices(request, sources, [&](int64_t done, int64_t total) {
+      EXPECT_EQ(total, 3000);
+      EXPECT_GT(done, 0);
+      ++calls;
+      return false;
+    }, summary, error));
+    EXPECT_EQ(error, "Abgebrochen");
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(std::filesystem::directory_iterator(out.path())->path().filename(), "DATANORM.001");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path()), {}), 1);
+    EXPECT_EQ(out.Read("DATANORM.001"), "alt");
+    EXPECT_EQ(current.articleNumber, "vorher");
+  }
+  CloseArticleFile(articles);
+}
+
+}  // namespace
+}  // namespace quendrik
