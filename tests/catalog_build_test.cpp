@@ -11,6 +11,7 @@
 #include "catalog/group_file.h"
 #include "datanorm/datanorm.h"
 #include "platform/codepage.h"
+#include "support/fixture.h"
 #include "tools/cli/catalog_build.h"
 #include "tools/cli/input_text.h"
 #include "tools/shared/group_file_writer.h"
@@ -210,6 +211,31 @@ TEST(CatalogBuildTest, CodePage850) {
   EXPECT_EQ(AnsiToCp850(Cp850ToAnsi(cp850)), cp850);
   EXPECT_EQ(Cp850ToAnsi("\xB0"), "?");  // box drawing has no Windows-1252 character
   EXPECT_EQ(Cp850ToAnsi("A;1"), "A;1");
+}
+
+// Lines end at LF, CR LF or CR, the last one also at a lone CR at the end
+// of the file (which waits for a LF that does not come).
+TEST(CatalogBuildTest, LinesOfAFile) {
+  const struct {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\r\n\r\n", {"a", ""}},
+      {"\r", {""}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    testing::TempFolder folder;
+    LineReader reader;
+    ASSERT_TRUE(reader.Open(folder.Write("x", c.bytes)));
+    std::vector<std::string> lines;
+    std::string_view line;
+    int64_t offset = 0;
+    while (reader.Next(line, offset)) lines.emplace_back(line);
+    EXPECT_EQ(lines, c.lines) << c.bytes.size();
+  }
 }
 
 TEST(CatalogBuildTest, CsvRows) {

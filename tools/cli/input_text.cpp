@@ -67,7 +67,9 @@ bool LineReader::Next(std::string_view& line, int64_t& offset) {
     const size_t scanned = static_cast<size_t>(hit - buffer_.data()) - pos_;
     if (!Refill()) {
       if (pos_ >= len_) return false;
-      line = std::string_view(buffer_.data() + pos_, len_ - pos_);
+      // The last line: a CR that waited for a LF still ends it.
+      const size_t stop = buffer_[len_ - 1] == '\r' ? len_ - 1 : len_;
+      line = std::string_view(buffer_.data() + pos_, stop - pos_);
       offset = base_ + static_cast<int64_t>(pos_);
       pos_ = len_;
       return true;
