@@ -49,6 +49,13 @@ std::string Cell(const std::string& text) {
   return quoted;
 }
 
+// Field `pos`/`len` (1-based) of a record; shorter where the record ends.
+std::string_view RecordField(std::string_view record, int64_t pos, int64_t len) {
+  const auto from = static_cast<size_t>(pos - 1);
+  if (from >= record.size()) return {};
+  return record.substr(from, std::min(static_cast<size_t>(len), record.size() - from));
+}
+
 // One file of the export: written through a whole-file writer in blocks.
 struct Output {
   std::string path;
@@ -143,7 +150,10 @@ class Exporter {
     if (price == 0) ++summary_.withoutPrice;
     const std::string unit(TrimTrailingBlanks(a.unit));
     const bool copper = a.priceType == "K";
-    if (a.groupCode.size() == kLeafLength) leaves_.insert(a.groupCode);
+    if (a.groupCode.size() == kLeafLength && a.groupCode != last_leaf_) {
+      leaves_.insert(a.groupCode);
+      last_leaf_ = a.groupCode;
+    }
     if (Csv()) {
       std::string line = Cell(a.articleNumber) + ";" + Cell(a.descriptionLine1) + ";" + Cell(a.descriptionLine2) +
                          ";" + Cell(unit) + ";" + Euros(p.listPrice) + ";" + UnitCode(a.priceUnit) + ";" +
@@ -158,17 +168,21 @@ class Exporter {
       line += "\r\n";
       return Put(kCsvName, line, error);
     }
-    datanorm::Article d;
-    d.number = Utf8ToAnsi(a.articleNumber);
-    d.line1 = Utf8ToAnsi(a.descriptionLine1);
-    d.line2 = Utf8ToAnsi(a.descriptionLine2);
-    d.unit = Utf8ToAnsi(unit);
+    // The texts as the record holds them (Windows-1252), trimmed as read.
+    datanorm::Article& d = article_;
+    d.number.assign(TrimBlanks(RecordField(a.record, kArticleNumberPos, kArticleNumberLen)));
+    d.line1.assign(TrimTrailingBlanks(RecordField(a.record, kDescription1Pos, kDescription1Len)));
+    d.line2.assign(TrimBlanks(RecordField(a.record, kDescription2Pos, kDescription2Len)));
+    d.unit.assign(TrimTrailingBlanks(RecordField(a.record, kUnitPos, kUnitLen)));
     d.priceMark = net ? "2" : "1";
     d.price = price > 0 ? std::to_string(price) : std::string();
     d.priceUnit = a.priceUnit;
-    d.discountGroup = Utf8ToAnsi(a.conditionGroup);
+    d.discountGroup.assign(TrimBlanks(RecordField(a.record, kConditionGroupPos, kConditionGroupLen)));
     d.productGroup = a.groupCode;
     d.mainGroup = mains_.Of(a.groupCode);
+    d.copperMarked = false;
+    d.copperWeight.clear();
+    d.pack.clear();
     // The packing unit of the record (hundredths) in whole units, as
     // DATANORM has it; for copper articles the copper weight.
     const int64_t pack = ParseInteger(a.packUnitField);
@@ -188,7 +202,9 @@ class Exporter {
       b.priceUnit = a.priceUnit;
       specials_.push_back(b);
     }
-    return Put("DATANORM.001", datanorm::ArticleLines(Version(), d), error);
+    line_.clear();
+    datanorm::AppendArticleLines(Version(), d, line_);
+    return Put("DATANORM.001", line_, error);
   }
 
   // The group file, the discount groups and special prices; then every
@@ -264,6 +280,9 @@ class Exporter {
   std::map<std::string, std::unique_ptr<Output>> outputs_;
   datanorm::Header header_;
   std::set<std::string> leaves_;
+  std::string last_leaf_;
+  datanorm::Article article_;  // the article being written (kept for its memory)
+  std::string line_;
   std::vector<datanorm::PriceBlock> specials_;
 };
 

@@ -68,25 +68,74 @@ std::string HeaderLine(const Header& h) {
   return line;
 }
 
-// The fields by their numbers; a field not known here stays empty.
 std::string ArticleLines(Version version, const Article& a) {
-  const std::string action(1, a.action);
+  std::string lines;
+  AppendArticleLines(version, a, lines);
+  return lines;
+}
+
+// The fields by their numbers, appended one after the other; a field not
+// known here stays empty.
+void AppendArticleLines(Version version, const Article& a, std::string& out) {
+  auto field = [&out](std::string_view text) {
+    const size_t at = out.size();
+    out += text;
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), ';', ',');
+    out += ';';
+  };
+  auto fixed = [&out](std::string_view text) {
+    out += text;
+    out += ';';
+  };
+  const std::string_view action(&a.action, 1);
   if (version == Version::V4) {
-    std::string lines = Record({"A", action, Field(a.number), "00", Field(a.line1), Field(a.line2),
-                                Field(a.priceMark), UnitCode(a.priceUnit), Field(a.unit), Field(a.price),
-                                Field(a.discountGroup), Field(a.mainGroup), ""});
-    lines += Record({"B", action, Field(a.number), "", "", "", a.copperMarked ? "1" : "0", "",
-                     a.copperMarked ? Field(a.copperWeight) : "", "", "", Field(a.productGroup), "",
-                     Field(a.pack), "", ""});
-    return lines;
+    fixed("A");
+    fixed(action);
+    field(a.number);
+    fixed("00");
+    field(a.line1);
+    field(a.line2);
+    field(a.priceMark);
+    fixed(UnitCode(a.priceUnit));
+    field(a.unit);
+    field(a.price);
+    field(a.discountGroup);
+    field(a.mainGroup);
+    fixed("");
+    out += kLineEnd;
+    fixed("B");
+    fixed(action);
+    field(a.number);
+    out += ";;;";
+    fixed(a.copperMarked ? "1" : "0");
+    fixed("");
+    field(a.copperMarked ? std::string_view(a.copperWeight) : std::string_view());
+    out += ";;";
+    field(a.productGroup);
+    fixed("");
+    field(a.pack);
+    out += ";;";
+    out += kLineEnd;
+    return;
   }
   // Fields 13-20, 22 and 24-30 stay empty; 23, the text mark, says that the
   // short texts are all there is.
-  const std::vector<std::string> f = {
-      "A", action, Field(a.number), Field(a.line1), Field(a.line2), Field(a.unit), Field(a.priceMark),
-      std::to_string(a.priceUnit), Field(a.price), Field(a.discountGroup), Field(a.mainGroup),
-      Field(a.productGroup), "", "", "", "", "", "", "", "", Field(a.pack), "", "0", "", "", "", "", "", "", ""};
-  return Record(f);
+  fixed("A");
+  fixed(action);
+  field(a.number);
+  field(a.line1);
+  field(a.line2);
+  field(a.unit);
+  field(a.priceMark);
+  fixed(std::to_string(a.priceUnit));
+  field(a.price);
+  field(a.discountGroup);
+  field(a.mainGroup);
+  field(a.productGroup);
+  out += ";;;;;;;;";
+  field(a.pack);
+  out += ";0;;;;;;;;";
+  out += kLineEnd;
 }
 
 std::string GroupLine(Version version, const GroupRecord& g) {

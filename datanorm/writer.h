@@ -26,6 +26,7 @@ std::string HeaderLine(const Header& header);
 // number; a copper mark (version 4 only) as raw-material mark 1 with the
 // copper weight.
 std::string ArticleLines(Version version, const Article& article);
+void AppendArticleLines(Version version, const Article& article, std::string& out);
 
 // An S record: a main group (product group empty) or a product group.
 std::string GroupLine(Version version, const GroupRecord& group);
