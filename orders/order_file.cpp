@@ -91,10 +91,16 @@ bool HasOrderExtension(const std::string& name) {
 // it took the name). `refuse_locked`: a file another program holds is not
 // replaced. False when the file was not written; the old file, and a
 // binding to it, stay as they were.
-bool WriteOrderFile(OrderState& order, bool refuse_locked) {
+bool WriteOrderFile(OrderState& order, bool refuse_locked, std::string& message) {
   File bound;
-  if (!WriteFileWhole(order.fileName, OrderFileBytes(order.lines), order.faults, nullptr,
+  WriteError error = WriteError::None;
+  if (!WriteFileWhole(order.fileName, OrderFileBytes(order.lines), order.faults, &error,
                       refuse_locked, &bound)) {
+    // The warning, with the reason where the system gives one (a full
+    // disk: "Nicht genug Speicherplatz").
+    const std::string reason = WriteErrorText(error, LastSystemError());
+    message = kCannotUseText;
+    if (!reason.empty()) message += ":\n" + reason;
     return false;
   }
   order.file = std::move(bound);
@@ -244,8 +250,9 @@ bool SaveOrder(OrderState& order, UserInterface& ui, const std::string& data_fol
     if (!order.file.IsFileAt(order.fileName)) {
       ui.ShowMessage(kChangedElsewhereText, MessageKind::Warning);
     }
-    if (!WriteOrderFile(order, false)) {
-      ui.ShowMessage(kCannotUseText, MessageKind::Warning);
+    std::string message;
+    if (!WriteOrderFile(order, false, message)) {
+      ui.ShowMessage(message, MessageKind::Warning);
       return false;
     }
     order.changed = false;
@@ -264,8 +271,9 @@ bool SaveOrder(OrderState& order, UserInterface& ui, const std::string& data_fol
     ShowOrderFileName(order, ui);
     return false;
   }
-  if (!WriteOrderFile(order, true)) {
-    ui.ShowMessage(kCannotUseText, MessageKind::Warning);
+  std::string message;
+  if (!WriteOrderFile(order, true, message)) {
+    ui.ShowMessage(message, MessageKind::Warning);
     order.fileName.clear();
     ShowOrderFileName(order, ui);
     return false;

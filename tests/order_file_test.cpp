@@ -164,7 +164,8 @@ TEST(SaveOrder, AFileHeldElsewhereIsRefused) {
   f.Order(kValveRecord, 500);
   ui.nextFileNames.push_back(path);
   EXPECT_FALSE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
-  EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{kCannotUse});
+  ASSERT_EQ(ui.MessageTexts().size(), 1u);
+  EXPECT_EQ(ui.MessageTexts()[0].rfind(kCannotUse, 0), 0u) << ui.MessageTexts()[0];
   EXPECT_EQ(ui.messages[0].kind, MessageKind::Warning);
   EXPECT_EQ(f.state.order.fileName, "");
   EXPECT_FALSE(f.state.order.file.IsOpen());
@@ -255,7 +256,12 @@ TEST(SaveOrder, WholeOrNothingAtEveryStep) {
           EXPECT_EQ(now, old_bytes) << what;
         }
         EXPECT_TRUE(quendrik::testing::TempFilesIn(f.folder.path()).empty()) << what;
-        EXPECT_EQ(ui.MessageTexts().back(), kCannotUse) << what;
+        const std::string message = ui.MessageTexts().back();
+        EXPECT_EQ(message.rfind(kCannotUse, 0), 0u) << what << ": " << message;
+        // A failed write is a full disk here: the message says so.
+        if (kinds[k - 1] == WriteStep::Write) {
+          EXPECT_NE(message.find("Nicht genug Speicherplatz"), std::string::npos) << what << ": " << message;
+        }
         EXPECT_TRUE(f.state.order.changed) << what;
         // Quitting asks, and No leaves the file as it is.
         f.state.order.faults = nullptr;
@@ -314,7 +320,8 @@ TEST(SaveOrder, AFailedWriteIsReportedAndTheOrderIsKept) {
   }
   f.state.order.fileName = "/dev/full";
   EXPECT_FALSE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
-  EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{kCannotUse});
+  ASSERT_EQ(ui.MessageTexts().size(), 1u);
+  EXPECT_EQ(ui.MessageTexts()[0].rfind(kCannotUse, 0), 0u) << ui.MessageTexts()[0];
   EXPECT_TRUE(f.state.order.changed);
   EXPECT_EQ(f.state.order.lines.size(), 2u);
 
