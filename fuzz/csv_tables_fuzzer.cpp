@@ -33,12 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   catalogue.csvEncoding = encoding;
   std::ostringstream out, err;
   const int built = cli::RunBuildCatalog(catalogue, out, err);
+  // 2 is also the code of files written whose check found errors.
   const std::vector<std::string> names = FolderNames(catalogue.folder);
-  if (built == 2) {
-    if (!names.empty()) PropertyFailed("files left in the folder although nothing was written");
+  if (built < 0 || built > 2) PropertyFailed("exit code not 0, 1 or 2");
+  if (names.empty()) {
+    if (built != 2) PropertyFailed("nothing written although the exit code says so");
     if (err.str().empty()) PropertyFailed("nothing written without a message");
   } else {
-    if (built != 0 && built != 1) PropertyFailed("exit code not 0, 1 or 2");
     if (names != std::vector<std::string>{"Artikel.dat", "Wgruppen.str"}) {
       PropertyFailed("the folder holds other files than the catalogue");
     }
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cli::DiscountBuildOptions discount;
   const std::string folder = EmptyScratchFolder("discount");
   discount.out = folder + "1234567.ESK";
-  discount.catalogFolder = built == 2 ? std::string() : catalogue.folder;
+  discount.catalogFolder = names.empty() ? std::string() : catalogue.folder;
   discount.conditions = WriteScratchFile("konditionen.csv", parts[2]);
   if (!parts[3].empty()) discount.specialPrices = WriteScratchFile("sonderpreise.csv", parts[3]);
   discount.customer = "1234567";
@@ -57,12 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream discount_out, discount_err;
   const int written = cli::RunBuildDiscount(discount, discount_out, discount_err);
   const std::vector<std::string> files = FolderNames(folder);
-  if (written == 2) {
-    if (!files.empty()) PropertyFailed("files left in the folder although nothing was written");
+  if (written < 0 || written > 2) PropertyFailed("exit code not 0, 1 or 2");
+  if (files.empty()) {
+    if (written != 2) PropertyFailed("nothing written although the exit code says so");
     if (discount_err.str().empty()) PropertyFailed("nothing written without a message");
     return 0;
   }
-  if (written != 0 && written != 1) PropertyFailed("exit code not 0, 1 or 2");
   if (files != std::vector<std::string>{"1234567.ESK"}) PropertyFailed("the folder holds other files than the discount file");
   CheckWrittenDiscountFile(discount.out, discount.customer, 0);
   return 0;

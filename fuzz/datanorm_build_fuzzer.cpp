@@ -1,8 +1,8 @@
 // build-catalog on DATANORM: the input is an article file of version 4 or
 // 5, then (after a zero byte) its DATANORM.WRG, then (after another) one
 // byte of options: bit 0 skips bad lines, bits 1-2 choose the encoding.
-// Whatever the files hold, the command either writes nothing or a
-// catalogue that the program reads as one, with the mapping file of its
+// Whatever the files hold, the command either writes nothing (and says
+// why) or a catalogue that the program reads as one, with the mapping file of its
 // group codes beside it and no temporary file left over.
 #include <sstream>
 #include <string>
@@ -31,13 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream out, err;
   const int code = cli::RunBuildCatalog(options, out, err);
 
+  // 2 is also the code of a catalogue written whose check found errors.
   const std::vector<std::string> names = FolderNames(options.folder);
-  if (code == 2) {
-    if (!names.empty()) PropertyFailed("files left in the folder although nothing was written");
+  if (code < 0 || code > 2) PropertyFailed("exit code not 0, 1 or 2");
+  if (names.empty()) {
+    if (code != 2) PropertyFailed("nothing written although the exit code says so");
     if (err.str().empty()) PropertyFailed("nothing written without a message");
     return 0;
   }
-  if (code != 0 && code != 1) PropertyFailed("exit code not 0, 1 or 2");
   if (names != std::vector<std::string>{"Artikel.dat", "Wgruppen.map", "Wgruppen.str"}) {
     PropertyFailed("the folder holds other files than the catalogue and its mapping file");
   }

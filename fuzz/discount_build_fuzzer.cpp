@@ -64,12 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int code = cli::RunBuildDiscount(options, out, err);
 
   const std::vector<std::string> names = FolderNames(folder);
-  if (code == 2) {
-    if (!names.empty()) PropertyFailed("files left in the folder although nothing was written");
+  if (code < 0 || code > 2) PropertyFailed("exit code not 0, 1 or 2");
+  if (names.empty()) {
+    if (code != 2) PropertyFailed("nothing written although the exit code says so");
     if (err.str().empty()) PropertyFailed("nothing written without a message");
     return 0;
   }
-  if (code != 0 && code != 1) PropertyFailed("exit code not 0, 1 or 2");
   if (names != std::vector<std::string>{"1234567.ESK"}) PropertyFailed("the folder holds other files than the discount file");
   const DiscountFile discount = CheckWrittenDiscountFile(options.out, options.customer, 250);
 
