@@ -45,6 +45,15 @@ const char* const kTwoLinesSummary = "+++  2 Bestellungen - \u20AC 75,27  +++";
 // Another order: ten cable ties.
 const std::string kCableOrder = "*Quendrik*\r\n40100 310.0042 1000\r\n";
 
+// The messages shown, each warning "Datei kann nicht benutzt werden" without
+// the reason the system gives after it (a full disk, a missing folder).
+Shown WithoutReasons(Shown shown) {
+  for (auto& [text, kind] : shown) {
+    if (text.rfind(kCannotUse.first + ":\n", 0) == 0) text = kCannotUse.first;
+  }
+  return shown;
+}
+
 // Whether some other holder is kept from opening `path` unshared, i.e.
 // the program holds it. A missing file is held by nobody.
 bool Held(const std::string& path) {
@@ -223,7 +232,7 @@ TEST_P(SaveAsTest, WritesOrLeavesTheFileAsAnswered) {
   Answers(c.answers, {c.typed});
   FileMenu(kMenuOrderSaveAs);
 
-  EXPECT_EQ(desktop->shownMessages, c.messages);
+  EXPECT_EQ(WithoutReasons(desktop->shownMessages), c.messages);
   ExpectAnswersUsed();
   const std::optional<std::string> before =
       c.existing ? std::optional<std::string>(c.existing) : std::nullopt;
@@ -357,7 +366,7 @@ TEST_P(OpenOverUnsavedTest, AsksToSaveFirst) {
   Answers(c.answers, c.names);
   FileMenu(kMenuOrderOpen);
 
-  EXPECT_EQ(desktop->shownMessages, c.messages);
+  EXPECT_EQ(WithoutReasons(desktop->shownMessages), c.messages);
   ExpectAnswersUsed();
   EXPECT_EQ(OnDisk("vorher.lst"), c.saved);
   EXPECT_FALSE(Held(Path("vorher.lst")));
@@ -412,7 +421,7 @@ TEST_P(OpenRefusedTest, LeavesAnEmptyOrderWithoutAFile) {
   Answers({}, {c.cancelled ? std::nullopt : std::optional<std::string>("neu.lst")});
   FileMenu(kMenuOrderOpen);
 
-  EXPECT_EQ(desktop->shownMessages, c.messages);
+  EXPECT_EQ(WithoutReasons(desktop->shownMessages), c.messages);
   ExpectAnswersUsed();
   EXPECT_EQ(Orders()->rowCount(), 0);
   EXPECT_EQ(Summary(), "");
@@ -592,7 +601,7 @@ TEST_P(QuitTest, AsksAboutUnsavedChanges) {
 
   EXPECT_EQ(quit, c.quits);
   EXPECT_EQ(Main()->tabs->currentIndex(), kTabOrder);
-  EXPECT_EQ(desktop->shownMessages, c.messages);
+  EXPECT_EQ(WithoutReasons(desktop->shownMessages), c.messages);
   ExpectAnswersUsed();
   EXPECT_EQ(OnDisk("auftrag.lst"), c.file);
   EXPECT_EQ(Held(Path("auftrag.lst")), !c.quits && c.bound);
