@@ -27,6 +27,7 @@
 
 #include "app/contacts.h"
 #include "pricing/discount_file.h"
+#include "ui/export_dialog.h"
 #include "ui/link_text.h"
 #include "ui/qt_text.h"
 
@@ -516,6 +517,11 @@ void MainWindow::BuildMenus() {
   QMenu* program = menuBar()->addMenu("Programm");
   program->setObjectName("ProgramMenu");
   item(program, kMenuSettings, "Einstellungen");
+  // The customer's prices for their business software: a dialog of the
+  // desktop program of its own, outside the numbered controls.
+  QAction* export_prices = program->addAction("Preise exportieren...");
+  export_prices->setObjectName("MenuExportPrices");
+  connect(export_prices, &QAction::triggered, this, [this] { OpenExportDialog(this, state_); });
   QMenu* data = program->addMenu("Datenordner");
   item(data, kMenuDataFolder, Q(state_.dataFolder));
   program->addSeparator();
