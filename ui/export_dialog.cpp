@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "platform/system.h"
+#include "ui/message_box.h"
 
 namespace quendrik::ui {
 
@@ -33,8 +34,31 @@ QGroupBox* Choices(QWidget* parent, const QString& title, std::initializer_list<
 
 }  // namespace
 
+namespace {
+
+// The program's message boxes, for the dialog opened from the menu.
+class MessageBoxUi : public UserInterface {
+ public:
+  Answer ShowMessage(const std::string& text, MessageKind kind) override { return RunMessageBox(text, kind); }
+};
+
+}  // namespace
+
+ExportDialog::ExportDialog(QWidget* owner, AppState& state)
+    : ExportDialog(owner, state, *new MessageBoxUi) {
+  ownUi_.reset(ui_);
+}
+
+ExportDialog::~ExportDialog() = default;
+
+void OpenExportDialog(QWidget* owner, AppState& state) {
+  auto* dialog = new ExportDialog(owner, state);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
+}
+
 ExportDialog::ExportDialog(QWidget* owner, AppState& state, UserInterface& ui)
-    : QDialog(owner), state_(state), ui_(ui) {
+    : QDialog(owner), state_(state), ui_(&ui) {
   setWindowTitle(QString::fromUtf8(" Preise exportieren"));
   setObjectName("ExportDialog");
   setModal(true);
@@ -147,13 +171,13 @@ void ExportDialog::Export() {
     std::string text = "Im Ordner liegt schon ein Export:\n";
     for (const std::string& name : existing) text += "  " + name + "\n";
     text += "Ersetzen?";
-    if (ui_.ShowMessage(text, MessageKind::Question) != Answer::Yes) return;
+    if (ui_->ShowMessage(text, MessageKind::Question) != Answer::Yes) return;
   }
   ArticleFile own;
   const bool private_file = !state_.articles.inMemory;
   if (private_file && !OpenArticleFile(own, state_.programFolder + "Artikel.dat")) {
     outcome_ = "Artikel.dat kann nicht gelesen werden";
-    ui_.ShowMessage(outcome_.toStdString(), MessageKind::Warning);
+    ui_->ShowMessage(outcome_.toStdString(), MessageKind::Warning);
     return;
   }
   ArticleFile& articles = private_file ? own : state_.articles;
@@ -192,7 +216,7 @@ void ExportDialog::Export() {
   if (!ok) {
     progress->setValue(0);
     outcome_ = Q(error == "Abgebrochen" ? "Export abgebrochen: nichts geschrieben" : "Nichts geschrieben: " + error);
-    ui_.ShowMessage(outcome_.toStdString(), MessageKind::Warning);
+    ui_->ShowMessage(outcome_.toStdString(), MessageKind::Warning);
     return;
   }
   std::string text = std::to_string(summary.articles) + " Artikel";
@@ -204,7 +228,7 @@ void ExportDialog::Export() {
   }
   if (summary.missing > 0) text += "\n" + std::to_string(summary.missing) + " Positionen nicht mehr im Katalog.";
   outcome_ = Q(text);
-  ui_.ShowMessage(text, MessageKind::Note);
+  ui_->ShowMessage(text, MessageKind::Note);
   accept();
 }
 

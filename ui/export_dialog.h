@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <memory>
 
 #include "app/price_export.h"
 #include "app/state.h"
@@ -27,6 +28,9 @@ class ExportDialog : public QDialog {
   // Opens over `owner` with the state's selected group and order; asks and
   // tells through `ui`.
   ExportDialog(QWidget* owner, AppState& state, UserInterface& ui);
+  // The same with the program's message boxes.
+  ExportDialog(QWidget* owner, AppState& state);
+  ~ExportDialog() override;
 
   // The request the controls describe (folder with a trailing "/").
   ExportRequest Request() const;
@@ -58,10 +62,14 @@ class ExportDialog : public QDialog {
   void Export();
 
   AppState& state_;
-  UserInterface& ui_;
+  std::unique_ptr<UserInterface> ownUi_;
+  UserInterface* ui_;
   bool running_ = false;
   bool cancel_ = false;
   QString outcome_;
 };
+
+// Opens the dialog over `owner` (window-modal, deleted when closed).
+void OpenExportDialog(QWidget* owner, AppState& state);
 
 }  // namespace quendrik::ui

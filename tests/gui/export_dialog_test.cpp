@@ -147,6 +147,22 @@ TEST_F(ExportDialogTest, ACancelledExportLeavesNothing) {
   EXPECT_TRUE(dialog->exportButton->isEnabled());
 }
 
+// "Programm" > "Preise exportieren..." opens the dialog over the main
+// window; "Abbrechen" closes it.
+TEST_F(ExportDialogTest, TheProgramMenuOpensTheDialog) {
+  ASSERT_TRUE(Start(SampleCatalogue()));
+  auto* action = Main()->findChild<QAction*>("MenuExportPrices");
+  ASSERT_NE(action, nullptr);
+  EXPECT_EQ(action->text().toStdString(), "Preise exportieren...");
+  action->trigger();
+  auto* dialog = Main()->findChild<ui::ExportDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(dialog->isModal());
+  QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
+  EXPECT_FALSE(dialog->isVisible());
+}
+
 TEST_F(ExportDialogTest, NetPricesAreNotOfferedWhileHidden) {
   ASSERT_TRUE(Start(SampleCatalogue()));
   state.settings.netHidden = 1;
