@@ -3,7 +3,7 @@
 # catalogue on a virtual screen, lists a product group and opens an article's
 # price information by keyboard, orders two articles and opens the settings
 # window, and saves docs/screenshots/main-window.png, details.png,
-# order-tab.png and settings.png. QUENDRIK_BUILD names the build folder
+# order-tab.png, settings.png and export.png. QUENDRIK_BUILD names the build folder
 # (default build/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -71,5 +71,12 @@ xdotool key Down Return
 settings=$(timeout 10 xdotool search --sync --onlyvisible --name "^Einstellungen$" | head -n 1)
 sleep 0.5
 shoot docs/screenshots/settings.png "$main" "$settings"
+xdotool key Escape; sleep 0.3
+# "Programm" > "Preise exportieren...", the item below "Einstellungen".
+xdotool mousemove --window "$main" 30 10 click 1; sleep 0.4
+xdotool key Down Down Return
+export_dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "Preise exportieren$" | head -n 1)
+sleep 0.5
+shoot docs/screenshots/export.png "$main" "$export_dialog"
 xdotool key Escape
-echo "Saved docs/screenshots/main-window.png, details.png, order-tab.png and settings.png"
+echo "Saved docs/screenshots/main-window.png, details.png, order-tab.png, settings.png and export.png"
