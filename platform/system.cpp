@@ -309,6 +309,11 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
     const pid_t grandchild = ::fork();
     if (grandchild != 0) ::_exit(grandchild < 0 ? 1 : 0);
     ::setsid();
+    // The program gets no descriptor of this one but its standard three
+    // and the report pipe (closed by its exec): a listening socket or a
+    // lock held open by the started program would outlive this one.
+    if (report[1] > 3) ::close_range(3, static_cast<unsigned>(report[1]) - 1, 0);
+    ::close_range(static_cast<unsigned>(report[1]) + 1, ~0U, 0);
     int error = 0;
     if (folder && ::chdir(folder) != 0) {
       error = errno;
