@@ -15,9 +15,22 @@ bool UserInterface::StartEditor(const std::string& program, const std::string& d
 }
 
 std::string EditorProgramFor(const Settings& settings) {
-  if (settings.editorChoice == 0) return "Notepad.exe";
-  if (settings.editorChoice == 1) return "Winword.exe";
+  if (settings.editorChoice == 0) return kDesktopOpener;
+  if (settings.editorChoice == 1) return kWriterProgram;
   return settings.editorProgram;
+}
+
+std::string ProgramNotStartedMessage(const std::string& program, const std::string& document) {
+  std::string text = "Programm nicht gefunden\n";
+  if (program.empty()) {
+    text += "Es ist kein Programm angegeben.";
+  } else {
+    text += "Versucht: \u201E" + program + "\u201C";
+    if (program == kDesktopOpener) text += " (Paket xdg-utils)";
+    if (program == kWriterProgram) text += " (LibreOffice Writer, Paket libreoffice-writer)";
+  }
+  text += "\nDie Datei ist geschrieben:\n" + document;
+  return text + "\nBitte Einstellungen \u00FCberpr\u00FCfen!";
 }
 
 void CreateOutput(AppState& state, UserInterface& ui) {
@@ -50,9 +63,10 @@ void CreateOutput(AppState& state, UserInterface& ui) {
     ui.ShowMessage(MissingLinesNote(recheck.missing, MissingLinesContext::Output),
                    MessageKind::Note);
   }
-  if (!ui.StartEditor(EditorProgramFor(state.settings), state.order.outputPath,
-                      state.tempFolder)) {
-    ui.ShowMessage(kProgramNotFound, MessageKind::Warning);
+  const std::string program = EditorProgramFor(state.settings);
+  if (!ui.StartEditor(program, state.order.outputPath, state.tempFolder)) {
+    ui.ShowMessage(ProgramNotStartedMessage(program, state.order.outputPath),
+                   MessageKind::Warning);
   }
 }
 

@@ -11,11 +11,22 @@ namespace quendrik {
 
 inline constexpr const char* kOutputNotCreated =
     "Die Ausgabedatei kann nicht angelegt werden\nDatei noch in Arbeit?";
-inline constexpr const char* kProgramNotFound =
-    "Programm nicht gefunden\nBitte Einstellungen \u00FCberpr\u00FCfen!";
 
-// "Notepad.exe" for choice 0, "Winword.exe" for 1, else the other program.
+// The programs of the two fixed editor choices: the desktop's program for
+// the file's type (for the text documents its text editor) and LibreOffice
+// Writer. The settings keep the choice's number, 0 and 1.
+inline constexpr const char* kDesktopOpener = "xdg-open";
+inline constexpr const char* kWriterProgram = "lowriter";
+
+// kDesktopOpener for choice 0, kWriterProgram for 1, else the other program.
 std::string EditorProgramFor(const Settings& settings);
+
+// The warning for a program that could not be started: "Programm nicht
+// gefunden", the program that was tried (with the Debian package it comes
+// in, for the two fixed choices; "kein Programm angegeben" for an empty
+// text), the file that was written all the same, and the hint to the
+// settings.
+std::string ProgramNotStartedMessage(const std::string& program, const std::string& document);
 
 // Nothing for an empty order. Otherwise closes the details window, brings
 // the lines up to date with the article file (RecheckOrderLines; the order

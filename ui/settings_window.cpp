@@ -90,10 +90,12 @@ SettingsWindow::SettingsWindow(QWidget* owner, const QFont& font, const Settings
                          120);
   auto* editor_text = new QLabel("Programm zum Bearbeiten/Drucken der Bestellung:", editor);
   editor_text->setGeometry(10, 15, 400, 20);
-  editorNotepad = Place(new QRadioButton("Editor (Notepad)", editor), "EditorNotepad",
-                        kEditorNotepad, "Editor (Notepad)", 10, 45, 140, 20);
-  editorWord = Place(new QRadioButton("MS Word", editor), "EditorWord", kEditorWord, "MS Word",
-                     170, 45, 110, 20);
+  // The desktop's text editor and LibreOffice Writer; the stored choice
+  // keeps its number (0 and 1), so settings written elsewhere still fit.
+  editorNotepad = Place(new QRadioButton("Texteditor", editor), "EditorNotepad", kEditorNotepad,
+                        "Texteditor", 10, 45, 140, 20);
+  editorWord = Place(new QRadioButton("LibreOffice Writer", editor), "EditorWord", kEditorWord,
+                     "LibreOffice Writer", 140, 45, 150, 20);
   editorOther = Place(new QRadioButton("anderes", editor), "EditorOther", kEditorOther,
                       "anderes Programm", 290, 45, 120, 20);
   editorPath = Place(new QLineEdit(editor), "EditorPath", kEditorPath, "Programmpfad", 10, 80,

@@ -6,6 +6,7 @@
 #include <QTableWidget>
 #include <QPushButton>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "gui/gui_fixture.h"
 #include "app/output.h"
@@ -74,6 +75,31 @@ TEST_F(OutputTest, TheDocumentOpensInTheChosenProgram) {
             std::string::npos);
 }
 
+// The two fixed choices start the desktop's program for the file type and
+// LibreOffice Writer, found along the search path.
+TEST_F(OutputTest, TheFixedChoicesStartTheDesktopsPrograms) {
+  OrderOneLine();
+  const std::string bin = folder.path() + "bin/";
+  ::mkdir(bin.c_str(), 0755);
+  for (const char* name : {"xdg-open", "lowriter"}) {
+    const std::string stub = folder.Write("bin/" + std::string(name),
+                                          "#!/bin/sh\nprintf '" + std::string(name) +
+                                              "|%s\\n' \"$1\" >> '" + record + "'\n");
+    ::chmod(stub.c_str(), 0755);
+  }
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(bin) + ":" + path);
+  state.settings.editorChoice = 0;
+  Create(0);
+  EXPECT_EQ(Recorded(1), "xdg-open|" + folder.path() + "Quendrik.txt\n");
+  state.settings.editorChoice = 1;
+  Create(0);
+  EXPECT_EQ(Recorded(2), "xdg-open|" + folder.path() + "Quendrik.txt\nlowriter|" + folder.path() +
+                             "Quendrik.txt\n");
+  qputenv("PATH", path);
+  EXPECT_TRUE(desktop->shownMessages.empty());
+}
+
 TEST_F(OutputTest, AnEmptyOrderDoesNothing) {
   Create(0);
   EXPECT_TRUE(desktop->shownMessages.empty());
@@ -83,21 +109,39 @@ TEST_F(OutputTest, AnEmptyOrderDoesNothing) {
 
 TEST_F(OutputTest, WarningsForAMissingProgramAndAHeldFile) {
   OrderOneLine();
+  const std::string document = folder.path() + "Quendrik.txt";
+  // A search path without any program: the two fixed choices find nothing.
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(folder.path() + "leer"));
   struct Case {
     const char* name;
     int choice;
     std::string program;
+    std::string tried;  // the second line of the warning
   };
-  const Case cases[] = {{"missing path", 2, folder.path() + "gibt es nicht"}, {"empty path", 2, ""}};
+  const Case cases[] = {
+      {"missing path", 2, folder.path() + "gibt es nicht",
+       "Versucht: \u201E" + folder.path() + "gibt es nicht\u201C"},
+      {"empty path", 2, "", "Es ist kein Programm angegeben."},
+      {"text editor", 0, "", "Versucht: \u201Exdg-open\u201C (Paket xdg-utils)"},
+      {"LibreOffice Writer", 1, "",
+       "Versucht: \u201Elowriter\u201C (LibreOffice Writer, Paket libreoffice-writer)"},
+  };
   for (const Case& c : cases) {
     desktop->shownMessages.clear();
+    ::unlink(document.c_str());
     state.settings.editorChoice = c.choice;
     state.settings.editorProgram = c.program;
     Create(1);
     ASSERT_EQ(desktop->shownMessages.size(), 1u) << c.name;
-    EXPECT_EQ(desktop->shownMessages[0].first, kProgramNotFound) << c.name;
+    EXPECT_EQ(desktop->shownMessages[0].first,
+              "Programm nicht gefunden\n" + c.tried + "\nDie Datei ist geschrieben:\n" + document +
+                  "\nBitte Einstellungen \u00FCberpr\u00FCfen!")
+        << c.name;
+    EXPECT_EQ(desktop->shownMessages[0].second, MessageKind::Warning) << c.name;
     EXPECT_NE(folder.Read("Quendrik.txt"), "") << c.name;  // written all the same
   }
+  qputenv("PATH", path);
 
   // The program still holds the previous document: nothing is started.
   File held;
