@@ -120,7 +120,8 @@ void ReadCsvArticle(const std::vector<std::string>& row, const CsvColumns& colum
 
 // Builds the catalogue; the summary and the check's result go to `out`,
 // problems to `err`. Returns 0 when written and the check found nothing,
-// 1 when written with warnings or skipped lines, 2 when nothing was written.
+// 1 when written with warnings or skipped lines, 2 when nothing was written
+// or the check after writing found errors.
 int RunBuildCatalog(const CatalogBuildOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace quendrik::cli

@@ -48,7 +48,8 @@ struct DiscountBuildOptions {
 
 // Writes the discount file; summary and check result to `out`, problems
 // to `err`. 0 written and checked without problems, 1 written with
-// warnings or skipped lines, 2 nothing written.
+// warnings or skipped lines, 2 nothing written or the check against the
+// catalogue found errors.
 int RunBuildDiscount(const DiscountBuildOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace quendrik::cli
