@@ -7,9 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 # fonts-wine and fonts-liberation: the metric-compatible Tahoma and Courier
-# New; qt6-translations-l10n: Qt's own texts (file dialogs, menus) in German.
+# New; qt6-translations-l10n: Qt's own texts (file dialogs, menus) in German;
+# xdg-utils: xdg-open, which opens the documents, the manual, links and the
+# data folder in the desktop's programs, and xdg-user-dir, which names the
+# documents folder the orders are saved in.
 ensure_packages g++ cmake ninja-build qt6-base-dev fonts-liberation fonts-wine \
-  qt6-translations-l10n libgtest-dev libgmock-dev
+  qt6-translations-l10n xdg-utils libgtest-dev libgmock-dev
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$(nproc)" --target quendrik quendrik-demo
 # The program reads its catalogue from the folder it lies in.
@@ -19,4 +22,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "To run it on a virtual screen: apt-get install xvfb && xvfb-run -a $(pwd)/build/quendrik"
   exit 0
 fi
+echo "Starte das Programm ($(pwd)/build/quendrik) ..."
 exec build/quendrik "$@"

@@ -79,4 +79,8 @@ export_dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "Preise ex
 sleep 0.5
 shoot docs/screenshots/export.png "$main" "$export_dialog"
 xdotool key Escape
+# The user manual shows the same pictures of the main window, the price
+# information, the order tab and the settings.
+mkdir -p docs/handbuch/bilder
+cp docs/screenshots/{main-window,details,order-tab,settings}.png docs/handbuch/bilder/
 echo "Saved docs/screenshots/main-window.png, details.png, order-tab.png, settings.png and export.png"

@@ -38,6 +38,9 @@ deb=$(bash scripts/package.sh | tail -n 1)
 [ "$(dpkg-deb -f "$deb" Package)" = quendrik-preisliste ] || fail "wrong package name"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 ||
   fail "the package does not depend on the Qt libraries: $(dpkg-deb -f "$deb" Depends)"
+# xdg-open opens every document, the manual and the links.
+dpkg-deb -f "$deb" Depends | grep -qw xdg-utils ||
+  fail "the package does not depend on xdg-utils: $(dpkg-deb -f "$deb" Depends)"
 root="$tmp/root"
 dpkg-deb -x "$deb" "$root"
 folder="$root/opt/quendrik-preisliste"
@@ -48,7 +51,8 @@ for file in \
   usr/share/applications/quendrik-preisliste.desktop \
   usr/share/mime/packages/quendrik-preisliste.xml \
   usr/share/metainfo/example.quendrik.preisliste.metainfo.xml \
-  usr/share/man/man1/quendrik-cli.1 \
+  usr/share/man/man1/quendrik-cli.1.gz \
+  opt/quendrik-preisliste/handbuch/index.html \
   usr/share/icons/hicolor/{32x32,48x48,64x64,128x128,256x256}/apps/quendrik-preisliste.png
 do
   [ -e "$root/$file" ] || fail "$file is missing from the package"
@@ -71,7 +75,7 @@ listing=$("$root/usr/bin/quendrik-cli" list "") || fail "quendrik-cli cannot lis
 [ -n "$listing" ] || fail "quendrik-cli listed no article"
 for command in check build-catalog build-discount; do
   "$root/usr/bin/quendrik-cli" --help | grep -q "^  $command " || fail "quendrik-cli --help lacks $command"
-  grep -q "^\\\\fB${command//-/\\\\-}" "$root/usr/share/man/man1/quendrik-cli.1" ||
+  grep -q "^\\\\fB${command//-/\\\\-}" <(gzip -dc "$root/usr/share/man/man1/quendrik-cli.1.gz") ||
     fail "the man page lacks $command"
 done
 
