@@ -9,6 +9,7 @@
 #include "browse/search.h"
 #include "browse/window_events.h"
 #include "catalog/group_file.h"
+#include "platform/system.h"
 #include "orders/order_file.h"
 #include "orders/order_list.h"
 #include "pricing/details.h"
@@ -65,6 +66,9 @@ int ControlAction(AppState& state, UserInterface& ui, const UiEvent& event) {
   int action = 0;
   if (t == ControlEventType::RightClick && g == kOrderListView) {
     if (PickOrderLine(state.order, ui)) ui.ShowPopupMenu(kOrderLineMenu, 0, 0, true);
+  } else if (t == ControlEventType::DeleteKey) {
+    // The selected line goes as "Entfernen" in its menu removes it.
+    if (g == kOrderListView && PickOrderLine(state.order, ui)) return kMenuLineRemove;
   } else if (t == ControlEventType::ContentChange) {
     if (g == kQuantityText) ui.SetOrderButtonEnabled(true);
     if (g == kContactCombo) action = kContactCombo;
@@ -169,13 +173,13 @@ int RunAction(AppState& state, UserInterface& ui, int action) {
       OpenOrder(state, ui);
       break;
     case kMenuOrderSaveAs:
-      SaveOrderAs(state.order, ui, state.dataFolder, state.userName);
+      SaveOrderAs(state.order, ui, OrderFolder(state), state.userName);
       break;
     case kMenuOrderDelete:
       DeleteOrder(state.order, ui);
       break;
     case kMenuOrderClose:
-      CloseOrder(state.order, ui, state.dataFolder, state.userName);
+      CloseOrder(state.order, ui, OrderFolder(state), state.userName);
       break;
     case kMenuSettings:
       ui.ShowSettingsWindow();
@@ -184,7 +188,7 @@ int RunAction(AppState& state, UserInterface& ui, int action) {
       ui.OpenExternal(state.dataFolder);
       break;
     case kMenuQuit:
-      if (!AskSaveOrder(state.order, ui, state.dataFolder, state.userName)) return 0;
+      if (!AskSaveOrder(state.order, ui, OrderFolder(state), state.userName)) return 0;
       break;
     case kMenuHelp:
       ui.ShowHelpFile();
@@ -205,6 +209,12 @@ bool HandleEvent(AppState& state, UserInterface& ui, const UiEvent& event) {
   int action = ActionCodeFor(state, ui, event);
   if (action != 0) action = RunAction(state, ui, action);
   ForgetSettledRecovery(state);
+  // The folder of the order file in use is where the next one is looked
+  // for and saved.
+  if (!state.order.fileName.empty()) {
+    const std::string folder = FolderPart(state.order.fileName);
+    if (!folder.empty() && folder != state.settings.orderFolder) state.settings.orderFolder = folder;
+  }
   return action != kMenuQuit;
 }
 

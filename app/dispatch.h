@@ -16,7 +16,16 @@ enum class EventKind {
   Control,           // an event of a control
 };
 
-enum class ControlEventType { Activation, RightClick, DoubleClick, ContentChange, FocusGained };
+// DeleteKey: the Delete key pressed in a list (the order list removes its
+// selected line with it).
+enum class ControlEventType {
+  Activation,
+  RightClick,
+  DoubleClick,
+  ContentChange,
+  FocusGained,
+  DeleteKey
+};
 
 struct UiEvent {
   EventKind kind = EventKind::Menu;

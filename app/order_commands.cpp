@@ -32,8 +32,8 @@ constexpr const char* kCannotOpenText = "Datei kann nicht ge\u00F6ffnet werden";
 // loaded order is on screen; the order is not marked as changed for them.
 // The wait cursor shows while the order is loaded.
 void OpenOrder(AppState& state, UserInterface& ui) {
-  if (!AskSaveOrder(state.order, ui, state.dataFolder, state.userName)) return;
-  std::optional<std::string> chosen = ui.AskOpenFileName("Bestellung \u00F6ffnen", state.dataFolder,
+  if (!AskSaveOrder(state.order, ui, OrderFolder(state), state.userName)) return;
+  std::optional<std::string> chosen = ui.AskOpenFileName("Bestellung \u00F6ffnen", OrderFolder(state),
                                                          "Bestelldatei (*.lst)", "*.lst");
   if (!chosen) return;
   const std::string path = std::move(*chosen);

@@ -163,7 +163,7 @@ bool EndOnSignal(AppState& state, UserInterface& ui, const ClosingWindow& window
 bool CommitSession(AppState& state, UserInterface& ui, const ClosingWindow& window,
                    bool may_ask) {
   if (may_ask) {
-    if (!AskSaveOrder(state.order, ui, state.dataFolder, state.userName)) return false;
+    if (!AskSaveOrder(state.order, ui, OrderFolder(state), state.userName)) return false;
   } else {
     KeepUnsavedOrder(state);
   }

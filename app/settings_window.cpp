@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "browse/listing.h"
+#include "orders/order_list.h"
 #include "pricing/details.h"
 
 namespace quendrik {
@@ -42,6 +43,7 @@ void ApplySettings(AppState& state, UserInterface& ui, const SettingsChoices& ch
   settings.editorProgram = choices.editorPath;
   settings.editorChoice = choices.editorChoice;
   const bool old_list_prices = ListShowsListPrices(settings);
+  const int32_t old_net_hidden = settings.netHidden;
   settings.netHidden = choices.hideNetPrices ? 1 : 0;
   settings.netHiddenPermanent = (choices.permanent && choices.hideNetPrices) ? 1 : 0;
   settings.listGross = choices.listGross ? 1 : 0;
@@ -51,6 +53,10 @@ void ApplySettings(AppState& state, UserInterface& ui, const SettingsChoices& ch
     CloseArticleDetails(state.details, ui);
     RefreshListPrices(state.browse, Pricing(state), ui);
   }
+  // The order total in the status bar is net or list prices as the
+  // display is: whoever looks at the screen sees no net total once the net
+  // prices are hidden.
+  if (settings.netHidden != old_net_hidden) RefreshOrderView(state.order, Pricing(state), ui);
 }
 
 }  // namespace quendrik

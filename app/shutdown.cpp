@@ -25,6 +25,7 @@ bool ShutDown(AppState& state, UserInterface& ui, const ClosingWindow& window) {
   ini.IniInt(kIniWrite, "Editor", s.editorChoice);
   ini.Access(kIniWrite, "EditProg", s.editorProgram);
   ini.IniInt(kIniWrite, "Kontakt", s.contactIndex);
+  if (!s.orderFolder.empty()) ini.Access(kIniWrite, "Bestellordner", s.orderFolder);
   if (ini.Save()) return true;
   if (ini.keptAsRead) {
     ui.ShowMessage(kSettingsNotSaved + ini.path + kSettingsEncodingUnwritable,

@@ -237,6 +237,7 @@ void LoadSettings(IniStore& ini, Settings& settings) {
   settings.editorProgram = ini.Access(kIniRead, "EditProg", "");
   settings.contactIndex = ini.IniInt(kIniRead, "Kontakt", 0);
   settings.contactEditable = ini.IniInt(kIniRead, "KontaktEdit", 0);
+  settings.orderFolder = ini.Access(kIniRead, "Bestellordner", "");
 }
 
 // Loads settings and catalogue files in their fixed order (see the header).
@@ -309,21 +310,31 @@ std::string MissingFilesMessage(const std::string& missing_files) {
 
 // The check's warning first, then the missing files.
 std::vector<std::string> EndMessages(LoadOutcome outcome, const std::string& missing_files,
-                                     const std::string& discount_path) {
+                                     const std::string& discount_path,
+                                     const std::string& catalogue_folder) {
   std::vector<std::string> messages;
   if (outcome == LoadOutcome::InvalidDiscountFile) {
     messages.push_back(discount_path.empty() ? std::string(kInvalidDiscountFile)
                                              : kInvalidDiscountFile + ("\n" + discount_path));
   }
   if (outcome == LoadOutcome::InvalidArticleFile) messages.emplace_back(kInvalidArticleFile);
-  if (!missing_files.empty()) messages.push_back(MissingFilesMessage(missing_files));
+  if (!missing_files.empty()) {
+    messages.push_back(MissingFilesMessage(missing_files));
+    if (!catalogue_folder.empty()) {
+      messages.back() += kCatalogueFolderHelp + catalogue_folder + kCatalogueFolderNextStep;
+    }
+  }
   return messages;
 }
 
+int ExitCodeFor(LoadOutcome outcome) { return outcome == LoadOutcome::Ready ? 0 : 1; }
+
 // The end of a start-up that cannot go on: shows its warnings and closes
 // the article file; ending the process is the caller's.
-void EndStart(AppState& state, UserInterface& ui, LoadOutcome outcome) {
-  for (const std::string& text : EndMessages(outcome, state.missingFiles, state.discount.path)) {
+void EndStart(AppState& state, UserInterface& ui, LoadOutcome outcome,
+              const std::string& catalogue_folder) {
+  for (const std::string& text :
+       EndMessages(outcome, state.missingFiles, state.discount.path, catalogue_folder)) {
     ui.ShowMessage(text, MessageKind::Warning);
   }
   if (ArticleFileIsOpen(state.articles)) CloseArticleFile(state.articles);

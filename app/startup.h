@@ -240,12 +240,30 @@ std::string MissingFilesMessage(const std::string& missing_files);
 // The warnings of the end step, in the order they are shown: the warning of
 // a failed check first (for the discount file "Ungültige Rabattdatei" and,
 // on a line of its own, `discount_path` when it is given), then the
-// missing files when there are any.
+// missing files when there are any, followed by kCatalogueFolderHelp with
+// `catalogue_folder` when that is given.
 std::vector<std::string> EndMessages(LoadOutcome outcome, const std::string& missing_files,
-                                     const std::string& discount_path = std::string());
+                                     const std::string& discount_path = std::string(),
+                                     const std::string& catalogue_folder = std::string());
+
+// After the missing files: where the wholesaler's files belong and what to
+// do; the folder goes between the two parts.
+inline constexpr const char* kCatalogueFolderHelp =
+    "\n\nDie Dateien des Gro\u00DFh\u00E4ndlers werden in diesem Ordner erwartet:\n";
+inline constexpr const char* kCatalogueFolderNextStep =
+    "\nBitte kopieren Sie sie dorthin (oder installieren Sie den Katalog Ihres "
+    "Gro\u00DFh\u00E4ndlers) und starten Sie das Programm erneut.";
 
 // The end step: shows EndMessages as warnings and closes the article file.
-void EndStart(AppState& state, UserInterface& ui, LoadOutcome outcome);
+// The desktop program gives `catalogue_folder`, the place of the
+// wholesaler's files, which the missing files' warning then names.
+void EndStart(AppState& state, UserInterface& ui, LoadOutcome outcome,
+              const std::string& catalogue_folder = std::string());
+
+// The process's exit code after a start-up that ended with `outcome`: 0
+// for Ready (the user declined to start, or another instance runs), 1 when
+// the catalogue is missing or unusable.
+int ExitCodeFor(LoadOutcome outcome);
 
 // The windowless part of opening the main window after a Ready load: reads
 // the discount body, fills the group tree with the article count, shows the

@@ -52,6 +52,9 @@ struct AppState {
   std::string tempFolder;
   std::string programFolder;
   std::string dataFolder;
+  // Where order files go when no order file was used yet (the desktop's
+  // documents folder + "Bestellungen/"); empty: the data folder.
+  std::string defaultOrderFolder;
   std::string userName;
   std::string todayText;
   std::string missingFiles;
@@ -80,6 +83,14 @@ struct AppState {
   std::array<int, 9> tabFocus{};
   MainWindowState window;
 };
+
+// The folder order files are saved in and opened from: the folder of the
+// order file used last (the setting "Bestellordner"), else the default
+// order folder, else the data folder. Ends with "/".
+inline const std::string& OrderFolder(const AppState& state) {
+  if (!state.settings.orderFolder.empty()) return state.settings.orderFolder;
+  return state.defaultOrderFolder.empty() ? state.dataFolder : state.defaultOrderFolder;
+}
 
 // The parts of `state` that reading, pricing and showing articles work on,
 // with the display switches as the settings give them now.

@@ -17,10 +17,11 @@ struct Settings {
   int32_t listGross = 0;           // "ListBrutto"
   int32_t netHidden = 0;           // in force for this run
   int32_t netHiddenPermanent = 0;  // "NurBrutto"
-  int32_t editorChoice = 0;        // "Editor": 0 Notepad, 1 Word, else editorProgram
+  int32_t editorChoice = 0;        // "Editor": 0 text editor, 1 Writer, else editorProgram
   std::string editorProgram;       // "EditProg"
   int32_t contactIndex = 0;        // "Kontakt"
   int32_t contactEditable = 0;     // "KontaktEdit"
+  std::string orderFolder;         // "Bestellordner": the folder of the last order file
 
   PriceDisplay Display() const { return PriceDisplay{listGross != 0, netHidden != 0}; }
 };

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <QStandardPaths>
 #include <QGuiApplication>
@@ -19,6 +20,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QWindow>
+#include <string>
+#include <string_view>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,7 +31,9 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include "app/contacts.h"
 #include "browse/listing.h"
@@ -55,6 +60,27 @@ const char* const kTahomaFiles[] = {"/usr/share/wine/fonts/tahoma.ttf",
 // Courier New, else its metric-compatible stand-in (fonts-liberation).
 const char* const kFixedFamilies[] = {"Courier New", "Liberation Mono"};
 
+// The wholesaler's help file and the program's own manual, in the program
+// folder.
+const char* const kHelpFileName = "Quendrik.chm";
+const char* const kManualFileName = "handbuch/index.html";
+
+// A program's name as a warning names it, with the Debian package of the
+// desktop's opener.
+std::string ProgramAndPackage(const std::string& program) {
+  std::string text = "\u201E" + program + "\u201C";
+  if (program == "xdg-open") text += " (Paket xdg-utils)";
+  return text;
+}
+
+// The file dialogs' size: the detail view's name, size, type and date
+// columns whole beside the side bar.
+constexpr int kFileDialogWidth = 900;
+constexpr int kFileDialogHeight = 560;
+
+// How often a clipboard article that waits for a modal window looks again.
+constexpr int kModalPollMilliseconds = 100;
+
 }  // namespace
 
 // Qt's own texts (file dialogs, the context menus of text fields) in
@@ -62,7 +88,14 @@ const char* const kFixedFamilies[] = {"Courier New", "Liberation Mono"};
 // qt6-translations-l10n); without it they stay English.
 Desktop::Desktop(AppState& state) : state_(state) {
   QuendrikInitResources();
+  // Every window without an owner of its own (the message boxes of
+  // start-up, of the recovery and of a discount file's installation, the
+  // file dialogs) takes the program icon from here.
+  QApplication::setWindowIcon(QIcon(":/quendrik/quendrik.png"));
   onQuit = [] { QCoreApplication::exit(0); };
+  // Numbers, dates and file types in Qt's own windows are German whatever
+  // the session's locale (a C locale would give English ones).
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   qApp->installEventFilter(this);
   qtTexts_ = new QTranslator(this);
   if (qtTexts_->load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -120,6 +153,7 @@ bool Desktop::BuildMainWindow() {
 
 void Desktop::ShowMainWindow() {
   handling_ = true;
+  clipboardRepeatsOnActivation = QGuiApplication::platformName().startsWith("wayland");
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
           [this] { ClipboardChanged(S(QGuiApplication::clipboard()->text())); });
   FillGroupTree(state_.groups, state_.browse, *this, ArticleCount(state_.articles));
@@ -162,17 +196,38 @@ void Desktop::Post(const UiEvent& event) {
 }
 
 // Stores the number and lets the main loop look it up after the events
-// that are already waiting.
+// that are already waiting. Blanks, tabs and line ends around the text (a
+// number copied out of a mail or a table cell) do not count. Where the
+// clipboard is announced again on every activation of the program
+// (Wayland), an announcement without a new text is none.
 void Desktop::ClipboardChanged(const std::string& text) {
-  const std::optional<std::string> number = CopiedArticleNumber(text);
+  const std::string_view whitespace = " \t\r\n";
+  const size_t first = text.find_first_not_of(whitespace);
+  const std::string copied =
+      first == std::string::npos
+          ? std::string()
+          : text.substr(first, text.find_last_not_of(whitespace) - first + 1);
+  if (clipboardRepeatsOnActivation) {
+    // Losing the focus shows an empty clipboard, regaining it the old text.
+    if (copied.empty() || copied == lastClipboardText_) return;
+    lastClipboardText_ = copied;
+  }
+  const std::optional<std::string> number = CopiedArticleNumber(copied);
   if (!number) return;
   state_.window.copiedNumber = *number;
   PostClipboardArticleLater();
 }
 
 // Queues the clipboard article message behind the events already waiting.
+// While a modal window (a question, a file dialog) is open, the message
+// waits until it has gone: the price information must not take the
+// keyboard from the window that expects the answer.
 void Desktop::PostClipboardArticleLater() {
   QTimer::singleShot(0, this, [this] {
+    if (QApplication::activeModalWidget()) {
+      QTimer::singleShot(kModalPollMilliseconds, this, [this] { PostClipboardArticleLater(); });
+      return;
+    }
     UiEvent copied;
     copied.kind = EventKind::ClipboardArticle;
     Post(copied);
@@ -207,6 +262,10 @@ bool Desktop::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_F1:
       code = number == kMainWindow ? kMenuHelp : 0;
       break;
+    case Qt::Key_Delete:
+      if (widget != main_->orderList) return false;
+      Post(ControlEvent(kMainWindow, kOrderListView, ControlEventType::DeleteKey));
+      return true;
     default:
       return false;
   }
@@ -287,15 +346,59 @@ static std::optional<std::string> RunFileDialog(QFileDialog& dialog) {
   return S(dialog.selectedFiles().front());
 }
 
+// Qt's own dialog (the same on every desktop, with Qt's German texts), in
+// the detail view at a size that shows its columns whole, with the places
+// the program uses in its side bar beside the home folder.
+void FitFileDialog(QFileDialog& dialog, const std::vector<std::string>& places) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setViewMode(QFileDialog::Detail);
+  QList<QUrl> urls{QUrl::fromLocalFile(QDir::homePath())};
+  for (const std::string& place : places) {
+    const QString folder = QDir::cleanPath(Q(place));
+    if (!folder.isEmpty() && QFileInfo(folder).isDir() && !urls.contains(QUrl::fromLocalFile(folder))) {
+      urls << QUrl::fromLocalFile(folder);
+    }
+  }
+  dialog.setSidebarUrls(urls);
+  dialog.resize(kFileDialogWidth, kFileDialogHeight);
+  // Name, size, type and date: the name takes what the other three leave.
+  if (auto* view = dialog.findChild<QTreeView*>("treeView")) {
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column) {
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+  }
+}
+
+// The folder a dialog opens in: `folder` itself, or while it does not
+// exist yet (the order folder before the first save) the nearest folder
+// above it that does.
+static QString ExistingFolder(const QString& folder) {
+  QString path = QDir::cleanPath(folder);
+  while (!path.isEmpty() && !QFileInfo(path).isDir()) {
+    const QString parent = QFileInfo(path).path();
+    if (parent == path) break;
+    path = parent;
+  }
+  return path;
+}
+
 std::optional<std::string> Desktop::AskSaveFileName(const std::string& title,
                                                     const std::string& proposed,
                                                     const std::string& type_description,
                                                     const std::string& pattern) {
+  // The proposal's folder is made when the first save needs it (the
+  // order folder in the documents folder).
+  QDir().mkpath(QFileInfo(Q(proposed)).path());
+  dialogPlaces.push_back(proposed);
   if (auto answer = ScriptedFileName(title)) return *answer;
   const QString filter = FileTypeFilter(type_description, pattern);
   QFileDialog dialog(QApplication::activeWindow(), Q(title), Q(proposed), filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  FitFileDialog(dialog, {OrderFolder(state_), state_.dataFolder});
   dialog.setLabelText(QFileDialog::Accept, "Speichern");
   dialog.setLabelText(QFileDialog::Reject, "Abbrechen");
   return RunFileDialog(dialog);
@@ -305,9 +408,10 @@ std::optional<std::string> Desktop::AskOpenFileName(const std::string& title,
                                                     const std::string& folder,
                                                     const std::string& type_description,
                                                     const std::string& pattern) {
+  dialogPlaces.push_back(folder);
   if (auto answer = ScriptedFileName(title)) return *answer;
   const QString filter = FileTypeFilter(type_description, pattern);
-  QFileDialog dialog(QApplication::activeWindow(), Q(title), Q(folder), filter);
+  QFileDialog dialog(QApplication::activeWindow(), Q(title), ExistingFolder(Q(folder)), filter);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   if (type_description == kProgramFileType) {
     // Programs: executable files that exist.
@@ -316,6 +420,7 @@ std::optional<std::string> Desktop::AskOpenFileName(const std::string& title,
   } else {
     dialog.setFileMode(QFileDialog::AnyFile);  // names of files that do not exist yet
   }
+  FitFileDialog(dialog, {OrderFolder(state_), state_.dataFolder});
   dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8("Öffnen"));
   dialog.setLabelText(QFileDialog::Reject, "Abbrechen");
   return RunFileDialog(dialog);
@@ -636,30 +741,45 @@ bool Desktop::ContactModified() { return main_->contactEditor->document()->isMod
 void Desktop::ClearContactModified() { main_->contactEditor->document()->setModified(false); }
 
 // The desktop's default program for the link or folder, started with the
-// target as its one argument; nothing waits for it.
+// target as its one argument; nothing waits for it. When it cannot be
+// started, a warning names the target and the program.
 void Desktop::OpenExternal(const std::string& target) {
   openedExternally.push_back(target);
-  if (scripted) return;
-  StartProgram("xdg-open", {target}, state_.tempFolder);
+  if (scripted && !startWhenScripted) return;
+  if (!StartProgram(opener, {target}, state_.tempFolder)) {
+    ShowMessage(target + "\nkann nicht ge\u00F6ffnet werden.\nVersucht: " +
+                    ProgramAndPackage(opener),
+                MessageKind::Warning);
+  }
 }
 
+// With the net prices hidden, the net-price copy is not offered either: its
+// option is disabled, and the order document is chosen in its place.
 void Desktop::SetConditionsVisible(bool visible) {
   main_->conditionsList->setVisible(visible);
   main_->baseDiscountLabel->setVisible(visible);
+  main_->OfferNetCopy(visible);
 }
 
 void Desktop::SetPriceColumnTitle(const std::string& title) {
   main_->articleList->horizontalHeaderItem(2)->setText(Q(title));
 }
 
+std::string DefaultOrderFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty()) return std::string();
+  return S(QDir(documents).filePath("Bestellungen")) + "/";
+}
+
 void Desktop::ShowSettingsWindow() { RunSettingsWindow(state_, *this); }
 
 void Desktop::ShowAboutBox() { RunAboutBox(*this); }
 
-// Ends the viewer started before when it still runs, then opens
-// ProgramFolder + "Quendrik.chm" in the first CHM viewer found (kept as
-// HelpProcess) or else with the desktop's default application (no
-// handle). A missing file shows nothing.
+// Ends the viewer started before when it still runs. Then the wholesaler's
+// ProgramFolder + "Quendrik.chm", when there is one, in the first CHM viewer
+// found (kept as HelpProcess); otherwise, or without a viewer, the manual
+// ProgramFolder + "handbuch/index.html" in the desktop's browser. When
+// neither opens, a warning names what was tried.
 void Desktop::ShowHelpFile() {
   if (help_) {
     if (help_->state() != QProcess::NotRunning) {
@@ -670,20 +790,38 @@ void Desktop::ShowHelpFile() {
     help_->deleteLater();
     help_ = nullptr;
   }
-  const QString file = Q(state_.programFolder + "Quendrik.chm");
-  if (!QFileInfo::exists(file)) return;
-  for (const std::string& viewer : helpViewers) {
-    const QString program = QStandardPaths::findExecutable(Q(viewer));
-    if (program.isEmpty()) continue;
-    auto* process = new QProcess(this);
-    process->start(program, {file});
-    if (process->waitForStarted(3000)) {
-      help_ = process;
-      return;
+  std::vector<std::string> tried;
+  const QString help_file = Q(state_.programFolder + kHelpFileName);
+  if (QFileInfo::exists(help_file)) {
+    for (const std::string& viewer : helpViewers) {
+      const QString program = QStandardPaths::findExecutable(Q(viewer));
+      if (program.isEmpty()) continue;
+      auto* process = new QProcess(this);
+      process->start(program, {help_file});
+      if (process->waitForStarted(3000)) {
+        help_ = process;
+        return;
+      }
+      delete process;
     }
-    delete process;
+    std::string viewers;
+    for (const std::string& viewer : helpViewers) {
+      viewers += (viewers.empty() ? "" : ", ") + ("\u201E" + viewer + "\u201C");
+    }
+    tried.push_back(S(help_file) + " mit " + viewers + " (nicht gefunden)");
   }
-  OpenExternal(S(file));
+  const std::string manual = state_.programFolder + kManualFileName;
+  if (!QFileInfo::exists(Q(manual))) {
+    tried.push_back(manual + " (nicht vorhanden)");
+  } else {
+    openedExternally.push_back(manual);
+    if (scripted && !startWhenScripted) return;
+    if (StartProgram(opener, {manual}, state_.tempFolder)) return;
+    tried.push_back(manual + " mit " + ProgramAndPackage(opener));
+  }
+  std::string text = "Die Hilfe kann nicht ge\u00F6ffnet werden.\nVersucht:";
+  for (const std::string& attempt : tried) text += "\n" + attempt;
+  ShowMessage(text, MessageKind::Warning);
 }
 
 }  // namespace quendrik::ui

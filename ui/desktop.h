@@ -12,12 +12,14 @@
 #include <QObject>
 #include <QProcess>
 class QTranslator;
+class QFileDialog;
 #include <array>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "app/dispatch.h"
@@ -28,6 +30,15 @@ namespace quendrik::ui {
 
 class MainWindow;
 class DetailsWindow;
+
+// Prepares a file dialog of the program: Qt's own dialog in the detail
+// view, large enough for its columns, with the home folder and `places`
+// (those that exist) in its side bar.
+void FitFileDialog(QFileDialog& dialog, const std::vector<std::string>& places);
+
+// The desktop's documents folder (xdg-user-dir DOCUMENTS) + "Bestellungen/",
+// where order files go by default.
+std::string DefaultOrderFolder();
 
 class Desktop : public QObject, public UserInterface {
   Q_OBJECT
@@ -59,6 +70,9 @@ class Desktop : public QObject, public UserInterface {
 
   // The clipboard's text changed (the clipboard watch).
   void ClipboardChanged(const std::string& text);
+  // Whether the platform announces the clipboard again each time the
+  // program becomes active (Wayland); set when the main window is shown.
+  bool clipboardRepeatsOnActivation = false;
 
   MainWindow* mainWindow() const { return main_.get(); }
   DetailsWindow* detailsWindow() const { return details_; }
@@ -73,6 +87,7 @@ class Desktop : public QObject, public UserInterface {
   std::vector<std::pair<std::string, MessageKind>> shownMessages;
   std::vector<std::string> unansweredDialogs;
   std::vector<std::string> openedExternally;
+  std::vector<std::string> dialogPlaces;  // each file dialog's proposal or folder
 
   // UserInterface.
   Answer ShowMessage(const std::string& text, MessageKind kind) override;
@@ -140,8 +155,12 @@ class Desktop : public QObject, public UserInterface {
   void ShowAboutBox() override;
   void ShowHelpFile() override;
 
-  // The CHM viewers tried for help, in order; a test may put a stand-in.
+  // The CHM viewers tried for help, in order, and the program that opens
+  // links, folders and the manual; a test may put stand-ins and let a
+  // scripted desktop start them.
   std::vector<std::string> helpViewers = {"xchm", "kchmviewer"};
+  std::string opener = "xdg-open";
+  bool startWhenScripted = false;
   QProcess* helpProcess() const { return help_; }
 
  protected:
@@ -164,6 +183,7 @@ class Desktop : public QObject, public UserInterface {
   QTranslator* qtTexts_ = nullptr;  // Qt's own texts in German
   bool handling_ = false;
   bool clipboardWaiting_ = false;
+  std::string lastClipboardText_;  // the last text announced, where repeats come
   std::vector<UiEvent> focusWaiting_;  // focus events of the running dispatch
   std::set<QObject*> modalsAboveDetails_;  // shown while the details were on top
   bool waitCursor_ = false;

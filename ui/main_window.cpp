@@ -421,6 +421,7 @@ QWidget* MainWindow::BuildOrderTab() {
     outputOptions[static_cast<size_t>(i)] = option;
   }
   outputOptions[0]->setChecked(true);
+  OfferNetCopy(state_.settings.netHidden == 0);
   auto* create = new QPushButton("Erstellen", options);
   create->setGeometry(15, 280, Cw - 30, 25);
   create->setAutoDefault(false);
@@ -460,6 +461,24 @@ QWidget* MainWindow::BuildConditionsTab() {
   Number(customer, 31, "CustomerNumberLabel", "Kundennummer");
   baseDiscountLabel = MakeLabel(frame, Q(BaseDiscountLabel(state_.discount)), 20, 60, Kc - 40, 20);
   Number(baseDiscountLabel, 28, "BaseDiscountLabel", "Grundrabatt");
+  constexpr int kCustomerNumberLine = 7;  // of the discount file's header
+  if (HeaderLine(state_.discount, kCustomerNumberLine).empty()) {
+    // Without a discount file (no customer number, list prices): where the customer's file belongs (the
+    // folder can be selected and copied).
+    auto* hint = MakeLabel(frame,
+                           QString::fromUtf8("Es ist keine Rabattdatei geladen: die Preise sind "
+                                             "Listenpreise.\n\nIhre Rabattdatei (*.ESK) vom "
+                                             "Großhändler gehört in diesen Ordner:\n") +
+                               Q(state_.dataFolder) +
+                               QString::fromUtf8("\n\nDanach das Programm neu starten. Ein "
+                                                 "Doppelklick auf die Datei übernimmt sie "
+                                                 "ebenfalls."),
+                           20, 100, Kc - 40, 170);
+    hint->setObjectName("DiscountFileHint");
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    hint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  }
   return page;
 }
 
@@ -597,6 +616,12 @@ QAction* MainWindow::MenuItem(int number) const {
 
 QMenu* MainWindow::PopupMenu(int menu) const {
   return menu == kOrderFileMenu ? orderFileMenu_ : orderLineMenu_;
+}
+
+void MainWindow::OfferNetCopy(bool offered) {
+  QRadioButton* net_copy = outputOptions[2];
+  if (!offered && net_copy->isChecked()) outputOptions[0]->setChecked(true);
+  net_copy->setEnabled(offered);
 }
 
 void MainWindow::LayoutMainWindow() {

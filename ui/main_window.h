@@ -54,6 +54,10 @@ class MainWindow : public QMainWindow {
   // current inner height (LayoutMainWindow).
   void LayoutMainWindow();
 
+  // Offers "Beleg mit Nettopreisen" or not (net prices hidden); a chosen
+  // net-price copy that is no longer offered gives way to "Bestellung".
+  void OfferNetCopy(bool offered);
+
   // The control with this number, or nullptr.
   QWidget* Control(int number) const;
   // The height of the normal frame above the inner area (caption and top

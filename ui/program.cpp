@@ -48,7 +48,7 @@ std::vector<char*> PlatformArguments(int argc, char** argv) {
 }  // namespace
 
 bool StartDesktop(AppState& state, Desktop& desktop, SingleInstance& instance,
-                  const std::string& argument) {
+                  const std::string& argument, LoadOutcome* outcome_out) {
   DiscountChoice choice;
   choice.path = argument;
   if (IsDiscountFileArgument(argument) &&
@@ -73,8 +73,9 @@ bool StartDesktop(AppState& state, Desktop& desktop, SingleInstance& instance,
 
   const LoadOutcome outcome =
       LoadCatalogue(state, choice, [&desktop] { desktop.LoadScreenResources(); });
+  if (outcome_out) *outcome_out = outcome;
   if (outcome != LoadOutcome::Ready || !desktop.BuildMainWindow()) {
-    EndStart(state, desktop, outcome);
+    EndStart(state, desktop, outcome, state.programFolder);
     return false;
   }
   desktop.ShowMainWindow();
@@ -123,8 +124,10 @@ int RunProgram(int argc, char** argv,
       BeginStart(state, ProgramFolderPath(), ReadStartupEnvironment(), SignedInUserName(),
                  arguments.size() > 1 ? S(arguments[1]) : "");
 
+  state.defaultOrderFolder = DefaultOrderFolder();
   SingleInstance instance(state.userName);
-  if (!StartDesktop(state, desktop, instance, argument)) return 0;
+  LoadOutcome outcome = LoadOutcome::Ready;
+  if (!StartDesktop(state, desktop, instance, argument, &outcome)) return ExitCodeFor(outcome);
 
   // From here a signal that ends the program ends the main loop instead,
   // and the shutdown runs on the main thread. Before the main window there

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "app/startup.h"
 #include "app/state.h"
 
 namespace quendrik::ui {
@@ -18,9 +19,11 @@ class SingleInstance;
 // that the last session could not save. The folders and the user name of
 // `state` are set, the current folder is the data folder and `argument` is
 // absolute (BeginStart). True when the main loop is to run; false when
-// start-up ended (its messages shown, the article file closed).
+// start-up ended (its messages shown, the article file closed); then
+// `outcome`, when given, receives how loading the catalogue ended (Ready
+// when it did not run).
 bool StartDesktop(AppState& state, Desktop& desktop, SingleInstance& instance,
-                  const std::string& argument);
+                  const std::string& argument, LoadOutcome* outcome = nullptr);
 
 // The end of a run whose main loop ended: the shutdown sequence (after a
 // signal: with the unsaved order kept for the next start and no box shown)
@@ -28,7 +31,7 @@ bool StartDesktop(AppState& state, Desktop& desktop, SingleInstance& instance,
 void EndDesktop(AppState& state, Desktop& desktop, bool ended_by_signal = false);
 
 // Runs the program with the process's arguments; the result is the exit
-// code, 0 in every case. SIGTERM and SIGHUP end the main loop through the
+// code: 0, or 1 when start-up found the catalogue missing or unusable. SIGTERM and SIGHUP end the main loop through the
 // shutdown; a desktop session that ends asks as "Beenden" does.
 // `after_start`, when given, runs once the main window is up (a test
 // program's hook for driving the real program).

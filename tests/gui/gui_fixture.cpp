@@ -78,7 +78,7 @@ bool GuiTest::Start(const CatalogueFiles& files, const std::string& argument) {
   desktop->nextAnswers = startAnswers;
   desktop->onQuit = [this] { quit = true; };
   instance = std::make_unique<ui::SingleInstance>(state.userName);
-  const bool started = ui::StartDesktop(state, *desktop, *instance, argument);
+  const bool started = ui::StartDesktop(state, *desktop, *instance, argument, &startOutcome);
   if (started) {
     Main()->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(Main()));

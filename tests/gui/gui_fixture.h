@@ -69,6 +69,8 @@ class GuiTest : public ::testing::Test {
   TempFolder folder;
   // Answers of the boxes that start-up shows, given before Start.
   std::deque<Answer> startAnswers;
+  // How loading the catalogue ended (Ready when it did not run).
+  LoadOutcome startOutcome = LoadOutcome::Ready;
   AppState state;
   std::unique_ptr<ui::Desktop> desktop;
   std::unique_ptr<ui::SingleInstance> instance;

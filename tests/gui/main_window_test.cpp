@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <functional>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +21,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "app/settings_window.h"
 #include "gui/gui_fixture.h"
 #include "support/program_run.h"
 #include "ui/link_text.h"
@@ -95,6 +97,14 @@ struct StartCase {
   std::vector<std::string> messages;
 };
 
+// What the missing files' warning adds: the folder the wholesaler's files
+// belong in, and what to do.
+std::string CatalogueHelp(const std::string& folder) {
+  return "\n\nDie Dateien des Gro\u00DFh\u00E4ndlers werden in diesem Ordner erwartet:\n" + folder +
+         "\nBitte kopieren Sie sie dorthin (oder installieren Sie den Katalog Ihres "
+         "Gro\u00DFh\u00E4ndlers) und starten Sie das Programm erneut.";
+}
+
 class StartupPathTest : public GuiTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(StartupPathTest, EndsWithItsWarningsAndNoWindow) {
@@ -107,7 +117,11 @@ TEST_P(StartupPathTest, EndsWithItsWarningsAndNoWindow) {
   for (std::string& text : expected) {
     const size_t at = text.find("{folder}");
     if (at != std::string::npos) text.replace(at, 8, folder.path());
+    const size_t help = text.find("{help}");
+    if (help != std::string::npos) text.replace(help, 6, CatalogueHelp(folder.path()));
   }
+  // The process ends with an error code: the catalogue cannot be used.
+  EXPECT_NE(ExitCodeFor(startOutcome), 0);
   EXPECT_EQ(MessageTexts(), expected);
   EXPECT_FALSE(state.articles.file.IsOpen());
 }
@@ -121,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                     f.discount.clear();
                     f.articles.clear();
                   },
-                  {"Quendrik-Preisliste nicht vollständig!\nEs fehlt:  Quendrik.dat Artikel.dat"}},
+                  {"Quendrik-Preisliste nicht vollständig!\nEs fehlt:  Quendrik.dat Artikel.dat{help}"}},
         StartCase{"InvalidDiscountFile",
                   [](CatalogueFiles& f) { f.branch = AnsiLines({"X", "[", "Haus,a,b,c"}); },
                   {"Ungültige Rabattdatei\n{folder}1234567.ESK"}},
@@ -134,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                     f.groups.clear();
                   },
                   {"Ungültige Rabattdatei\n{folder}1234567.ESK",
-                   "Quendrik-Preisliste nicht vollständig!\nEs fehlt:  Wgruppen.str"}}),
+                   "Quendrik-Preisliste nicht vollständig!\nEs fehlt:  Wgruppen.str{help}"}}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GuiTest, ASecondStartRaisesTheFirstAndEnds) {
@@ -468,6 +482,72 @@ TEST_F(MainWindowTest, OnlyARightClickOnARowOpensTheLineMenuForThatRow) {
   EXPECT_EQ(S(Orders()->item(0, 2)->text()), "120.4711");
 }
 
+// Delete in the order list removes the selected line as "Entfernen" does;
+// on a line's second row, or with nothing selected, it does nothing.
+TEST_F(MainWindowTest, DeleteRemovesTheSelectedOrderLine) {
+  ListValves();
+  OpenRow(0);
+  OrderTyped("3");
+  OpenRow(2);
+  OrderTyped("1");
+  Details()->close();
+  Main()->tabs->setCurrentIndex(2);
+  ASSERT_EQ(Orders()->rowCount(), 4);
+  state.order.changed = false;
+
+  Orders()->selectRow(3);  // the second line's second row
+  Press(Orders(), Qt::Key_Delete);
+  EXPECT_EQ(Orders()->rowCount(), 4);
+  EXPECT_FALSE(state.order.changed);
+
+  Orders()->selectRow(2);
+  Press(Orders(), Qt::Key_Delete);
+  ASSERT_EQ(Orders()->rowCount(), 2);
+  EXPECT_EQ(S(Orders()->item(0, 2)->text()), "120.4711");
+  EXPECT_EQ(Status(4), "+++  1 Bestellung - € 37,02  +++");
+  EXPECT_TRUE(state.order.changed);
+}
+
+// Hiding the net prices (someone else looks at the screen) shows the list
+// total in the status bar at once, and the net-price copy is no longer
+// offered; showing them again brings both back. The customer has a base
+// discount of 10 %.
+class HiddenNetPricesTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    CatalogueFiles files = SampleCatalogue();
+    files.discount = AnsiLines({"Technik Meier GmbH", "Haustechnik", "", "Hauptstr. 5",
+                                "31000 Beispielort", " 1000", "1234567", "Stand 01/2027",
+                                ":RABATT"});
+    ASSERT_TRUE(Start(files));
+  }
+};
+
+TEST_F(HiddenNetPricesTest, HidingTheNetPricesHidesTheNetTotalAndTheNetCopy) {
+  ListValves();
+  OpenRow(0);
+  OrderTyped("3");
+  Details()->close();
+  const std::string list_total = "+++  1 Bestellung - € 37,02  +++";
+  const std::string net_total = Status(4);
+  ASSERT_NE(net_total, list_total);
+  QRadioButton* net_copy = Find<QRadioButton>("OutputNetCopy");
+  net_copy->setChecked(true);
+
+  SettingsChoices choices = InitialSettingsChoices(state.settings);
+  choices.hideNetPrices = true;
+  ApplySettings(state, *desktop, choices);
+  EXPECT_EQ(Status(4), list_total);
+  EXPECT_FALSE(net_copy->isEnabled());
+  EXPECT_FALSE(net_copy->isChecked());
+  EXPECT_TRUE(Find<QRadioButton>("OutputOrder")->isChecked());
+
+  choices.hideNetPrices = false;
+  ApplySettings(state, *desktop, choices);
+  EXPECT_EQ(Status(4), net_total);
+  EXPECT_TRUE(net_copy->isEnabled());
+}
+
 TEST_F(MainWindowTest, OrderFileMenuDisablesSaveAndCloseForAnEmptyOrder) {
   Main()->tabs->setCurrentIndex(2);
   QTest::mouseClick(Find<QPushButton>("OrderFileButton"), Qt::LeftButton);
@@ -490,10 +570,55 @@ TEST_F(MainWindowTest, ACopiedArticleNumberOpensItsDetailsOnTop) {
   Details()->close();
   EXPECT_FALSE(Details()->windowFlags() & Qt::WindowStaysOnTopHint);
   // Ten characters, or a number that is not there: nothing.
-  QGuiApplication::clipboard()->setText("310.0043\r\n");
+  QGuiApplication::clipboard()->setText("310.004333");
   QGuiApplication::clipboard()->setText("999.9999");
   QTest::qWait(50);
   EXPECT_FALSE(Details()->isVisible());
+}
+
+// Blanks, tabs and line ends around a copied number, as a mail or a table
+// cell gives it, do not count.
+TEST_F(MainWindowTest, BlanksAndLineEndsAroundACopiedNumberAreIgnored) {
+  for (const char* copied : {" 310.0043 ", "\t310.0043\r\n", "310.0043\n", "\r\n  310.0043"}) {
+    SCOPED_TRACE(copied);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(copied));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Details()->isVisible(); }));
+    EXPECT_TRUE(Details()->text->toPlainText().startsWith("Artikel-Nr. 310.0043"));
+    Details()->close();
+  }
+}
+
+// Where the platform announces the clipboard again on every activation
+// (an empty text when the program loses the focus, the old text when it
+// gets it back), only a new text opens the price information.
+TEST_F(MainWindowTest, AClipboardAnnouncedAgainOnActivationOpensNothingAgain) {
+  desktop->clipboardRepeatsOnActivation = true;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText("310.0043");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Details()->isVisible(); }));
+  Details()->close();
+  clipboard->setText("");
+  clipboard->setText("310.0043");
+  QTest::qWait(100);
+  EXPECT_FALSE(Details()->isVisible());
+  clipboard->setText("120.4711");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Details()->isVisible(); }));
+  EXPECT_TRUE(Details()->text->toPlainText().startsWith("Artikel-Nr. 120.4711"));
+}
+
+// A number copied while a question waits for its answer opens the price
+// information only after the question has gone: the keyboard stays with it.
+TEST_F(MainWindowTest, ACopiedNumberWaitsForAModalQuestion) {
+  QMessageBox question(QMessageBox::Question, " Quendrik Preisliste", "Frage?",
+                       QMessageBox::Yes | QMessageBox::No, Main());
+  question.setWindowModality(Qt::ApplicationModal);
+  question.open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == &question; }));
+  QGuiApplication::clipboard()->setText("310.0043");
+  QTest::qWait(300);
+  EXPECT_FALSE(Details()->isVisible());
+  question.done(QMessageBox::No);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Details()->isVisible(); }));
 }
 
 TEST_F(MainWindowTest, TheMaximiseCommandTogglesTheFullHeight) {

@@ -1,0 +1,110 @@
+// Where the program puts the user's files and how its boxes look on a
+// Linux desktop: order files in the documents folder, the last folder
+// remembered, the file dialogs' size and side bar, the place of a missing
+// discount file, and the program icon on every message box.
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QMessageBox>
+#include <QTimer>
+#include <QUrl>
+#include <sys/stat.h>
+
+#include "gui/gui_fixture.h"
+#include "ui/message_box.h"
+#include "ui/qt_text.h"
+
+namespace quendrik::testing {
+namespace {
+
+using ui::Q;
+using ui::S;
+
+TEST_F(GuiTest, OrderFilesGoIntoTheDocumentsFolderAndTheLastFolderIsKept) {
+  state.defaultOrderFolder = folder.path() + "Dokumente/Bestellungen/";
+  ASSERT_TRUE(Start(SampleCatalogue()));
+  const std::string mkdir_other = folder.path() + "Anderswo";
+  ::mkdir(mkdir_other.c_str(), 0755);
+  // One line ordered, then saved under a name in another folder.
+  ClickTreeEntry(2);
+  QTest::mouseClick(Main()->listButton, Qt::LeftButton);
+  Main()->articleList->selectRow(0);
+  Press(Main()->articleList, Qt::Key_Return);
+  QTest::keyClicks(Details()->quantity, "2");
+  Press(Details()->quantity, Qt::Key_Return);
+  ASSERT_EQ(state.order.lines.size(), 1u);
+
+  desktop->nextFileNames.push_back(folder.path() + "Anderswo/Baustelle.lst");
+  TriggerMenu(kMenuOrderSaveAs);
+  // The proposal lay in the order folder, which the first save made.
+  ASSERT_EQ(desktop->dialogPlaces.size(), 1u);
+  EXPECT_EQ(desktop->dialogPlaces[0], state.defaultOrderFolder + state.userName + ".lst");
+  struct stat made {};
+  EXPECT_EQ(::stat(state.defaultOrderFolder.c_str(), &made), 0);
+  EXPECT_TRUE(S_ISDIR(made.st_mode));
+  EXPECT_NE(folder.Read("Anderswo/Baustelle.lst"), "");
+
+  // The next dialog opens where the last order file was.
+  desktop->nextFileNames.push_back(std::nullopt);
+  TriggerMenu(kMenuOrderOpen);
+  ASSERT_EQ(desktop->dialogPlaces.size(), 2u);
+  EXPECT_EQ(desktop->dialogPlaces[1], folder.path() + "Anderswo/");
+  EXPECT_EQ(state.settings.orderFolder, folder.path() + "Anderswo/");
+}
+
+// The dialogs show their columns whole and keep the data folder in reach.
+TEST_F(GuiTest, FileDialogsAreLargeWithTheProgramsFoldersInTheSideBar) {
+  ASSERT_TRUE(Start(SampleCatalogue()));
+  QFileDialog dialog(Main(), "Bestellung öffnen", Q(folder.path()), "Bestelldatei (*.lst)");
+  ui::FitFileDialog(dialog, {folder.path(), folder.path() + "gibt-es-nicht/"});
+  EXPECT_GE(dialog.width(), 900);
+  EXPECT_GE(dialog.height(), 560);
+  QStringList places;
+  for (const QUrl& url : dialog.sidebarUrls()) places << url.toLocalFile();
+  EXPECT_TRUE(places.contains(QDir::cleanPath(Q(folder.path())))) << S(places.join(", "));
+  EXPECT_FALSE(places.contains(QDir::cleanPath(Q(folder.path() + "gibt-es-nicht"))));
+  EXPECT_EQ(dialog.viewMode(), QFileDialog::Detail);
+}
+
+// Without a discount file, the conditions tab names the folder it belongs
+// in; with one, there is no such hint.
+TEST_F(GuiTest, WithoutADiscountFileTheConditionsTabNamesItsFolder) {
+  CatalogueFiles files = SampleCatalogue();
+  files.discount.clear();
+  ASSERT_TRUE(Start(files));
+  auto* hint = Main()->findChild<QLabel*>("DiscountFileHint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_NE(S(hint->text()).find("(*.ESK)"), std::string::npos);
+  EXPECT_NE(S(hint->text()).find(folder.path()), std::string::npos);
+}
+
+TEST_F(GuiTest, WithADiscountFileThereIsNoHint) {
+  ASSERT_TRUE(Start(SampleCatalogue()));
+  EXPECT_EQ(Main()->findChild<QLabel*>("DiscountFileHint"), nullptr);
+}
+
+// A box shown before the main window exists (start-up, recovery, the
+// installation of a discount file) has the program icon too.
+TEST_F(GuiTest, AMessageBoxWithoutOwnerHasTheProgramIcon) {
+  desktop = std::make_unique<ui::Desktop>(state);
+  const QImage program_icon = QIcon(":/quendrik/quendrik.png").pixmap(32, 32).toImage();
+  ASSERT_FALSE(program_icon.isNull());
+  QImage box_icon;
+  QTimer::singleShot(0, [&box_icon] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    box_icon = box->windowIcon().pixmap(32, 32).toImage();
+    box->done(0);
+  });
+  QTimer::singleShot(3000, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) w->close();
+  });
+  ui::RunMessageBox("Frage", MessageKind::Note);
+  EXPECT_EQ(box_icon, program_icon);
+}
+
+}  // namespace
+}  // namespace quendrik::testing
