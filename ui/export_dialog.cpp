@@ -166,6 +166,12 @@ void ExportDialog::reject() {
 // disturb it; events are handled between two blocks of articles.
 void ExportDialog::Export() {
   const ExportRequest request = Request();
+  // The documents folder of a new account may not be there yet.
+  if (!QDir().mkpath(folder->text())) {
+    outcome_ = QString::fromUtf8("Der Ordner %1 kann nicht angelegt werden").arg(folder->text());
+    ui_->ShowMessage(outcome_.toStdString(), MessageKind::Warning);
+    return;
+  }
   const std::vector<std::string> existing = ExistingExportFiles(request);
   if (!existing.empty()) {
     std::string text = "Im Ordner liegt schon ein Export:\n";

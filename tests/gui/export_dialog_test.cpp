@@ -117,6 +117,17 @@ TEST_F(ExportDialogTest, ExportsTheCatalogueTheGroupAndTheOrder) {
   }
 }
 
+// A folder that is not there yet (the documents folder of a new account)
+// is made.
+TEST_F(ExportDialogTest, AMissingFolderIsMade) {
+  ASSERT_TRUE(Start(SampleCatalogue()));
+  TempFolder out;
+  auto dialog = Open(out);
+  dialog->folder->setText(QString::fromStdString(out.path() + "Dokumente/Preise"));
+  QTest::mouseClick(dialog->exportButton, Qt::LeftButton);
+  EXPECT_FALSE(out.Read("Dokumente/Preise/DATANORM.001").empty()) << dialog->Outcome().toStdString();
+}
+
 TEST_F(ExportDialogTest, AnExportAlreadyThereIsReplacedOnlyAfterTheQuestion) {
   ASSERT_TRUE(Start(SampleCatalogue()));
   TempFolder out;
