@@ -133,11 +133,47 @@ bool OrderHasUnsavedChanges(const OrderState& order) {
 // recovery file that replaces it in one rename: into the file this order
 // is kept in already, else under the first free name of each folder in
 // turn.
+std::string RecoveryNamePath(const std::string& recovery_path) {
+  const size_t dot = recovery_path.rfind(".lst");
+  return (dot == std::string::npos ? recovery_path : recovery_path.substr(0, dot)) + kRecoveryNameSuffix;
+}
+
+namespace {
+
+// The order's file name beside its recovery file, or no such file when the
+// order has none. A name that cannot be kept only costs the proposal.
+void KeepOrderName(const AppState& state, const std::string& recovery_path) {
+  const std::string name_path = RecoveryNamePath(recovery_path);
+  if (state.order.fileName.empty()) {
+    RemoveFile(name_path);
+  } else {
+    WriteFileWhole(name_path, state.order.fileName + "\n");
+  }
+}
+
+// The name kept beside a recovery file; empty without one. Read as the
+// recovery file itself is (a plain file, bounded), one line.
+std::string KeptOrderName(const std::string& recovery_path) {
+  std::string bytes;
+  if (!ReadRecoveryFile(RecoveryNamePath(recovery_path), bytes)) return {};
+  const size_t end = bytes.find_first_of("\r\n");
+  return bytes.substr(0, end);
+}
+
+// Removes a recovery file and the name beside it.
+void RemoveRecovery(const std::string& path) {
+  RemoveFile(path);
+  RemoveFile(RecoveryNamePath(path));
+}
+
+}  // namespace
+
 bool KeepUnsavedOrder(AppState& state) {
   if (!OrderHasUnsavedChanges(state.order)) return true;
   const std::string bytes = OrderFileBytes(state.order.lines);
   if (!state.recoveryFile.empty() &&
       WriteFileWhole(state.recoveryFile, bytes, state.recoveryFaults)) {
+    KeepOrderName(state, state.recoveryFile);
     return true;
   }
   for (const std::string& folder : RecoveryFolders(state)) {
@@ -148,6 +184,7 @@ bool KeepUnsavedOrder(AppState& state) {
       if (claim == Claim::Taken) continue;
       if (claim == Claim::Failed) break;
       state.recoveryFile = path;
+      KeepOrderName(state, path);
       return true;
     }
   }
@@ -180,20 +217,28 @@ bool OfferRecoveredOrder(AppState& state, UserInterface& ui) {
     std::vector<std::string> missing;
     if (!ReadOrderLines(Lookup(state), bytes, lines, &missing) ||
         (lines.empty() && missing.empty())) {
-      RemoveFile(path);  // nothing in it to lose
+      RemoveRecovery(path);  // nothing in it to lose
       continue;
     }
-    if (ui.ShowMessage(kRecoveryQuestion, MessageKind::Question) != Answer::Yes) {
-      RemoveFile(path);
+    const std::string name = KeptOrderName(path);
+    std::string question = kRecoveryQuestion;
+    if (!name.empty()) {
+      const size_t line_end = question.find('\n');
+      question.insert(line_end + 1, kRecoveryFileLine + name + "\n");
+    }
+    if (ui.ShowMessage(question, MessageKind::Question) != Answer::Yes) {
+      RemoveRecovery(path);
       continue;
     }
     if (lines.empty()) {
       ui.ShowMessage(MissingLinesNote(missing), MessageKind::Note);
-      RemoveFile(path);
+      RemoveRecovery(path);
       continue;
     }
     state.order.file.Close();
-    state.order.fileName.clear();
+    // The order comes back under its name, not bound to the file (which
+    // holds what was saved before): the next save proposes the name.
+    state.order.fileName = name;
     ShowOrderFileName(state.order, ui);
     state.order.lines = std::move(lines);
     state.order.selectedLine = 0;
@@ -209,7 +254,7 @@ bool OfferRecoveredOrder(AppState& state, UserInterface& ui) {
 
 void ForgetSettledRecovery(AppState& state) {
   if (state.recoveryFile.empty() || OrderHasUnsavedChanges(state.order)) return;
-  RemoveFile(state.recoveryFile);
+  RemoveRecovery(state.recoveryFile);
   state.recoveryFile.clear();
 }
 

@@ -26,6 +26,13 @@ namespace quendrik {
 inline constexpr const char* kRecoveryFileSuffix = "-Wiederherstellung.lst";
 inline constexpr const char* kRecoveryQuestion =
     "Die Bestellung der letzten Sitzung wurde nicht gespeichert.\nWiederherstellen?";
+// The question for an order that had a file: its name follows the first
+// line ("Datei: " and the path).
+inline constexpr const char* kRecoveryFileLine = "Datei: ";
+// The file name of a kept order that had one lies beside its recovery file,
+// in a file of the same name with this ending instead of ".lst": the path
+// in UTF-8 on one line.
+inline constexpr const char* kRecoveryNameSuffix = ".name";
 // How many recovery files one user's instances may leave in one folder.
 inline constexpr int kMaxRecoveryFiles = 100;
 // A recovery file larger than this is no order the program wrote (an order
@@ -50,8 +57,11 @@ bool ReadRecoveryFile(const std::string& path, std::string& bytes);
 // least one line.
 bool OrderHasUnsavedChanges(const OrderState& order);
 
+// The file that keeps the name of the order kept in `recovery_path`.
+std::string RecoveryNamePath(const std::string& recovery_path);
+
 // Keeps an order with unsaved changes in a recovery file, written whole
-// or not at all, and remembers it (state.recoveryFile) so that it goes
+// or not at all (its file name, when it has one, beside it), and remembers it (state.recoveryFile) so that it goes
 // once the order is saved or discarded. The file this order came from, or
 // was kept in before, is written again; otherwise the first name that no
 // other instance holds or has filled is taken (see kRecoveryFileSuffix),
@@ -78,9 +88,10 @@ bool CommitSession(AppState& state, UserInterface& ui, const ClosingWindow& wind
 
 // At start, with the main window shown: offers the recovery files
 // (FindRecoveryFiles) one after another. A file that holds order lines,
-// found in the catalogue or not, asks kRecoveryQuestion (Yes/No). Yes: the
-// lines whose article is found become the order, as unsaved changes bound
-// to no file, shown on the order tab; lines whose article is gone are named
+// found in the catalogue or not, asks kRecoveryQuestion (Yes/No), naming
+// the order's file when it had one. Yes: the lines whose article is found
+// become the order, as unsaved changes bound to no file but proposed under
+// their file name at the next save, shown on the order tab; lines whose article is gone are named
 // in a note, as when an order file is opened. The file stays until the
 // order is saved or discarded, and the other files stay for the next
 // start. When none of its lines is found, the note is all there is: the

@@ -178,6 +178,40 @@ TEST(SessionEndTest, TheNextStartOffersTheKeptOrder) {
   }
 }
 
+// An order that had a file comes back under its name: the question names
+// it, and the next save proposes it; the name goes with the recovery file.
+TEST(SessionEndTest, AKeptOrderComesBackUnderItsFileName) {
+  EndingRun ended;
+  const std::string own = ended.f.folder.path() + "auftrag.lst";
+  ended.ui.nextFileNames.push_back(own);
+  ASSERT_TRUE(SaveOrder(ended.f.state.order, ended.ui, ended.f.state.dataFolder, ended.f.state.userName));
+  ended.f.Order(kValveRecord, 700);  // changed after the save
+  ASSERT_TRUE(EndOnSignal(ended.f.state, ended.ui, ended.window));
+  const std::string kept = ended.f.folder.Read("meier-Wiederherstellung.lst");
+  const std::string name = ended.f.folder.Read("meier-Wiederherstellung.name");
+  EXPECT_EQ(name, own + "\n");
+
+  OrderFixture next;
+  ScriptedUi ui;
+  const std::string path = next.folder.Write("meier-Wiederherstellung.lst", kept);
+  const std::string name_path = next.folder.Write("meier-Wiederherstellung.name", name);
+  ui.nextAnswers = {Answer::Yes};
+  ASSERT_TRUE(OfferRecoveredOrder(next.state, ui));
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "Die Bestellung der letzten Sitzung wurde nicht gespeichert.\nDatei: " + own +
+                                     "\nWiederherstellen?");
+  EXPECT_EQ(next.state.order.fileName, own);
+  EXPECT_FALSE(next.state.order.file.IsOpen()) << "the file on the disk holds the older order";
+  EXPECT_TRUE(next.state.order.changed);
+  // "Speichern" proposes the name; saved, the recovery file and its name go.
+  ui.nextFileNames.push_back(next.folder.path() + "neu.lst");
+  ASSERT_TRUE(SaveOrder(next.state.order, ui, next.state.dataFolder, next.state.userName));
+  EXPECT_EQ(ui.proposed.back(), own);
+  ForgetSettledRecovery(next.state);
+  EXPECT_FALSE(FileExists(path));
+  EXPECT_FALSE(FileExists(name_path));
+}
+
 TEST(SessionEndTest, ARecoveryFileWithoutAnOrderIsRemovedWithoutAQuestion) {
   const char* contents[] = {"", "kein Auftrag\r\n", "*Quendrik*\r\n", "*Quendrik*\r\n\r\n"};
   for (const char* bytes : contents) {
