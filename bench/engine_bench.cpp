@@ -2,6 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,20 +104,54 @@ void BM_FindLastArticle(benchmark::State& bench) {
 }
 BENCHMARK(BM_FindLastArticle)->Unit(benchmark::kMillisecond);
 
-// Building the number index once (what the first lookup after start-up or
-// after a change of the article file costs).
+// Making the number index (what the first lookup after start-up or after a
+// change of the article file costs). Arg 0: built in memory; arg 1: built
+// and kept in a file (on the caller's thread here, on a thread of its own
+// in the program); arg 2: the kept file taken up, with the first lookup.
 void BM_BuildNumberIndex(benchmark::State& bench) {
   AppState& s = State();
-  for (auto _ : bench) {
-    s.articles.numbers = NumberIndex();
+  const int how = static_cast<int>(bench.range(0));
+  const std::string key = LastArticleKey(s);
+  const std::string folder = MakeUniquePrivateFolder(SystemTempFolder() + "quendrik-bench-");
+  NumberIndexSetup& setup = s.articles.numbers.setup;
+  const NumberIndexSetup before = setup;
+  setup.keepFolder = folder;
+  setup.keepFromRecords = how == 0 ? std::numeric_limits<int64_t>::max() : 0;
+  setup.background = false;
+  const std::string kept = KeptIndexPath(folder, s.articles.path);
+  if (how == 2) {
+    DropNumberIndex(s.articles.numbers, true);
     PrepareNumberIndex(s.articles);
   }
-  bench.counters["entries"] = static_cast<double>(s.articles.numbers.entries.size());
-  bench.counters["MB"] = static_cast<double>(s.articles.numbers.entries.size() * 8 +
-                                             s.articles.numbers.runs.size() * sizeof(GroupRun)) /
-                         1e6;
+  int64_t found = -1;
+  for (auto _ : bench) {
+    DropNumberIndex(s.articles.numbers, true);
+    if (how == 1) RemoveFile(kept);
+    if (how == 2) {
+      found = FindNumberRecord(s.articles, key, 0, "");
+    } else {
+      PrepareNumberIndex(s.articles);
+    }
+  }
+  if (how == 2 && (found < 0 || s.articles.numbers.keptLoads == 0)) {
+    bench.SkipWithError("kept index not taken");
+  }
+  const NumberTables* tables = s.articles.numbers.tables.get();
+  if (tables != nullptr) {
+    bench.counters["entries"] = static_cast<double>(tables->entryCount);
+    bench.counters["MB"] = static_cast<double>((uint64_t{1} << tables->bucketBits) * 4 +
+                                               tables->entryCount * 4 +
+                                               tables->runCount * sizeof(GroupRun)) /
+                           1e6;
+  }
+  bench.SetLabel(how == 0 ? "in memory" : how == 1 ? "built and kept" : "kept file taken");
+  DropNumberIndex(s.articles.numbers, true);
+  RemoveFile(kept);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  setup = before;
 }
-BENCHMARK(BM_BuildNumberIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildNumberIndex)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Opening an order of arg lines: every line looked up by its number from
 // its group hint.

@@ -90,9 +90,14 @@ void StartReading(ArticleFile& articles, int64_t size, int64_t modified) {
   articles.windowLoads = 0;
   articles.scan.start = 0;
   articles.scan.end = 0;
-  const int64_t builds = articles.numbers.builds;
-  articles.numbers = NumberIndex();
-  articles.numbers.builds = builds;
+  articles.identity = FileIdentity();
+  if (!articles.inMemory && articles.file.Identity(articles.identity)) {
+    // Size and time as taken by the caller: a change in between is seen by
+    // the next TakeArticleFileChange.
+    articles.identity.size = size;
+    articles.identity.modifiedNs = modified;
+  }
+  DropNumberIndex(articles.numbers, true);
 }
 
 }  // namespace
@@ -109,6 +114,7 @@ bool OpenArticleFile(ArticleFile& articles, const std::string& path) {
     articles.file.Close();
     return false;
   }
+  articles.path = path;
   StartReading(articles, size, modified);
   return true;
 }
@@ -245,7 +251,9 @@ void CloseArticleFile(ArticleFile& articles) {
   articles.inMemory = false;
   ReleaseBlock(articles.window);
   ReleaseBlock(articles.scan);
-  articles.numbers = NumberIndex();
+  DropNumberIndex(articles.numbers, false);
+  articles.path.clear();
+  articles.identity = FileIdentity();
   articles.size = 0;
   articles.recordsBegun = 0;
 }

@@ -102,9 +102,11 @@ struct ArticleFile {
   RecordBlock window;          // the record window, up to kWindowBytes
   int64_t windowLoads = 0;     // number of window loads, for tests and benchmarks
   RecordBlock scan;            // the block of forward scans, kScanBlockRecords records
+  std::string path;            // as opened; names the kept number index
+  FileIdentity identity;       // device, inode, size and time, taken with the size
   std::string memory;          // the whole file when opened from bytes
   bool inMemory = false;       // records come from memory, not from file
-  NumberIndex numbers;         // article number -> records, built on first need
+  NumberIndex numbers;         // article number -> records, made on first need
 };
 
 // Opens `path` for reading, shared for reading; records its size and empties
@@ -157,7 +159,8 @@ std::string ArticleFileDate(const ArticleFile& articles);
 // emptied, so that records are read anew. False for bytes in memory.
 bool TakeArticleFileChange(ArticleFile& articles);
 
-// Releases the window and closes the file.
+// Releases the window and closes the file; waits for a build of the
+// number index that is still running, so that its file is kept.
 void CloseArticleFile(ArticleFile& articles);
 
 }  // namespace quendrik

@@ -1,21 +1,54 @@
-// The article number index: built in one pass over the article file,
-// checked against the file's size and last-write time on every lookup.
-// Its layout is described in catalog/number_index.h.
+// The article number index: made in memory or kept in a mapped file, built
+// on a thread of its own for large catalogues. Its layout is described in
+// catalog/number_index.h.
 #include "catalog/number_index.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include "catalog/article_file.h"
+#include "platform/system.h"
 #include "platform/text.h"
+#include "platform/whole_file.h"
 
 namespace quendrik {
+
+// A build on its own thread. The thread reads the article file through
+// its own descriptor (a duplicate of the open one) and its own buffer, and
+// touches nothing else of the ArticleFile; its result is handed over under
+// `mutex`, and `finished` tells the caller's thread that it is there.
+struct NumberIndexBuild {
+  std::thread thread;
+  std::atomic<bool> stop{false};
+  std::atomic<bool> finished{false};
+  std::mutex mutex;
+  std::unique_ptr<NumberTables> result;  // under mutex; empty when it failed
+};
+
+void NumberIndexBuildEnd::operator()(NumberIndexBuild* build) const {
+  if (build->thread.joinable()) build->thread.join();
+  delete build;
+}
 
 namespace {
 
 constexpr size_t kKeyLength = static_cast<size_t>(kArticleNumberLen);
-constexpr uint64_t kRecordMask = 0xFFFFFFFFu;
+// Bytes of the tables of a kept index covered by one checksum.
+constexpr uint64_t kKeptPiece = 16384;
+// Entries filled per pass over the file when the index is kept: bounds the
+// memory of a build (16 MiB) at the price of one more read of the file for
+// every 4M records.
+constexpr uint64_t kKeepPartEntries = uint64_t{1} << 22;
+constexpr char kKeptMagic[8] = {'Q', 'N', 'U', 'M', 'I', 'D', 'X', '1'};
+
+static_assert(sizeof(GroupRun) == 12, "a run is stored as 12 bytes");
 
 // A 32-bit hash of the 10 number bytes at `p` (a 64-bit mix of both
 // parts, its upper half taken).
@@ -31,19 +64,28 @@ uint32_t NumberHash(const char* p) {
   return static_cast<uint32_t>(h >> 32);
 }
 
-// Sorts `entries` by their upper 32 bits (the hash) and keeps the order of
-// equal hashes: two passes of 16 bits through a buffer of the same size.
-// Entries are appended in record order, so the records of one hash stay
-// ascending.
-void SortByHash(std::vector<uint64_t>& entries) {
-  std::vector<uint64_t> buffer(entries.size());
-  for (const int shift : {32, 48}) {
-    std::vector<size_t> counts(65537, 0);
-    for (const uint64_t e : entries) ++counts[((e >> shift) & 0xFFFF) + 1];
-    for (size_t i = 1; i < counts.size(); ++i) counts[i] += counts[i - 1];
-    for (const uint64_t e : entries) buffer[counts[(e >> shift) & 0xFFFF]++] = e;
-    entries.swap(buffer);
+// A 64-bit checksum of `size` bytes: four lanes of 8-byte words, each
+// multiplied in, then mixed.
+uint64_t Checksum(const char* p, uint64_t size) {
+  constexpr uint64_t k = 0x9E3779B97F4A7C15u;
+  uint64_t lane[4] = {size ^ 0x243F6A8885A308D3u, 0x13198A2E03707344u, 0xA4093822299F31D0u,
+                      0x082EFA98EC4E6C89u};
+  uint64_t at = 0;
+  for (; at + 32 <= size; at += 32) {
+    for (int i = 0; i < 4; ++i) {
+      uint64_t word;
+      std::memcpy(&word, p + at + 8 * i, 8);
+      lane[i] = (lane[i] ^ word) * k;
+      lane[i] ^= lane[i] >> 29;
+    }
   }
+  uint64_t h = lane[0] ^ (lane[1] << 1 | lane[1] >> 63) ^ (lane[2] << 2 | lane[2] >> 62) ^
+               (lane[3] << 3 | lane[3] >> 61);
+  for (; at < size; ++at) h = (h ^ static_cast<unsigned char>(p[at])) * 0x100000001B3u;
+  h ^= h >> 31;
+  h *= 0xBF58476D1CE4E5B9u;
+  h ^= h >> 29;
+  return h;
 }
 
 // The GroupCode bytes of a record's bytes (positions 108-112, shorter or
@@ -52,89 +94,557 @@ std::string_view GroupCodeOf(std::string_view record) {
   return ByteSubstr(record, kGroupCodePos, kGroupCodeLen);
 }
 
-// Reads every record that begins in the file through the scan block and
-// fills a new index. Records whose first 10 bytes are cut (by a zero byte
-// or the end of the file) cannot equal a key and are left out.
-NumberIndex BuildIndex(ArticleFile& articles) {
-  NumberIndex index;
-  index.built = true;
-  index.records = articles.recordsBegun;
-  index.builds = articles.numbers.builds + 1;
-  if (index.records > static_cast<int64_t>(std::numeric_limits<uint32_t>::max())) {
-    index.unusable = true;
-    return index;
+// The shape of the tables for `records` records.
+struct Shape {
+  uint32_t bucketBits = 0;
+  uint32_t recordBits = 1;
+  uint32_t recordMask = 1;
+  uint32_t tagMask = 0;  // hash bits kept above the record number
+
+  explicit Shape(int64_t records) {
+    while (bucketBits < 31 && (int64_t{1} << (bucketBits + 1)) < records) ++bucketBits;
+    recordBits = bucketBits + 1;
+    recordMask = recordBits >= 32 ? 0xFFFFFFFFu : (uint32_t{1} << recordBits) - 1;
+    tagMask = ~recordMask;
   }
-  index.entries.reserve(static_cast<size_t>(index.records));
-  for (int64_t n = 0; n < index.records; ++n) {
-    const std::string_view record = ScanRecordBytes(articles, n);
-    const auto number = static_cast<uint64_t>(n);
+  uint64_t Buckets() const { return uint64_t{1} << bucketBits; }
+  uint32_t Bucket(uint32_t hash) const {
+    return bucketBits == 0 ? 0 : hash >> (32 - bucketBits);
+  }
+  // The hash bits below the bucket's, where the record number leaves room.
+  uint32_t Tag(uint32_t hash) const { return (hash << bucketBits) & tagMask; }
+};
+
+// Records of the article file for a build on the caller's thread: the
+// scan block of the ArticleFile.
+struct OwnerRecords {
+  ArticleFile& articles;
+  std::string_view operator()(int64_t n) { return ScanRecordBytes(articles, n); }
+  bool Failed() const { return false; }
+};
+
+// Records of the article file for a build on its own thread: its own
+// descriptor and buffer, the same bytes as BlockRecordBytes gives (at most
+// 121, cut at a zero byte or the end). A short read means the file was
+// cut under the build, which is then of no use.
+struct ThreadRecords {
+  File file;
+  int64_t size = 0;
+  std::vector<char> buffer;
+  int64_t start = 0;
+  int64_t end = 0;
+  bool failed = false;
+
+  std::string_view operator()(int64_t n) {
+    const int64_t offset = n * kRecordLength;
+    if (offset < start || offset >= end) {
+      const int64_t capacity = kScanBlockRecords * kRecordLength;
+      const int64_t want = std::clamp<int64_t>(size - offset, 0, capacity);
+      buffer.resize(static_cast<size_t>(capacity));
+      const int64_t got = file.ReadAt(offset, buffer.data(), want);
+      if (got != want) failed = true;
+      start = offset;
+      end = offset + std::max<int64_t>(got, 0);
+      if (offset >= end) return {};
+    }
+    const int64_t available = std::min(kRecordLength, end - offset);
+    const char* begin = buffer.data() + (offset - start);
+    const void* zero = std::memchr(begin, '\0', static_cast<size_t>(available));
+    const int64_t length = zero ? static_cast<const char*>(zero) - begin : available;
+    return std::string_view(begin, static_cast<size_t>(length));
+  }
+  bool Failed() const { return failed; }
+};
+
+// What the counting pass gives: the bucket offsets and the runs.
+struct Counted {
+  Shape shape{0};
+  int64_t records = 0;
+  std::vector<uint32_t> buckets;  // 2^bits + 1
+  std::vector<GroupRun> runs;
+};
+
+// Whether to give up every few thousand records.
+bool Stopped(const std::atomic<bool>* stop, int64_t n) {
+  return stop != nullptr && (n & 4095) == 0 && stop->load(std::memory_order_relaxed);
+}
+
+// First pass: counts the records of each bucket and notes the runs.
+// Records whose first 10 bytes are cut (by a zero byte or the end of the
+// file) cannot equal a key and are left out. False when stopped or the
+// file could not be read.
+template <class Records>
+bool CountRecords(Records& read, int64_t records, Counted& counted,
+                  const std::atomic<bool>* stop) {
+  counted.shape = Shape(records);
+  counted.records = records;
+  counted.buckets.assign(counted.shape.Buckets() + 1, 0);
+  counted.runs.clear();
+  for (int64_t n = 0; n < records; ++n) {
+    if (Stopped(stop, n)) return false;
+    const std::string_view record = read(n);
     if (record.size() >= kKeyLength) {
-      index.entries.push_back(static_cast<uint64_t>(NumberHash(record.data())) << 32 | number);
+      ++counted.buckets[counted.shape.Bucket(NumberHash(record.data())) + 1];
     }
     const std::string_view code = GroupCodeOf(record);
-    if (index.runs.empty() ||
-        code != std::string_view(index.runs.back().code, index.runs.back().length)) {
+    if (counted.runs.empty() ||
+        code != std::string_view(counted.runs.back().code, counted.runs.back().length)) {
       GroupRun run;
-      run.first = static_cast<uint32_t>(number);
+      run.first = static_cast<uint32_t>(n);
       run.length = static_cast<uint8_t>(code.size());
       std::memcpy(run.code, code.data(), code.size());
-      index.runs.push_back(run);
+      counted.runs.push_back(run);
     }
   }
-  SortByHash(index.entries);
-  index.entries.shrink_to_fit();
-  index.runs.shrink_to_fit();
-  return index;
+  for (size_t b = 1; b < counted.buckets.size(); ++b) counted.buckets[b] += counted.buckets[b - 1];
+  counted.runs.shrink_to_fit();
+  return !read.Failed();
+}
+
+// Fills the entries of buckets [low, high) into `part` (their entries
+// [buckets[low], buckets[high]) ) in one pass over the file. The bucket
+// offsets serve as the cursors meanwhile and are put back at the end.
+template <class Records>
+bool FillEntries(Records& read, Counted& counted, uint64_t low, uint64_t high,
+                 std::vector<uint32_t>& part, const std::atomic<bool>* stop) {
+  std::vector<uint32_t>& buckets = counted.buckets;
+  const uint32_t base = buckets[low];
+  part.assign(buckets[high] - base, 0);
+  const Shape& shape = counted.shape;
+  for (int64_t n = 0; n < counted.records; ++n) {
+    if (Stopped(stop, n)) return false;
+    const std::string_view record = read(n);
+    if (record.size() < kKeyLength) continue;
+    const uint32_t hash = NumberHash(record.data());
+    const uint32_t bucket = shape.Bucket(hash);
+    if (bucket < low || bucket >= high) continue;
+    part[buckets[bucket]++ - base] = shape.Tag(hash) | static_cast<uint32_t>(n);
+  }
+  // Each cursor now stands at the next bucket's first entry.
+  for (uint64_t b = high - 1; b > low; --b) buckets[b] = buckets[b - 1];
+  buckets[low] = base;
+  return !read.Failed();
+}
+
+// Points the tables at their own vectors.
+void AimAtOwn(NumberTables& tables) {
+  tables.buckets = tables.ownBuckets.data();
+  tables.entries = tables.ownEntries.data();
+  tables.entryCount = tables.ownEntries.size();
+  tables.runs = tables.ownRuns.data();
+  tables.runCount = tables.ownRuns.size();
+}
+
+// The whole index in memory: the counting pass and one filling pass.
+template <class Records>
+std::unique_ptr<NumberTables> BuildInMemory(Records& read, Counted& counted,
+                                            const std::atomic<bool>* stop) {
+  auto tables = std::make_unique<NumberTables>();
+  if (!FillEntries(read, counted, 0, counted.shape.Buckets(), tables->ownEntries, stop)) {
+    return nullptr;
+  }
+  tables->records = counted.records;
+  tables->bucketBits = counted.shape.bucketBits;
+  tables->ownBuckets = std::move(counted.buckets);
+  tables->ownRuns = std::move(counted.runs);
+  AimAtOwn(*tables);
+  return tables;
+}
+
+// The trailer of a kept index, the last bytes of its file. Tables come
+// first: buckets, entries, runs, zero bytes to a multiple of 8, then one
+// checksum per kKeptPiece bytes of all that.
+struct KeptTrailer {
+  char magic[8];
+  uint64_t device;
+  uint64_t inode;
+  int64_t size;
+  int64_t modifiedNs;
+  int64_t records;
+  uint64_t bucketBits;
+  uint64_t entryCount;
+  uint64_t runCount;
+  uint64_t sumsChecksum;  // of the checksums
+  uint64_t checksum;      // of the bytes above
+};
+static_assert(sizeof(KeptTrailer) == 88, "the trailer has no padding");
+
+uint64_t TableBytes(uint64_t buckets, uint64_t entries, uint64_t runs) {
+  const uint64_t bytes = (buckets + 1) * 4 + entries * 4 + runs * sizeof(GroupRun);
+  return (bytes + 7) / 8 * 8;
+}
+
+uint64_t Pieces(uint64_t table_bytes) { return (table_bytes + kKeptPiece - 1) / kKeptPiece; }
+
+// Writes the tables through a WholeFileWriter and notes the checksum of
+// each kKeptPiece bytes on the way.
+class KeptWriter {
+ public:
+  explicit KeptWriter(WholeFileWriter& writer) : writer_(writer) { piece_.reserve(kKeptPiece); }
+
+  bool Add(const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+      const size_t take = std::min<size_t>(size, kKeptPiece - piece_.size());
+      piece_.append(p, take);
+      p += take;
+      size -= take;
+      if (piece_.size() == kKeptPiece && !Flush()) return false;
+    }
+    return true;
+  }
+
+  // Pads the tables to a multiple of 8 and writes the last piece.
+  bool Finish() {
+    // Whole pieces are written, kKeptPiece is a multiple of 8.
+    const size_t pad = (8 - piece_.size() % 8) % 8;
+    const char zeros[8] = {};
+    if (!Add(zeros, pad)) return false;
+    return piece_.empty() || Flush();
+  }
+
+  const std::vector<uint64_t>& Sums() const { return sums_; }
+  uint64_t Written() const { return written_; }
+
+ private:
+  bool Flush() {
+    sums_.push_back(Checksum(piece_.data(), piece_.size()));
+    written_ += piece_.size();
+    const bool ok = writer_.Append(piece_);
+    piece_.clear();
+    return ok;
+  }
+
+  WholeFileWriter& writer_;
+  std::string piece_;
+  std::vector<uint64_t> sums_;
+  uint64_t written_ = 0;
+};
+
+// Writes the kept index of the counted file into `writer`: the buckets,
+// the entries in parts of at most kKeepPartEntries (one pass over the file
+// each), the runs, the checksums and the trailer.
+template <class Records>
+bool WriteKept(WholeFileWriter& writer, Records& read, Counted& counted,
+               const FileIdentity& identity, const std::atomic<bool>* stop) {
+  KeptWriter out(writer);
+  const uint64_t buckets = counted.shape.Buckets();
+  if (!out.Add(counted.buckets.data(), counted.buckets.size() * 4)) return false;
+  std::vector<uint32_t> part;
+  for (uint64_t low = 0; low < buckets;) {
+    uint64_t high = low + 1;
+    while (high < buckets && counted.buckets[high + 1] - counted.buckets[low] <= kKeepPartEntries) {
+      ++high;
+    }
+    if (!FillEntries(read, counted, low, high, part, stop)) return false;
+    if (!out.Add(part.data(), part.size() * 4)) return false;
+    low = high;
+  }
+  std::vector<uint32_t>().swap(part);
+  if (!out.Add(counted.runs.data(), counted.runs.size() * sizeof(GroupRun))) return false;
+  if (!out.Finish()) return false;
+
+  const std::vector<uint64_t>& sums = out.Sums();
+  KeptTrailer trailer{};
+  std::memcpy(trailer.magic, kKeptMagic, sizeof kKeptMagic);
+  trailer.device = identity.device;
+  trailer.inode = identity.inode;
+  trailer.size = identity.size;
+  trailer.modifiedNs = identity.modifiedNs;
+  trailer.records = counted.records;
+  trailer.bucketBits = counted.shape.bucketBits;
+  trailer.entryCount = counted.buckets[buckets];
+  trailer.runCount = counted.runs.size();
+  trailer.sumsChecksum = Checksum(reinterpret_cast<const char*>(sums.data()), sums.size() * 8);
+  trailer.checksum = Checksum(reinterpret_cast<const char*>(&trailer), offsetof(KeptTrailer, checksum));
+  return writer.Append(std::string_view(reinterpret_cast<const char*>(sums.data()), sums.size() * 8)) &&
+         writer.Append(std::string_view(reinterpret_cast<const char*>(&trailer), sizeof trailer));
+}
+
+// Whether bytes [from, to) of a kept index's tables passed their checksums;
+// each piece is checked once, when it is first needed.
+bool TablesSound(NumberTables& tables, uint64_t from, uint64_t to) {
+  if (tables.sums == nullptr || to <= from) return true;
+  const char* base = tables.mapped.Data();
+  for (uint64_t piece = from / kKeptPiece; piece * kKeptPiece < to; ++piece) {
+    if (tables.checked[piece] != 0) continue;
+    const uint64_t begin = piece * kKeptPiece;
+    const uint64_t length = std::min(kKeptPiece, tables.tableBytes - begin);
+    if (Checksum(base + begin, length) != tables.sums[piece]) return false;
+    tables.checked[piece] = 1;
+  }
+  return true;
+}
+
+// Maps the kept index at `path` and takes it when it is the index of the
+// file `identity` with `records` records: magic, trailer checksum, sizes
+// that add up to the file's, the checksums' own checksum, and the runs
+// (checked whole, and in order from record 0). Nothing else is read here;
+// the buckets and entries are checked piece by piece as lookups need them.
+std::unique_ptr<NumberTables> LoadKept(const std::string& path, const FileIdentity& identity,
+                                       int64_t records) {
+  auto tables = std::make_unique<NumberTables>();
+  if (!tables->mapped.Open(path)) return nullptr;
+  const char* data = tables->mapped.Data();
+  const uint64_t size = tables->mapped.Size();
+  if (size < sizeof(KeptTrailer)) return nullptr;
+  KeptTrailer trailer;
+  std::memcpy(&trailer, data + size - sizeof trailer, sizeof trailer);
+  if (std::memcmp(trailer.magic, kKeptMagic, sizeof kKeptMagic) != 0) return nullptr;
+  if (trailer.checksum !=
+      Checksum(reinterpret_cast<const char*>(&trailer), offsetof(KeptTrailer, checksum))) {
+    return nullptr;
+  }
+  if (trailer.device != identity.device || trailer.inode != identity.inode ||
+      trailer.size != identity.size || trailer.modifiedNs != identity.modifiedNs ||
+      trailer.records != records) {
+    return nullptr;
+  }
+  const Shape shape(records);
+  if (trailer.bucketBits != shape.bucketBits ||
+      trailer.entryCount > static_cast<uint64_t>(records) ||
+      trailer.runCount > static_cast<uint64_t>(records) || (records > 0) != (trailer.runCount > 0)) {
+    return nullptr;
+  }
+  const uint64_t table_bytes = TableBytes(shape.Buckets(), trailer.entryCount, trailer.runCount);
+  const uint64_t pieces = Pieces(table_bytes);
+  if (size != table_bytes + pieces * 8 + sizeof trailer) return nullptr;
+  const auto* sums = reinterpret_cast<const uint64_t*>(data + table_bytes);
+  if (Checksum(reinterpret_cast<const char*>(sums), pieces * 8) != trailer.sumsChecksum) {
+    return nullptr;
+  }
+
+  NumberTables& t = *tables;
+  t.records = records;
+  t.bucketBits = shape.bucketBits;
+  t.buckets = reinterpret_cast<const uint32_t*>(data);
+  t.entries = t.buckets + shape.Buckets() + 1;
+  t.entryCount = trailer.entryCount;
+  t.runs = reinterpret_cast<const GroupRun*>(t.entries + t.entryCount);
+  t.runCount = trailer.runCount;
+  t.sums = sums;
+  t.tableBytes = table_bytes;
+  t.checked.assign(pieces, 0);
+  const uint64_t runs_from = (shape.Buckets() + 1 + t.entryCount) * 4;
+  if (!TablesSound(t, runs_from, runs_from + t.runCount * sizeof(GroupRun))) return nullptr;
+  for (uint64_t i = 0; i < t.runCount; ++i) {
+    const GroupRun& run = t.runs[i];
+    const bool ordered = i == 0 ? run.first == 0 : run.first > t.runs[i - 1].first;
+    if (!ordered || run.first >= records || run.length > kGroupCodeLen) return nullptr;
+  }
+  return tables;
+}
+
+// The build of a kept index on its own thread: counts, writes the file
+// whole, maps it; where the file cannot be written or mapped, fills the
+// tables in memory instead. Hands over the tables, or nothing when stopped
+// or when the file changed or could not be read.
+void RunBuild(NumberIndexBuild& build, ThreadRecords read, FileIdentity identity,
+              int64_t records, std::string kept_path, const std::atomic<bool>* hold) {
+  while (hold != nullptr && hold->load() && !build.stop.load()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::unique_ptr<NumberTables> tables;
+  Counted counted;
+  if (CountRecords(read, records, counted, &build.stop)) {
+    if (!kept_path.empty()) MakeFolderPath(FolderPart(kept_path));
+    WholeFileWriter writer;
+    FileIdentity now;
+    if (!kept_path.empty() && writer.Begin(kept_path) &&
+        WriteKept(writer, read, counted, identity, &build.stop) && read.file.Identity(now) &&
+        now == identity && writer.Commit()) {
+      tables = LoadKept(kept_path, identity, records);
+    } else {
+      writer.Abandon();
+    }
+    if (!tables && !read.Failed() && !build.stop.load()) {
+      tables = BuildInMemory(read, counted, &build.stop);
+    }
+    if (read.Failed()) tables.reset();
+  }
+  {
+    std::lock_guard<std::mutex> lock(build.mutex);
+    build.result = std::move(tables);
+  }
+  build.finished.store(true, std::memory_order_release);
+}
+
+// Takes the result of a finished build; true when there was one (usable or
+// not).
+bool TakeFinishedBuild(NumberIndex& index, bool wait) {
+  if (!index.build) return false;
+  if (!wait && !index.build->finished.load(std::memory_order_acquire)) return false;
+  if (index.build->thread.joinable()) index.build->thread.join();
+  std::unique_ptr<NumberTables> tables;
+  {
+    std::lock_guard<std::mutex> lock(index.build->mutex);
+    tables = std::move(index.build->result);
+  }
+  index.build.reset();
+  ++index.builds;
+  index.unusable = !tables;
+  index.tables = std::move(tables);
+  return true;
+}
+
+// Forgets a kept index that failed a check: built anew on the next need.
+void DropDamaged(NumberIndex& index) {
+  index.tables.reset();
+  index.keptDamaged = true;
+}
+
+// The index of the present file from the record number `start` on:
+// candidates of the key's bucket with its hash bits, in record order,
+// checked against the record's bytes. -2 when a kept index failed a check.
+int64_t IndexedRecord(ArticleFile& articles, std::string_view key, int64_t start,
+                      std::string_view hint) {
+  NumberTables& t = *articles.numbers.tables;
+  if (start < 0 || start >= t.records) return -1;
+
+  int64_t last = t.records - 1;
+  if (!hint.empty()) {
+    const GroupRun* runs_end = t.runs + t.runCount;
+    const GroupRun* after =
+        std::upper_bound(t.runs, runs_end, static_cast<uint64_t>(start),
+                         [](uint64_t n, const GroupRun& run) { return n < run.first; });
+    const GroupRun& run = *(after - 1);  // the first run begins at record 0
+    if (std::string_view(run.code, run.length) != hint) {
+      last = start;
+    } else if (after != runs_end) {
+      last = after->first;
+    }
+  }
+
+  const Shape shape(t.records);
+  const uint32_t hash = NumberHash(key.data());
+  const uint32_t bucket = shape.Bucket(hash);
+  if (!TablesSound(t, uint64_t{bucket} * 4, uint64_t{bucket} * 4 + 8)) return -2;
+  const uint64_t low = t.buckets[bucket];
+  const uint64_t high = t.buckets[bucket + 1];
+  if (low > high || high > t.entryCount) return -2;
+  const uint64_t entries_from = (shape.Buckets() + 1) * 4;
+  if (!TablesSound(t, entries_from + low * 4, entries_from + high * 4)) return -2;
+
+  const uint32_t tag = shape.Tag(hash);
+  const uint32_t* it = std::lower_bound(
+      t.entries + low, t.entries + high, static_cast<uint64_t>(start),
+      [&shape](uint32_t e, uint64_t n) { return (e & shape.recordMask) < n; });
+  for (int64_t previous = -1; it != t.entries + high; ++it) {
+    const auto n = static_cast<int64_t>(*it & shape.recordMask);
+    if (n <= previous || n >= t.records) return -2;  // not in record order
+    previous = n;
+    if (n > last) break;
+    if ((*it & shape.tagMask) != tag) continue;
+    const std::string_view record = RecordBytes(articles, n);
+    if (record.size() >= kKeyLength && record.substr(0, kKeyLength) == key) return n;
+  }
+  return -1;
+}
+
+// Starts making the index of the present file (no index, no build).
+void StartMaking(ArticleFile& articles) {
+  NumberIndex& index = articles.numbers;
+  const int64_t records = articles.recordsBegun;
+  if (records > static_cast<int64_t>(std::numeric_limits<uint32_t>::max())) {
+    index.unusable = true;
+    return;
+  }
+  const bool keep = !articles.inMemory && records >= index.setup.keepFromRecords &&
+                    articles.identity.inode != 0;
+  if (!keep) {
+    OwnerRecords read{articles};
+    Counted counted;
+    if (CountRecords(read, records, counted, nullptr)) {
+      index.tables = BuildInMemory(read, counted, nullptr);
+    }
+    ++index.builds;
+    index.unusable = !index.tables;
+    return;
+  }
+  const std::string folder =
+      index.setup.keepFolder.empty() ? ProgramCacheFolder() : index.setup.keepFolder;
+  const std::string kept_path = folder.empty() ? "" : KeptIndexPath(folder, articles.path);
+  if (!kept_path.empty() && !index.keptDamaged) {
+    index.tables = LoadKept(kept_path, articles.identity, records);
+    if (index.tables) {
+      ++index.keptLoads;
+      return;
+    }
+  }
+  index.keptDamaged = false;
+  ThreadRecords read;
+  if (!articles.file.Duplicate(read.file)) {
+    index.unusable = true;
+    return;
+  }
+  read.size = articles.size;
+  index.build.reset(new NumberIndexBuild);
+  NumberIndexBuild& build = *index.build;
+  build.thread = std::thread(RunBuild, std::ref(build), std::move(read), articles.identity, records,
+                             kept_path, index.setup.holdBuild);
+  if (!index.setup.background) TakeFinishedBuild(index, true);
 }
 
 }  // namespace
 
+bool NumberIndexBuilding(const NumberIndex& index) { return index.build != nullptr; }
+
+void DropNumberIndex(NumberIndex& index, bool stop) {
+  if (index.build && stop) index.build->stop.store(true);
+  index.build.reset();  // waits for the thread
+  index.tables.reset();
+  index.unusable = false;
+  index.keptDamaged = false;
+}
+
+// "numbers-" and a 64-bit FNV-1a hash of the path in hexadecimal: one kept
+// index for each place a catalogue is opened from, replaced when the
+// catalogue there changes.
+std::string KeptIndexPath(const std::string& folder, const std::string& article_path) {
+  uint64_t h = 0xCBF29CE484222325u;
+  for (const char c : article_path) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string name = "numbers-";
+  for (int shift = 60; shift >= 0; shift -= 4) name += kDigits[(h >> shift) & 0xF];
+  return WithTrailingSlash(folder) + name + ".idx";
+}
+
 // Takes up a change of the article file's size or last-write time first
 // (which forgets the index and the bytes the record window and the scan
-// block hold); builds the index when there is none for the present file.
-bool PrepareNumberIndex(ArticleFile& articles) {
+// block hold), then takes a finished build or starts making the index.
+bool StartNumberIndex(ArticleFile& articles) {
   if (!ArticleFileIsOpen(articles)) return false;
   TakeArticleFileChange(articles);
   NumberIndex& index = articles.numbers;
-  if (!index.built) index = BuildIndex(articles);
-  return !index.unusable;
+  if (index.tables) return true;
+  if (index.unusable) return false;
+  if (index.build) {
+    TakeFinishedBuild(index, false);
+  } else {
+    StartMaking(articles);
+  }
+  return index.tables != nullptr;
+}
+
+bool PrepareNumberIndex(ArticleFile& articles) {
+  if (StartNumberIndex(articles)) return true;
+  TakeFinishedBuild(articles.numbers, true);
+  return articles.numbers.tables != nullptr;
 }
 
 // See the header. The last record that may be the result: with a hint,
 // `start` itself when its GroupCode is not the hint, else the first record
 // after its run (tested for the key before its code), or the last record;
-// without a hint, the last record. The candidates of the key's hash from
-// `start` on are checked in record order against the record's bytes.
+// without a hint, the last record. A kept index that fails a check is
+// dropped (and built anew on the next lookup); this lookup then scans.
 int64_t FindNumberRecord(ArticleFile& articles, std::string_view key, int64_t start,
                          std::string_view hint) {
   if (key.size() != kKeyLength) return -1;
-  if (!PrepareNumberIndex(articles)) return ScanNumberRecord(articles, key, start, hint);
-  const NumberIndex& index = articles.numbers;
-  if (start < 0 || start >= index.records) return -1;
-
-  int64_t last = index.records - 1;
-  if (!hint.empty()) {
-    const auto after = std::upper_bound(
-        index.runs.begin(), index.runs.end(), static_cast<uint64_t>(start),
-        [](uint64_t n, const GroupRun& run) { return n < run.first; });
-    const GroupRun& run = *(after - 1);  // the first run begins at record 0
-    if (std::string_view(run.code, run.length) != hint) {
-      last = start;
-    } else if (after != index.runs.end()) {
-      last = after->first;
-    }
-  }
-
-  const uint64_t hash = NumberHash(key.data());
-  auto it = std::lower_bound(index.entries.begin(), index.entries.end(),
-                             hash << 32 | static_cast<uint64_t>(start));
-  for (; it != index.entries.end() && (*it >> 32) == hash; ++it) {
-    const auto n = static_cast<int64_t>(*it & kRecordMask);
-    if (n > last) break;
-    const std::string_view record = RecordBytes(articles, n);
-    if (record.size() >= kKeyLength && record.substr(0, kKeyLength) == key) return n;
-  }
-  return -1;
+  if (!StartNumberIndex(articles)) return ScanNumberRecord(articles, key, start, hint);
+  const int64_t found = IndexedRecord(articles, key, start, hint);
+  if (found != -2) return found;
+  DropDamaged(articles.numbers);
+  return ScanNumberRecord(articles, key, start, hint);
 }
 
 // Reads from `start` while a record begins there: a record whose first 10

@@ -2,26 +2,49 @@
 // records that begin with them, so that finding an article by its number
 // (an order line, a copied number) does not scan the article file.
 //
-// Built on first need in one pass over the file (read in blocks of
-// kScanBlockRecords records), held in memory only:
-//   entries  one 64-bit value per record whose first 10 bytes hold no zero
-//            byte: a 32-bit hash of those bytes in the upper half, the
-//            record number in the lower half; sorted, so the records of one
-//            hash lie together in ascending order. Hashes collide: every
-//            hit is checked against the record's own bytes.
+// The tables (one pass over the file to count, one or more to fill):
+//   buckets  2^bucketBits + 1 offsets into entries: bucket b holds the
+//            records whose 32-bit number hash begins with the bits b,
+//            entries [buckets[b], buckets[b + 1]). About two records a
+//            bucket (2^bucketBits >= records / 2).
+//   entries  one 32-bit value per record whose first 10 bytes hold no zero
+//            byte, in bucket order and within a bucket in record order:
+//            the record number in the low recordBits = bucketBits + 1 bits,
+//            the next hash bits below the bucket's above them, so that most
+//            records of another number in the bucket are passed over
+//            without reading them. Hashes collide: every hit is checked
+//            against the record's own bytes.
 //   runs     the runs of consecutive records with the same GroupCode bytes
 //            (positions 108-112 as read, cut at a zero byte or the end),
 //            each its first record and its code.
-// 8 bytes per article plus 12 per run. The index belongs to the file as it
-// was when it was built: taking up a change of the file's size or
-// last-write time (TakeArticleFileChange, which every lookup does first)
-// drops it together with the record window, whose bytes may be old as
-// well, and the next lookup builds it again.
+// 4 bytes per article, 2 to 4 per bucket and 12 per run.
+//
+// A catalogue of kKeepIndexFromRecords records or more has its index kept
+// between runs, in a file of the cache folder named after the article
+// file's path (KeptIndexPath): the tables, a checksum for each 16 KiB of
+// them, and a trailer with the article file's identity (device, inode,
+// size, last-write time), the counts and its own checksum. The file is
+// written whole or not at all and mapped, not read: its trailer is checked
+// when it is mapped, each 16 KiB piece the first time a lookup touches it.
+// A kept index that is missing, stale, foreign or damaged is built again
+// on a thread of its own, and until that build has finished, lookups scan
+// the file; smaller catalogues are indexed in memory on the first lookup.
+//
+// The index belongs to the file as it was when it was made: taking up a
+// change of the file's size or last-write time (TakeArticleFileChange,
+// which every lookup does first) drops it, together with the record
+// window, whose bytes may be old as well; a build still running for the
+// old file is stopped.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/mapped_file.h"
 
 namespace quendrik {
 
@@ -34,22 +57,67 @@ struct GroupRun {
   char code[5] = {};
 };
 
+// From this many records on, the index is kept in a file and built off the
+// caller's thread: below it, building takes a few milliseconds.
+inline constexpr int64_t kKeepIndexFromRecords = 100000;
+
+// Where and how the index of one article file is made; set before the
+// first lookup.
+struct NumberIndexSetup {
+  std::string keepFolder;  // folder of kept indexes; empty: ProgramCacheFolder()
+  int64_t keepFromRecords = kKeepIndexFromRecords;
+  bool background = true;  // build a kept index on a thread of its own
+  // Tests only: a build waits before it reads while this is true.
+  const std::atomic<bool>* holdBuild = nullptr;
+};
+
+// The tables of one index, never changed once made except for the record
+// of the pieces already checked.
+struct NumberTables {
+  int64_t records = 0;  // records indexed: those that begin in the file
+  uint32_t bucketBits = 0;
+  const uint32_t* buckets = nullptr;  // 2^bucketBits + 1
+  const uint32_t* entries = nullptr;
+  uint64_t entryCount = 0;
+  const GroupRun* runs = nullptr;
+  uint64_t runCount = 0;
+
+  // A kept index: the mapped file, its checksums and the pieces checked.
+  MappedFile mapped;
+  const uint64_t* sums = nullptr;  // one per kKeptPiece bytes of the tables
+  uint64_t tableBytes = 0;
+  std::vector<uint8_t> checked;    // per piece: 1 once its checksum held
+
+  // An index in memory.
+  std::vector<uint32_t> ownBuckets;
+  std::vector<uint32_t> ownEntries;
+  std::vector<GroupRun> ownRuns;
+};
+
+struct NumberIndexBuild;  // a build running on its own thread
+struct NumberIndexBuildEnd {
+  void operator()(NumberIndexBuild* build) const;  // waits for it
+};
+
 struct NumberIndex {
-  bool built = false;
-  bool unusable = false;       // too many records for 32-bit record numbers
-  int64_t records = 0;         // records indexed: those that begin in the file
-  std::vector<uint64_t> entries;
-  std::vector<GroupRun> runs;
-  int64_t builds = 0;          // number of builds, for tests and benchmarks
+  NumberIndexSetup setup;
+  std::unique_ptr<NumberTables> tables;  // present when usable
+  std::unique_ptr<NumberIndexBuild, NumberIndexBuildEnd> build;
+  bool unusable = false;   // cannot be indexed (too many records, a failed build)
+  bool keptDamaged = false;  // the kept file failed a check: build anew
+  // For tests and benchmarks: builds finished, kept files taken up.
+  int64_t builds = 0;
+  int64_t keptLoads = 0;
 };
 
 // The record found for an article number: the first record r >= `start`
 // whose first 10 bytes (as RecordBytes gives them) are `key`, such that
 // with a non-empty `hint` every record in [start, r) has the GroupCode bytes
 // `hint`; -1 when there is none. `key` is compared exactly; a key of any
-// other length than 10 finds nothing. Uses the index (building it when
-// missing or out of date); falls back to ScanNumberRecord where the index
-// cannot serve.
+// other length than 10 finds nothing. Uses the index when it is ready
+// (starting to make it when there is none); falls back to ScanNumberRecord
+// while it is being built or where it cannot serve. Never waits for a
+// build.
 int64_t FindNumberRecord(ArticleFile& articles, std::string_view key, int64_t start,
                          std::string_view hint);
 
@@ -59,8 +127,26 @@ int64_t FindNumberRecord(ArticleFile& articles, std::string_view key, int64_t st
 int64_t ScanNumberRecord(ArticleFile& articles, std::string_view key, int64_t start,
                          std::string_view hint);
 
-// Builds the index now when it is missing or out of date; false when the
-// file cannot be indexed (it is then scanned).
+// Starts making the index when there is none for the present file (taking
+// up a change of the file first) and takes a finished build; true when the
+// index is ready now. A kept index is taken up at once; a build of one runs
+// on its own thread (setup.background) and this returns false meanwhile.
+bool StartNumberIndex(ArticleFile& articles);
+
+// Makes the index ready now, waiting for a build; false when the file
+// cannot be indexed (it is then scanned).
 bool PrepareNumberIndex(ArticleFile& articles);
+
+// Whether a build is running on its own thread.
+bool NumberIndexBuilding(const NumberIndex& index);
+
+// Forgets the index. With `stop`, a running build is told to stop (the file
+// it reads has changed); without, it is waited for, so that its file is
+// kept. The setup and the counts stay.
+void DropNumberIndex(NumberIndex& index, bool stop);
+
+// The file the index of the article file at `article_path` is kept in,
+// within `folder`.
+std::string KeptIndexPath(const std::string& folder, const std::string& article_path);
 
 }  // namespace quendrik

@@ -270,6 +270,29 @@ bool File::Stamp(int64_t& size, int64_t& modified_ns) const {
   return true;
 }
 
+bool File::Identity(FileIdentity& identity) const {
+  struct stat info;
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return false;
+  identity.device = static_cast<uint64_t>(info.st_dev);
+  identity.inode = static_cast<uint64_t>(info.st_ino);
+  identity.size = static_cast<int64_t>(info.st_size);
+  identity.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                        static_cast<int64_t>(info.st_mtim.tv_nsec);
+  return true;
+}
+
+// fcntl(F_DUPFD_CLOEXEC): the copy shares the open file description, so
+// the lock taken at opening stays until both are closed; reads by offset
+// (ReadAt) do not touch the shared position.
+bool File::Duplicate(File& copy) const {
+  copy.Close();
+  if (fd_ < 0) return false;
+  const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return false;
+  copy.fd_ = fd;
+  return true;
+}
+
 // True when `path` names something that exists and is not a folder.
 bool FileExists(const std::string& path) {
   struct stat info;

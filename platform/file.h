@@ -22,6 +22,16 @@ enum class FileAccess {
 
 enum class FileSharing { SharedRead, NotShared };
 
+// What tells one file's content from another's: the file itself (device
+// and inode) and its size and last-write time in nanoseconds.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modifiedNs = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 class File {
  public:
   File() = default;
@@ -73,6 +83,13 @@ class File {
   // together: tells whether its content may have changed since an earlier
   // call. False when not open or unknown.
   bool Stamp(int64_t& size, int64_t& modified_ns) const;
+  // Device, inode, size and last-write time of the open file, taken
+  // together. False when not open or unknown.
+  bool Identity(FileIdentity& identity) const;
+  // Makes `copy` a second descriptor of the same open file (same content,
+  // same lock), for reading on another thread: each descriptor can be
+  // closed on its own. False, `copy` closed, when that is not possible.
+  bool Duplicate(File& copy) const;
 
  private:
   int fd_ = -1;

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalog/article_file.h"
+#include "platform/system.h"
 #include "support/fixture.h"
 
 namespace quendrik {
@@ -143,13 +147,13 @@ TEST(NumberIndexTest, BuiltOnFirstNeedOnly) {
   TempFolder folder;
   ArticleFile articles;
   ASSERT_TRUE(OpenArticleFile(articles, folder.Write("Artikel.dat", TrickyCatalogue())));
-  EXPECT_FALSE(articles.numbers.built);
+  EXPECT_FALSE(articles.numbers.tables);
   EXPECT_EQ(FindNumberRecord(articles, "200.0     ", 0, ""), 6);
-  EXPECT_TRUE(articles.numbers.built);
+  EXPECT_TRUE(articles.numbers.tables);
   EXPECT_EQ(FindNumberRecord(articles, "200.1     ", 6, ""), 10);
   EXPECT_EQ(articles.numbers.builds, 1);
   CloseArticleFile(articles);
-  EXPECT_FALSE(articles.numbers.built);
+  EXPECT_FALSE(articles.numbers.tables);
 }
 
 // Writes `bytes` into the existing file at `path` (same file, not a new
@@ -196,6 +200,258 @@ TEST(NumberIndexTest, FollowsTheFileWhenItChanges) {
   std::filesystem::rename(moved, path);
   EXPECT_EQ(FindNumberRecord(articles, "100.1     ", 0, ""), 4);
   EXPECT_EQ(articles.numbers.builds, 3);
+}
+
+// ---- The kept index ---------------------------------------------------
+
+// Opens `path` with its index kept in `keep` (every size kept; built on
+// the caller's thread unless `background`).
+void OpenKeeping(ArticleFile& articles, const std::string& path, const std::string& keep,
+                 bool background = false) {
+  articles.numbers.setup.keepFolder = keep;
+  articles.numbers.setup.keepFromRecords = 0;
+  articles.numbers.setup.background = background;
+  ASSERT_TRUE(OpenArticleFile(articles, path)) << path;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A catalogue that differs from TrickyCatalogue in every number's place.
+std::string OtherCatalogue() {
+  std::vector<RecordSpec> specs(11, Spec("500.0", "AB001"));
+  specs[4] = Spec("100.1", "AB002");
+  specs[9] = Spec("100.1", "AB003");
+  specs[10] = Spec("200.0", "AB003");
+  return MakeArticleFile(specs);
+}
+
+TEST(KeptNumberIndexTest, KeptByTheFirstRunTakenByTheNext) {
+  TempFolder folder;
+  const std::string keep = folder.path() + "cache/";
+  const std::string path = folder.Write("Artikel.dat", TrickyCatalogue());
+  {
+    ArticleFile articles;
+    OpenKeeping(articles, path, keep);
+    EXPECT_GT(ExpectSameAsScan(articles, TrickyCatalogue(), "first run"), 0);
+    EXPECT_EQ(articles.numbers.builds, 1);
+    EXPECT_EQ(articles.numbers.keptLoads, 0);
+  }
+  ASSERT_GT(ReadBytes(KeptIndexPath(keep, path)).size(), 0u);
+  ArticleFile articles;
+  OpenKeeping(articles, path, keep);
+  EXPECT_GT(ExpectSameAsScan(articles, TrickyCatalogue(), "second run"), 0);
+  EXPECT_EQ(articles.numbers.builds, 0);
+  EXPECT_EQ(articles.numbers.keptLoads, 1);
+}
+
+// The kept index of a catalogue that has since changed on disk: never
+// taken, built anew for the file as it is.
+TEST(KeptNumberIndexTest, BuiltAgainForAChangedCatalogue) {
+  const std::string before = TrickyCatalogue();
+  const std::string other = OtherCatalogue();
+  ASSERT_EQ(before.size(), other.size());
+  struct Case {
+    const char* name;
+    std::string after;  // the catalogue's bytes afterwards
+    bool replace;       // a new file renamed over it, else rewritten in place
+  } cases[] = {
+      {"replaced by a file of the same size", other, true},
+      {"replaced by the same bytes (another file)", before, true},
+      {"rewritten in place, same size, later time", other, false},
+      {"cut inside a record", before.substr(0, 5 * 121 + 40), false},
+      {"cut to nothing", "", false},
+      {"grown", before + other, false},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    const std::string keep = folder.path() + "cache/";
+    const std::string path = folder.Write("Artikel.dat", before);
+    RewriteInPlace(path, before, 1);
+    {
+      ArticleFile articles;
+      OpenKeeping(articles, path, keep);
+      ASSERT_TRUE(PrepareNumberIndex(articles)) << c.name;
+    }
+    if (c.replace) {
+      std::filesystem::rename(folder.Write("neu.dat", c.after), path);
+    } else {
+      RewriteInPlace(path, c.after, 2);
+    }
+    ArticleFile articles;
+    OpenKeeping(articles, path, keep);
+    ExpectSameAsScan(articles, c.after, c.name);
+    EXPECT_EQ(articles.numbers.keptLoads, 0) << c.name;
+    EXPECT_EQ(articles.numbers.builds, 1) << c.name;
+  }
+}
+
+// While the program runs, the catalogue changes under the kept index it
+// has mapped: the change is taken up and the index built for the new file.
+TEST(KeptNumberIndexTest, FollowsAChangeWhileMapped) {
+  TempFolder folder;
+  const std::string keep = folder.path() + "cache/";
+  const std::string path = folder.Write("Artikel.dat", TrickyCatalogue());
+  RewriteInPlace(path, TrickyCatalogue(), 1);
+  {
+    ArticleFile articles;
+    OpenKeeping(articles, path, keep);
+    ASSERT_TRUE(PrepareNumberIndex(articles));
+  }
+  ArticleFile articles;
+  OpenKeeping(articles, path, keep);
+  EXPECT_EQ(FindNumberRecord(articles, "100.1     ", 0, ""), 1);
+  EXPECT_EQ(articles.numbers.keptLoads, 1);
+  RewriteInPlace(path, OtherCatalogue(), 2);
+  EXPECT_EQ(FindNumberRecord(articles, "100.1     ", 0, ""), 4);
+  ExpectSameAsScan(articles, OtherCatalogue(), "changed while mapped");
+  EXPECT_EQ(articles.numbers.builds, 1);
+}
+
+// The kept file damaged at every byte in turn, cut at every length, and
+// taken from another catalogue: lookups give what the scan gives, and the
+// index is built again (and kept again, so the next run takes it).
+TEST(KeptNumberIndexTest, DamagedTruncatedOrForeignIndexFile) {
+  TempFolder folder;
+  const std::string keep = folder.path() + "cache/";
+  const std::string path = folder.Write("Artikel.dat", TrickyCatalogue());
+  const std::string other_path = folder.Write("Anderer.dat", OtherCatalogue());
+  const std::string kept = KeptIndexPath(keep, path);
+  for (const std::string& p : {path, other_path}) {
+    ArticleFile articles;
+    OpenKeeping(articles, p, keep);
+    ASSERT_TRUE(PrepareNumberIndex(articles));
+  }
+  const std::string good = ReadBytes(kept);
+  const std::string foreign = ReadBytes(KeptIndexPath(keep, other_path));
+  ASSERT_FALSE(good.empty());
+  ASSERT_NE(good, foreign);
+
+  struct Case {
+    std::string name;
+    std::string bytes;
+  };
+  std::vector<Case> cases = {{"from another catalogue", foreign}, {"empty", ""}};
+  for (size_t at = 0; at < good.size(); ++at) {
+    std::string damaged = good;
+    damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
+    cases.push_back({"byte " + std::to_string(at) + " changed", damaged});
+    cases.push_back({"cut to " + std::to_string(at) + " bytes", good.substr(0, at)});
+  }
+  int taken = 0;
+  for (const Case& c : cases) {
+    WriteBytes(kept, c.bytes);
+    {
+      ArticleFile articles;
+      OpenKeeping(articles, path, keep);
+      ExpectSameAsScan(articles, TrickyCatalogue(), c.name);
+      taken += static_cast<int>(articles.numbers.keptLoads);
+    }
+    EXPECT_EQ(ReadBytes(kept), good) << c.name << ": kept again as built";
+  }
+  // Most damage is seen when the file is mapped, the rest at the lookup
+  // that touches it.
+  EXPECT_LT(taken, static_cast<int>(cases.size()) / 2);
+}
+
+// A cache folder the index cannot be written into: the index is built in
+// memory all the same.
+TEST(KeptNumberIndexTest, UnwritableCacheFolder) {
+  TempFolder folder;
+  const std::string path = folder.Write("Artikel.dat", TrickyCatalogue());
+  const std::string plain_file = folder.Write("Datei", "x");
+  const std::string read_only = folder.path() + "nur-lesen/";
+  ASSERT_TRUE(MakeFolderPath(read_only));
+  std::filesystem::permissions(read_only, std::filesystem::perms::owner_read |
+                                              std::filesystem::perms::owner_exec);
+  struct Case {
+    const char* name;
+    std::string keep;
+  } cases[] = {
+      {"read-only folder", read_only},
+      {"below a plain file", plain_file + "/cache/"},
+  };
+  for (const Case& c : cases) {
+    ArticleFile articles;
+    OpenKeeping(articles, path, c.keep);
+    EXPECT_GT(ExpectSameAsScan(articles, TrickyCatalogue(), c.name), 0);
+    EXPECT_EQ(articles.numbers.builds, 1) << c.name;
+    EXPECT_TRUE(articles.numbers.tables) << c.name;
+  }
+  std::filesystem::permissions(read_only, std::filesystem::perms::owner_all);
+}
+
+// Lookups while the build runs on its own thread give what the scan gives
+// (the caller does not wait); once it has finished they go through the
+// index, which was kept.
+TEST(KeptNumberIndexTest, BuiltOnItsOwnThread) {
+  TempFolder folder;
+  const std::string keep = folder.path() + "cache/";
+  const std::string path = folder.Write("Artikel.dat", TrickyCatalogue());
+  std::atomic<bool> hold{true};
+  ArticleFile articles;
+  articles.numbers.setup.holdBuild = &hold;
+  OpenKeeping(articles, path, keep, true);
+
+  EXPECT_EQ(FindNumberRecord(articles, "100.1     ", 2, "AB001"), 3);
+  EXPECT_TRUE(NumberIndexBuilding(articles.numbers));
+  EXPECT_GT(ExpectSameAsScan(articles, TrickyCatalogue(), "during the build"), 0);
+  EXPECT_TRUE(NumberIndexBuilding(articles.numbers));
+  EXPECT_FALSE(articles.numbers.tables);
+  EXPECT_EQ(articles.numbers.builds, 0);
+
+  // The file changes during the build: that build is stopped, another
+  // one made for the new file.
+  RewriteInPlace(path, OtherCatalogue(), 3);
+  EXPECT_EQ(FindNumberRecord(articles, "100.1     ", 0, ""), 4);
+  EXPECT_TRUE(NumberIndexBuilding(articles.numbers));
+  EXPECT_GT(ExpectSameAsScan(articles, OtherCatalogue(), "during the second build"), 0);
+
+  hold = false;
+  ASSERT_TRUE(PrepareNumberIndex(articles));
+  EXPECT_FALSE(NumberIndexBuilding(articles.numbers));
+  EXPECT_EQ(articles.numbers.builds, 1);
+  EXPECT_GT(ExpectSameAsScan(articles, OtherCatalogue(), "after the build"), 0);
+  EXPECT_FALSE(NumberIndexBuilding(articles.numbers));
+
+  ArticleFile next;
+  OpenKeeping(next, path, keep, true);
+  EXPECT_EQ(FindNumberRecord(next, "100.1     ", 0, ""), 4);
+  EXPECT_EQ(next.numbers.keptLoads, 1);
+}
+
+// Closing the file while a build runs waits for it, so that its index is
+// kept for the next run; the window's reads meanwhile are its own.
+TEST(KeptNumberIndexTest, CloseWaitsForTheBuild) {
+  TempFolder folder;
+  const std::string keep = folder.path() + "cache/";
+  const std::string path = folder.Write("Artikel.dat", TrickyCatalogue());
+  std::atomic<bool> hold{true};
+  {
+    ArticleFile articles;
+    articles.numbers.setup.holdBuild = &hold;
+    OpenKeeping(articles, path, keep, true);
+    EXPECT_EQ(FindNumberRecord(articles, "200.1     ", 0, ""), 10);
+    ASSERT_TRUE(NumberIndexBuilding(articles.numbers));
+    std::thread release([&hold] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      hold = false;
+    });
+    CloseArticleFile(articles);
+    release.join();
+    EXPECT_FALSE(NumberIndexBuilding(articles.numbers));
+  }
+  ArticleFile articles;
+  OpenKeeping(articles, path, keep, true);
+  EXPECT_GT(ExpectSameAsScan(articles, TrickyCatalogue(), "kept at close"), 0);
+  EXPECT_EQ(articles.numbers.keptLoads, 1);
 }
 
 }  // namespace
