@@ -3,7 +3,8 @@
 // filter on its raw bytes. Records are read through the article file's
 // scan block (about 124 KB per read); a description search looks for its
 // anchor run over all the records of a block at once and tests in full
-// only the records it finds the run in.
+// only the records it finds the run in. A search of the whole catalogue
+// reads and tests its blocks on every core.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,10 @@ struct RecordFilter {
   SearchAnchor anchor;           // Text: the quick first test
 };
 
+// The threads of a whole-catalogue scan: every core the system reports,
+// 1 on a single core or when it reports none.
+int ScanThreads();
+
 // Calls `hit` (record number) for every record from `first` on that passes
 // `filter`, in record order, while a record begins in the file and its
 // first code.size() GroupCode bytes (positions 108 on, cut at a zero byte
@@ -34,7 +39,15 @@ struct RecordFilter {
 // as testing each one in turn: all for All; for Number those whose bytes
 // begin with the number bytes; for Text those whose description (positions
 // 11-90, as cut) passes MayMatchSearchWords and MatchesSearchWords.
+//
+// With an empty `code` and a Number or Text filter, a scan of more than one
+// block runs on `threads` worker threads, which read the file by positional
+// reads into blocks of their own and never touch `articles`' window or scan
+// block; `hit` is still called on the calling thread only, with the same
+// records in the same order. `filter` and the bytes of `articles` must not
+// change during the call. threads <= 1: the calling thread alone.
 void ScanRecords(ArticleFile& articles, int64_t first, std::string_view code,
-                 const RecordFilter& filter, const std::function<bool(int64_t)>& hit);
+                 const RecordFilter& filter, const std::function<bool(int64_t)>& hit,
+                 int threads = ScanThreads());
 
 }  // namespace quendrik

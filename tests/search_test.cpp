@@ -1,5 +1,6 @@
 // The article search: choice of the kind of search, the normal form, the
-// search words, the fast description match and the messages.
+// search words, the fast description match, the messages and the
+// whole-catalogue search on several threads.
 #include "browse/search.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "browse/listing.h"
+#include "browse/record_scan.h"
 #include "browse/search_anchor.h"
+#include "catalog/article_file.h"
 #include "platform/codepage.h"
 #include "platform/text.h"
 #include "support/fixture.h"
@@ -496,6 +499,150 @@ TEST(SearchTest, MessagesForNothingAndTooMuch) {
     EXPECT_EQ(cat.ui.tabsShown.back(), kTabSelection);
     EXPECT_EQ(cat.ui.focused.back(), kSearchText);
     EXPECT_EQ(cat.ui.articleRows.size(), static_cast<size_t>(c.rows));
+  }
+}
+
+// A catalogue of a little over five scan blocks for the search on several
+// threads: "Kupferrohr" in every third record (more than the row limit,
+// spread over every block), "Druckschalter" now and then, "Xylit" in a
+// few, "Wasserstoffpumpe" only in the very last record, and numbers "R" +
+// record number.
+std::vector<RecordSpec> BlocksCatalogue(int count) {
+  std::vector<RecordSpec> specs;
+  uint32_t seed = 4711;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  const char* const kWords[] = {"Ventil", "Bogen", "Muffe", "Stra\u00dfe", "K\u00fchlung", "22mm"};
+  for (int i = 0; i < count; ++i) {
+    std::string line1 = i % 3 == 0 ? "Kupferrohr " : "";
+    line1 += kWords[next() % 6];
+    if (next() % 97 == 0) line1 += " Druckschalter";
+    if (next() % 601 == 0) line1 += " Xylit";
+    std::string line2 = next() % 5 == 0 ? "Einbau" : "";
+    if (i == count - 1) line2 = "Wasserstoffpumpe";
+    specs.push_back(Spec(Numbered("R", i), line1, line2));
+  }
+  return specs;
+}
+
+// A whole-catalogue scan on 2, 3 and 7 threads gives the records of the
+// scan on one thread, in the same order, and stops where the caller stops
+// it: at the row limit, after the first hit, or at the end. Both for bytes
+// in memory and for a file read by positional reads, with a zero byte in
+// some records and a last record without its line end.
+TEST(SearchTest, EveryThreadCountListsWhatOneThreadLists) {
+  const int count = static_cast<int>(kScanBlockRecords * 5 + 321);
+  std::string bytes = MakeArticleFile(BlocksCatalogue(count));
+  // A zero byte in line 2 of some descriptions.
+  for (int i = 5; i < count; i += 1013) bytes[static_cast<size_t>(i) * 121 + 80] = '\0';
+  bytes.resize(bytes.size() - 2);  // the last record without CR LF
+
+  TempFolder folder;
+  ArticleFile from_file;
+  ASSERT_TRUE(OpenArticleFile(from_file, folder.Write("Artikel.dat", bytes)));
+  ArticleFile in_memory;
+  OpenArticleBytes(in_memory, bytes);
+
+  enum class Kind { Text, Number };
+  struct Case {
+    const char* query;
+    Kind kind;
+    size_t limit;      // hits taken before the scan is stopped
+    long expected;     // hits listed; -1: as many as one thread lists
+  };
+  const size_t all = 1000000;
+  const size_t third = static_cast<size_t>(count + 2) / 3;
+  const std::vector<Case> cases = {
+      {"kupferrohr", Kind::Text, static_cast<size_t>(kRowLimit), kRowLimit},
+      {"kupferrohr", Kind::Text, all, static_cast<long>(third)},          // every block full of hits
+      {"kupferrohr bogen", Kind::Text, 7, 7},
+      {"wasserstoffpumpe", Kind::Text, all, 1},        // the last record alone
+      {"druckschalter einbau", Kind::Text, all, -1},
+      {"xylit", Kind::Text, all, -1},
+      {"x", Kind::Text, all, -1},                      // the single-byte anchor
+      {"stra\u00dfe", Kind::Text, 1, 1},
+      {"--", Kind::Text, all, 0},                      // no words, nothing
+      {"messingrohr", Kind::Text, all, 0},
+      {"R51", Kind::Number, all, 111},                 // R51, R510-R519, R5100-R5199
+      {"R5400", Kind::Number, 1, 1},                   // a number search stops at its first hit
+      {"R99999", Kind::Number, all, 0},
+  };
+  int cases_with_hits = 0;
+  for (const Case& c : cases) {
+    SearchWords words;
+    RecordFilter filter;
+    if (c.kind == Kind::Text) {
+      PrepareSearchWords(c.query, words);
+      filter.kind = RecordFilter::Kind::Text;
+      filter.words = &words;
+      filter.anchor = ChooseSearchAnchor(words);
+    } else {
+      filter.kind = RecordFilter::Kind::Number;
+      filter.numberBytes = c.query;
+    }
+    for (ArticleFile* articles : {&in_memory, &from_file}) {
+      const auto scan = [&](int threads) {
+        std::vector<int64_t> got;
+        ScanRecords(*articles, 0, "", filter, [&](int64_t r) {
+          got.push_back(r);
+          return got.size() < c.limit;
+        }, threads);
+        return got;
+      };
+      const std::vector<int64_t> one = scan(1);
+      SCOPED_TRACE(std::string(c.query) + (articles == &in_memory ? ", in memory" : ", from file") +
+                   ", " + std::to_string(one.size()) + " hits");
+      if (c.expected >= 0) {
+        EXPECT_EQ(one.size(), static_cast<size_t>(c.expected));
+      }
+      if (std::string(c.query) == "wasserstoffpumpe") {
+        EXPECT_EQ(one, std::vector<int64_t>{count - 1});
+      }
+      for (const int threads : {2, 3, 7}) {
+        EXPECT_EQ(scan(threads), one) << threads << " threads";
+      }
+      if (!one.empty()) ++cases_with_hits;
+    }
+  }
+  EXPECT_GE(cases_with_hits, 16);  // the table is not run on an empty catalogue
+}
+
+// Through the search box: a search of the whole catalogue that hits more
+// than the row limit lists the first 1000 records that match, in record
+// order, with the message; a hit in the last record is listed alone.
+TEST(SearchTest, WholeCatalogueSearchAtTheRowLimitAndInTheLastBlock) {
+  const int count = static_cast<int>(kScanBlockRecords * 3 + 100);
+  const std::vector<RecordSpec> specs = BlocksCatalogue(count);
+  Catalogue cat(specs);
+  struct Case {
+    std::string text;
+    std::vector<int64_t> records;
+    std::string message;
+  };
+  std::vector<int64_t> first_rohr;
+  for (int64_t r = 0; r < count && first_rohr.size() < static_cast<size_t>(kRowLimit); r += 3) {
+    first_rohr.push_back(r);
+  }
+  const std::vector<Case> cases = {
+      {"Kupferrohr", first_rohr, "Bitte die Suche weiter eingrenzen!"},
+      {"Wasserstoffpumpe", {count - 1}, ""},
+      {"Messingrohr", {}, "Kein Artikel gefunden"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    cat.ui.messages.clear();
+    EXPECT_EQ(
+        SearchArticles(cat.state.browse, cat.state.groups, Pricing(cat.state), cat.ui, c.text),
+        static_cast<int>(c.records.size()));
+    EXPECT_EQ(cat.state.browse.rowRecords, c.records);
+    if (c.message.empty()) {
+      EXPECT_TRUE(cat.ui.messages.empty());
+    } else {
+      ASSERT_EQ(cat.ui.messages.size(), 1u);
+      EXPECT_EQ(cat.ui.messages[0].text, c.message);
+    }
   }
 }
 
