@@ -1,8 +1,13 @@
 // The catalogue check on article files that are larger or stranger than a
-// catalogue: duplicate article numbers in runs, empty numbers, a catalogue
-// followed by zero bytes, and a switch of the pair that a killed build left.
+// catalogue: duplicate article numbers in runs, empty numbers, numbers that
+// share a hash, a catalogue followed by zero bytes, and a switch of the
+// pair that a killed build left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +15,7 @@
 #include "platform/file_switch.h"
 #include "support/fixture.h"
 #include "tools/cli/check.h"
+#include "tools/cli/check_numbers.h"
 
 namespace quendrik {
 namespace {
@@ -60,6 +66,100 @@ TEST(CheckTest, EveryDuplicateNamesTheRecordThatWins) {
   for (const std::string& line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   EXPECT_NE(out.find("0 Fehler, 4 Warnungen"), std::string::npos) << out;
   EXPECT_EQ(code, 1);
+}
+
+// Hashes for the duplicate check that make different numbers collide.
+uint64_t SameHashForAll(std::string_view) { return 0x8000000000000000u; }
+uint64_t HashOfLength(std::string_view number) { return uint64_t{number.size()} << 60; }
+uint64_t HashOfFirstByte(std::string_view number) {
+  return number.empty() ? 0 : uint64_t{static_cast<unsigned char>(number[0])} << 56;
+}
+
+// The duplicates as the whole numbers give them: each record whose number
+// an earlier record has, with the first record of that number, ordered by
+// the zero-filled number bytes, then the record.
+std::vector<cli::DuplicateNumber> ExpectedDuplicates(const std::vector<std::string>& numbers) {
+  std::map<std::string, int64_t> first;
+  std::vector<cli::DuplicateNumber> expected;
+  for (size_t r = 0; r < numbers.size(); ++r) {
+    const auto [it, fresh] = first.emplace(numbers[r], static_cast<int64_t>(r));
+    if (fresh) continue;
+    cli::DuplicateNumber d;
+    std::memcpy(d.number.data(), numbers[r].data(), numbers[r].size());
+    d.record = static_cast<int64_t>(r);
+    d.winner = it->second;
+    expected.push_back(d);
+  }
+  std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+    return a.number != b.number ? a.number < b.number : a.record < b.record;
+  });
+  return expected;
+}
+
+// The duplicate check with its hash replaced by ones under which different
+// numbers share a hash (all, those of one length, those of one first
+// byte) finds exactly the duplicates of the numbers themselves, lists the
+// first `keep` of them in order and counts all, and finds every number
+// that some record has and none other.
+TEST(CheckTest, NumbersThatShareAHashAreNoDuplicates) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 3000; ++i) many.push_back(testing::Numbered("N", i % 1234 * 7));
+  struct Case {
+    const char* what;
+    std::vector<std::string> numbers;
+  };
+  const std::vector<Case> cases = {
+      {"no duplicates", {"A1", "B2", "C3", "AB", "BA"}},
+      {"runs and empty numbers", {"A1", "B2", "A1", "", "A1", "", "B2", "C3"}},
+      {"one number everywhere", {"X", "X", "X", "X"}},
+      {"ten bytes, high bytes", {"123.456789", "\xE4\xF6X1", "123.456789", "\xE4\xF6X1", "123.456788"}},
+      {"3000 records", many},
+  };
+  struct Hash {
+    const char* what;
+    cli::NumberHash hash;
+  };
+  const std::vector<Hash> hashes = {{"own hash", cli::HashArticleNumber},
+                                    {"one hash for all", SameHashForAll},
+                                    {"hash of the length", HashOfLength},
+                                    {"hash of the first byte", HashOfFirstByte}};
+  for (const Case& c : cases) {
+    const std::vector<cli::DuplicateNumber> expected = ExpectedDuplicates(c.numbers);
+    for (const Hash& h : hashes) {
+      SCOPED_TRACE(std::string(c.what) + ", " + h.what);
+      cli::ArticleNumbers numbers(static_cast<int64_t>(c.numbers.size()), h.hash);
+      for (size_t r = 0; r < c.numbers.size(); ++r) numbers.Add(c.numbers[r], static_cast<int64_t>(r));
+      numbers.Sort();
+      int reads = 0;
+      const cli::NumberReader read = [&](int64_t record) {
+        ++reads;
+        return c.numbers.at(static_cast<size_t>(record));
+      };
+      for (const int64_t keep : {int64_t{-1}, int64_t{2}, int64_t{0}}) {
+        int64_t count = -1;
+        const std::vector<cli::DuplicateNumber> got = numbers.Duplicates(read, keep, count);
+        EXPECT_EQ(count, static_cast<int64_t>(expected.size())) << "keep " << keep;
+        const size_t listed =
+            keep < 0 ? expected.size() : std::min(expected.size(), static_cast<size_t>(keep));
+        ASSERT_EQ(got.size(), listed) << "keep " << keep;
+        for (size_t i = 0; i < listed; ++i) {
+          EXPECT_EQ(got[i].number, expected[i].number) << i;
+          EXPECT_EQ(got[i].record, expected[i].record) << i;
+          EXPECT_EQ(got[i].winner, expected[i].winner) << i;
+        }
+      }
+      for (const std::string& number : c.numbers) EXPECT_TRUE(numbers.Contains(number, read)) << number;
+      for (const std::string absent : {"A2", "Z", "123.456787", "N1", "XX"}) {
+        const bool present = std::find(c.numbers.begin(), c.numbers.end(), absent) != c.numbers.end();
+        EXPECT_EQ(numbers.Contains(absent, read), present) << absent;
+      }
+      // Only candidates are read again: under the own hash, the records of
+      // duplicate numbers and the lookups' own hits.
+      if (h.hash == cli::HashArticleNumber && expected.empty()) {
+        EXPECT_LE(reads, static_cast<int>(c.numbers.size()));
+      }
+    }
+  }
 }
 
 // A catalogue followed by zero bytes is no catalogue: one error where the

@@ -1,7 +1,8 @@
 // The catalogue check. Every file is read by the reader the program uses;
 // the article file in one forward pass through its record window. Kept
-// per article: its number (10 bytes and the record, 16 bytes in all, sorted
-// after the pass to find duplicates); per product group: its first record.
+// per article: a hash of its number with the record, 8 bytes in all,
+// sorted after the pass to find duplicates, whose numbers are then read
+// again (check_numbers.h); per product group: its first record.
 #include "tools/cli/check.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "platform/text.h"
 #include "platform/textfile.h"
 #include "pricing/discount_file.h"
+#include "tools/cli/check_numbers.h"
 
 namespace quendrik::cli {
 
@@ -31,8 +33,6 @@ constexpr int64_t kFullDiscount = 10000;  // 100 %
 // file is taken for no catalogue at all (a catalogue followed by zeros, a
 // disk image): 1000 records, 121 KB.
 constexpr int64_t kZeroRunLimit = 1000;
-// Numbers of the duplicate check reserved before the pass (64 MB).
-constexpr int64_t kReservedNumbers = int64_t{4} << 20;
 
 // The problems found, and the counts of all of them.
 // Only the listed ones are kept, so a shifted article file does not fill
@@ -55,29 +55,32 @@ struct Findings {
   int64_t Total() const { return errors + warnings; }
 };
 
-// An article number as a fixed sort key with its record (0-based).
-struct NumberKey {
-  std::array<char, 10> number{};  // trimmed, zero-filled
-  uint32_t record = 0;
-};
-
-// The key of a trimmed article number (at most 10 bytes).
-std::array<char, 10> KeyOf(std::string_view number) {
-  std::array<char, 10> key{};
-  // An empty number may have no bytes at all to copy from.
-  if (!number.empty()) {
-    std::memcpy(key.data(), number.data(), std::min<size_t>(number.size(), key.size()));
-  }
-  return key;
-}
-
 // What the article pass leaves for the later checks.
 struct ArticleFacts {
   bool opened = false;
   int64_t count = 0;                         // ArticleCount
   std::map<std::string, int64_t> firstRun;   // group code -> first record of its first run
-  std::vector<NumberKey> numbers;            // sorted by number, then record
+  ArticleNumbers numbers{0};                 // sorted after the pass
 };
+
+// The trimmed article number of record `n`, read again on its own: the
+// first bytes RecordBytes gives (cut at a zero byte and at the size taken
+// at opening), without loading the record window.
+std::string NumberOfRecord(const ArticleFile& file, int64_t n) {
+  char bytes[kArticleNumberLen] = {};
+  const int64_t offset = n * kRecordLength;
+  const int64_t want = std::clamp<int64_t>(file.size - offset, 0, kArticleNumberLen);
+  int64_t got = 0;
+  if (file.inMemory) {
+    got = std::clamp<int64_t>(static_cast<int64_t>(file.memory.size()) - offset, 0, want);
+    if (got > 0) std::memcpy(bytes, file.memory.data() + offset, static_cast<size_t>(got));
+  } else {
+    got = std::clamp<int64_t>(file.file.ReadAt(offset, bytes, want), 0, want);
+  }
+  std::string_view number(bytes, static_cast<size_t>(got));
+  number = number.substr(0, number.find('\0'));
+  return std::string(TrimBlanks(number));
+}
 
 // Whether `text`, blanks at both ends removed, is empty or an optional sign
 // followed by decimal digits only (ParseInteger reads it whole).
@@ -111,8 +114,13 @@ void CheckRecord(ArticleFile& file, int64_t n, const std::set<std::string>& leaf
           "Letzter Satz ohne CR LF: er zählt nicht zu den Artikeln der Datei");
   }
   const std::string_view data = r.substr(0, std::min<size_t>(r.size(), kRecordDataLength));
-  const size_t line_break = data.find_first_of("\r\n");
-  if (line_break != std::string_view::npos) {
+  // The first CR or LF: two memchr over the record, not one per byte.
+  const void* cr = std::memchr(data.data(), '\r', data.size());
+  const void* lf = std::memchr(data.data(), '\n', data.size());
+  const char* first_break = static_cast<const char*>(
+      cr && lf ? std::min(cr, lf) : (cr ? cr : lf));
+  if (first_break) {
+    const size_t line_break = static_cast<size_t>(first_break - data.data());
     f.Add(kArticleFileName, true, rec, "Satz", Severity::Error,
           "Zeilenumbruch an Position " + Num(static_cast<int64_t>(line_break) + 1) +
               ": die Suche und das Dateiformat stimmen nicht mehr");
@@ -142,8 +150,9 @@ void CheckRecord(ArticleFile& file, int64_t n, const std::set<std::string>& leaf
               "\" unbekannt und ohne Hinweis in Hinweise.txt: Preis wie bei Preisart leer");
   }
 
-  const std::string code(ByteSubstr(data, kGroupCodePos, kGroupCodeLen));
-  if (code != previous_code) {
+  const std::string_view code_bytes = ByteSubstr(data, kGroupCodePos, kGroupCodeLen);
+  if (code_bytes != previous_code) {
+    const std::string code(code_bytes);
     if (!leaf_codes.count(code)) {
       f.Add(kArticleFileName, true, rec, "Warengruppe", Severity::Error,
             "Warengruppe \"" + AnsiToUtf8(code) +
@@ -157,7 +166,7 @@ void CheckRecord(ArticleFile& file, int64_t n, const std::set<std::string>& leaf
     previous_code = code;
   }
   const std::string_view number = TrimBlanks(ByteSubstr(data, kArticleNumberPos, kArticleNumberLen));
-  facts.numbers.push_back({KeyOf(number), static_cast<uint32_t>(n)});
+  facts.numbers.Add(number, n);
 }
 
 // Whether record `n` begins a run of kZeroRunLimit records (or all that
@@ -175,12 +184,12 @@ bool StartsZeroRun(ArticleFile& file, int64_t n) {
   return run == kZeroRunLimit;
 }
 
-// Opens, validates and scans the article file once; then reports duplicate
-// article numbers (the first record wins in every lookup).
-ArticleFacts CheckArticles(const std::string& folder, const GroupTree& groups,
+// Opens `file`, validates and scans it once; then reports duplicate
+// article numbers (the first record wins in every lookup). The file stays
+// open for the lookups of HasArticle.
+ArticleFacts CheckArticles(ArticleFile& file, const std::string& folder, const GroupTree& groups,
                            const std::string& notice_keys, Findings& f) {
   ArticleFacts facts;
-  ArticleFile file;
   if (!OpenArticleFile(file, folder + kArticleFileName)) {
     f.Add(kArticleFileName, false, 0, "", Severity::Error, "Datei fehlt: das Programm startet nicht");
     return facts;
@@ -201,9 +210,7 @@ ArticleFacts CheckArticles(const std::string& folder, const GroupTree& groups,
     if (g.code.size() == kLeafCodeLength && g.code != kEndOfCatalogueCode) leaf_codes.insert(g.code);
   }
   std::string previous_code = std::string(1, '\0');
-  // Room for a large catalogue at once; a file that claims more (mostly
-  // zeros) grows it only as far as its records get checked.
-  facts.numbers.reserve(static_cast<size_t>(std::min<int64_t>(facts.count + 1, kReservedNumbers)));
+  facts.numbers = ArticleNumbers(file.recordsBegun);
   for (int64_t n = 0; RecordExists(file, n); ++n) {
     if (StartsZeroRun(file, n)) {
       f.Add(kArticleFileName, true, n + 1, "Satz", Severity::Error,
@@ -213,25 +220,22 @@ ArticleFacts CheckArticles(const std::string& folder, const GroupTree& groups,
     }
     CheckRecord(file, n, leaf_codes, notice_keys, previous_code, facts, f);
   }
-  CloseArticleFile(file);
 
-  std::sort(facts.numbers.begin(), facts.numbers.end(), [](const NumberKey& a, const NumberKey& b) {
-    return a.number != b.number ? a.number < b.number : a.record < b.record;
-  });
-  // Sorted by number, then record: each run of one number starts with
-  // the record that wins.
-  size_t first = 0;
-  for (size_t i = 1; i < facts.numbers.size(); ++i) {
-    const NumberKey& key = facts.numbers[i];
-    if (key.number != facts.numbers[first].number) {
-      first = i;
-      continue;
-    }
-    const std::string number(key.number.data(), strnlen(key.number.data(), key.number.size()));
-    f.Add(kArticleFileName, true, key.record + 1, "Artikelnummer", Severity::Warning,
+  // In the order of the numbers, then records; only as many as can still
+  // be listed are kept, the others only counted.
+  facts.numbers.Sort();
+  const int64_t room =
+      f.limit < 0 ? -1 : std::max<int64_t>(f.limit - static_cast<int64_t>(f.problems.size()), 0);
+  int64_t duplicates = 0;
+  const std::vector<DuplicateNumber> listed = facts.numbers.Duplicates(
+      [&file](int64_t record) { return NumberOfRecord(file, record); }, room, duplicates);
+  for (const DuplicateNumber& d : listed) {
+    const std::string number(d.number.data(), strnlen(d.number.data(), d.number.size()));
+    f.Add(kArticleFileName, true, d.record + 1, "Artikelnummer", Severity::Warning,
           "Artikelnummer \"" + AnsiToUtf8(number) + "\" doppelt: es gilt Satz " +
-              Num(facts.numbers[first].record + 1) + ", dieser Satz wird nie gefunden");
+              Num(d.winner + 1) + ", dieser Satz wird nie gefunden");
   }
+  f.warnings += duplicates - static_cast<int64_t>(listed.size());
   return facts;
 }
 
@@ -271,18 +275,17 @@ void CheckGroups(const GroupTree& groups, const ArticleFacts& facts, Findings& f
   }
 }
 
-// Whether the catalogue holds the article number (first record wins).
-bool HasArticle(const ArticleFacts& facts, const std::string& number_utf8) {
+// Whether the catalogue holds the article number: some record of the open
+// article file has it.
+bool HasArticle(const ArticleFacts& facts, const ArticleFile& file, const std::string& number_utf8) {
   const std::string ansi = Utf8ToAnsi(number_utf8);
   if (ansi.size() > 10) return false;
-  const auto key = KeyOf(ansi);
-  return std::binary_search(facts.numbers.begin(), facts.numbers.end(), NumberKey{key, 0},
-                            [](const NumberKey& a, const NumberKey& b) { return a.number < b.number; });
+  return facts.numbers.Contains(ansi, [&file](int64_t record) { return NumberOfRecord(file, record); });
 }
 
 // Checks one discount file: header line 6 and 7, the separator, the body.
 void CheckDiscount(const std::string& path, const BranchFile& branch, const ArticleFacts& facts,
-                   Findings& f) {
+                   const ArticleFile& articles, Findings& f) {
   DiscountFile d;
   ReadDiscountHeader(d, path);
   if (!d.reader.IsOpen()) {
@@ -332,7 +335,7 @@ void CheckDiscount(const std::string& path, const BranchFile& branch, const Arti
               "Nettopreis \"" + fields.netPrice + "\" nicht numerisch, gelesen als " +
                   Num(ParseInteger32(fields.netPrice)));
       }
-      if (facts.opened && !HasArticle(facts, fields.articleNumber)) {
+      if (facts.opened && !HasArticle(facts, articles, fields.articleNumber)) {
         f.Add(path, false, line, "Artikelnummer", Severity::Warning,
               "Artikel \"" + fields.articleNumber + "\" nicht im Katalog: Sonderpreis wirkt nie");
       }
@@ -511,9 +514,11 @@ int RunCheck(const CheckOptions& options, std::ostream& out) {
     const std::string key = Utf8ToAnsi(CharSubstr(line, 1, 1));
     if (key.size() == 1) notice_keys += key;
   }
-  const ArticleFacts facts = CheckArticles(options.folder, groups, notice_keys, f);
+  ArticleFile articles;
+  const ArticleFacts facts = CheckArticles(articles, options.folder, groups, notice_keys, f);
   if (have_groups) CheckGroups(groups, facts, f);
-  for (const std::string& path : options.discounts) CheckDiscount(path, branch, facts, f);
+  for (const std::string& path : options.discounts) CheckDiscount(path, branch, facts, articles, f);
+  CloseArticleFile(articles);
 
   if (options.json) {
     WriteJson(f, out);
