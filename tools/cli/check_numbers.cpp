@@ -59,7 +59,8 @@ void RadixSort(std::vector<uint64_t>& keys, std::vector<uint64_t>& spare) {
 uint64_t HashArticleNumber(std::string_view number) {
   uint64_t low = 0, high = 0;
   const size_t n = std::min<size_t>(number.size(), 10);
-  std::memcpy(&low, number.data(), std::min<size_t>(n, 8));
+  // An empty number may have no bytes at all to copy from.
+  if (n > 0) std::memcpy(&low, number.data(), std::min<size_t>(n, 8));
   if (n > 8) std::memcpy(&high, number.data() + 8, n - 8);
   return Mix(low ^ Mix(high ^ (uint64_t{n} << 56)));
 }
