@@ -10,6 +10,7 @@
 #include "app/session_end.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
+#include "catalog/number_index.h"
 #include "platform/end_signals.h"
 #include "platform/system.h"
 #include "ui/desktop.h"
@@ -79,6 +80,10 @@ bool StartDesktop(AppState& state, Desktop& desktop, SingleInstance& instance,
     return false;
   }
   desktop.ShowMainWindow();
+  // The number index of a large catalogue: taken from the cache or built on
+  // a thread of its own now, so that the first copied number finds it
+  // ready; lookups scan until then.
+  StartNumberIndex(state.articles);
   OfferRecoveredOrder(state, desktop);
   return true;
 }
