@@ -10,10 +10,13 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "catalog/article_file.h"
 #include "datanorm/group_map.h"
@@ -636,6 +639,88 @@ void AddDeletion(Pass& pass, const std::string& number, FileCounts& counts) {
   pass.numbers.push_back(KeyOf(number, KeyKind::Delete, static_cast<uint32_t>(pass.entries.size())));
 }
 
+// The lines of an opened DATANORM file, read and decoded on a thread of
+// its own in batches, so that reading overlaps with checking the articles.
+// At most kPipeBatches batches wait; the reader stops early when the pipe
+// ends before the file does.
+class LinePipe {
+ public:
+  explicit LinePipe(DatanormInput& input) : input_(input), thread_([this] { Produce(); }) {}
+  ~LinePipe() { Finish(); }
+  LinePipe(const LinePipe&) = delete;
+  LinePipe& operator=(const LinePipe&) = delete;
+
+  // The next line and its number; false at the end of the file.
+  bool Next(std::string_view& line, int64_t& number) {
+    while (at_ >= current_.numbers.size()) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return !ready_.empty() || done_; });
+      if (ready_.empty()) return false;
+      current_ = std::move(ready_.front());
+      ready_.pop_front();
+      at_ = 0;
+      changed_.notify_all();
+    }
+    const size_t begin = at_ == 0 ? 0 : current_.ends[at_ - 1];
+    line = std::string_view(current_.text).substr(begin, current_.ends[at_] - begin);
+    number = current_.numbers[at_++];
+    return true;
+  }
+  // Waits for the reader; true when it read the whole file.
+  bool Finish() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    return !failed_;
+  }
+
+ private:
+  static constexpr size_t kPipeLines = 8192, kPipeBatches = 4;
+  struct Batch {
+    std::string text;
+    std::vector<size_t> ends;
+    std::vector<int64_t> numbers;
+  };
+  void Produce() {
+    std::string line;
+    int64_t number = 0, offset = 0;
+    Batch batch;
+    bool more = true;
+    while (more) {
+      more = input_.NextLine(line, number, offset);
+      if (more) {
+        batch.text += line;
+        batch.ends.push_back(batch.text.size());
+        batch.numbers.push_back(number);
+      }
+      if (batch.numbers.size() == kPipeLines || (!more && !batch.numbers.empty())) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return ready_.size() < kPipeBatches || stop_; });
+        if (stop_) break;
+        ready_.push_back(std::move(batch));
+        batch = Batch{};
+        changed_.notify_all();
+      }
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    failed_ = input_.Failed();
+    done_ = true;
+    changed_.notify_all();
+  }
+
+  DatanormInput& input_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Batch> ready_;
+  bool done_ = false, stop_ = false, failed_ = false;
+  Batch current_;
+  size_t at_ = 0;
+  std::thread thread_;  // last: it starts once everything above exists
+};
+
 // First pass over one DATANORM article file. A version 4 A record waits
 // for a B record with its number on the next line, then is accepted.
 void ScanDatanorm(Pass& pass, const std::string& path, uint16_t file_index) {
@@ -649,8 +734,9 @@ void ScanDatanorm(Pass& pass, const std::string& path, uint16_t file_index) {
   counts.kind = input.kind();
   counts.kinds['V'] = 1;
   const datanorm::Version version = counts.kind.version;
-  std::string line, reason, b_number;
-  int64_t line_number = 0, offset = 0;
+  std::string reason, b_number;
+  std::string_view line;
+  int64_t line_number = 0;
   bool pending = false;
   datanorm::Article article;
   datanorm::Change change;
@@ -660,7 +746,8 @@ void ScanDatanorm(Pass& pass, const std::string& path, uint16_t file_index) {
     if (pending) AcceptDatanormArticle(pass, article, entry, counts);
     pending = false;
   };
-  while (input.Next(line, line_number, offset)) {
+  LinePipe pipe(input);
+  while (pipe.Next(line, line_number)) {
     const char kind = line[0];
     if (kind == 'A') {
       flush();
@@ -719,6 +806,7 @@ void ScanDatanorm(Pass& pass, const std::string& path, uint16_t file_index) {
     }
   }
   flush();
+  if (!pipe.Finish()) pass.problems.AddFatal(counts.name, "Datei kann nicht gelesen werden");
   counts.lines = input.lines();
   pass.files.push_back(counts);
 }

@@ -308,6 +308,12 @@ bool DatanormInput::Open(const std::string& path, datanorm::Encoding chosen, Pro
 }
 
 bool DatanormInput::Next(std::string& line, int64_t& number, int64_t& offset) {
+  if (NextLine(line, number, offset)) return true;
+  if (reader_.Failed()) problems_->AddFatal(name_, "Datei kann nicht gelesen werden");
+  return false;
+}
+
+bool DatanormInput::NextLine(std::string& line, int64_t& number, int64_t& offset) {
   std::string_view raw;
   while (reader_.Next(raw, offset)) {
     ++number_;
@@ -316,7 +322,6 @@ bool DatanormInput::Next(std::string& line, int64_t& number, int64_t& offset) {
     number = number_;
     return true;
   }
-  if (reader_.Failed()) problems_->AddFatal(name_, "Datei kann nicht gelesen werden");
   return false;
 }
 

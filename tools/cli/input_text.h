@@ -148,6 +148,11 @@ class DatanormInput {
   // The next record with its line number and byte offset; false at the
   // end (after reporting a read error).
   bool Next(std::string& line, int64_t& number, int64_t& offset);
+  // The same without reporting: false at the end, Failed() tells whether a
+  // read failed. For a reader on another thread than the problem list's.
+  bool NextLine(std::string& line, int64_t& number, int64_t& offset);
+  bool Failed() const { return reader_.Failed(); }
+  const std::string& name() const { return name_; }
   const DatanormKind& kind() const { return kind_; }
   int64_t lines() const { return number_; }
 
