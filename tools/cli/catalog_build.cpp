@@ -404,7 +404,7 @@ struct Pass {
   bool groupFile = false;                   // DATANORM: a group file was read
   std::string groupFileName;
   std::deque<Entry> entries;        // a deque: no doubling copy while it grows
-  std::deque<NumberKey> numbers;
+  std::vector<NumberKey> numbers;  // contiguous for the sort
   std::vector<Rename> renames;
   std::map<uint32_t, std::string> newNumbers;  // entry -> its new number
   File spill;                                  // the records in input order
@@ -639,8 +639,9 @@ void AddDeletion(Pass& pass, const std::string& number, FileCounts& counts) {
   pass.numbers.push_back(KeyOf(number, KeyKind::Delete, static_cast<uint32_t>(pass.entries.size())));
 }
 
-// The lines of an opened DATANORM file, read and decoded on a thread of
-// its own in batches, so that reading overlaps with checking the articles.
+// The lines of an opened DATANORM file, read, decoded and split at their
+// ";" on a thread of its own in batches, so that reading overlaps with
+// checking the articles.
 // At most kPipeBatches batches wait; the reader stops early when the pipe
 // ends before the file does.
 class LinePipe {
@@ -650,8 +651,8 @@ class LinePipe {
   LinePipe(const LinePipe&) = delete;
   LinePipe& operator=(const LinePipe&) = delete;
 
-  // The next line and its number; false at the end of the file.
-  bool Next(std::string_view& line, int64_t& number) {
+  // The next line, its number and its fields; false at the end of the file.
+  bool Next(std::string_view& line, int64_t& number, std::vector<std::string_view>& fields) {
     while (at_ >= current_.numbers.size()) {
       std::unique_lock<std::mutex> lock(mutex_);
       changed_.wait(lock, [this] { return !ready_.empty() || done_; });
@@ -663,6 +664,13 @@ class LinePipe {
     }
     const size_t begin = at_ == 0 ? 0 : current_.ends[at_ - 1];
     line = std::string_view(current_.text).substr(begin, current_.ends[at_] - begin);
+    fields.clear();
+    size_t field = 0;
+    for (size_t c = at_ == 0 ? 0 : current_.cutEnds[at_ - 1]; c < current_.cutEnds[at_]; ++c) {
+      fields.push_back(line.substr(field, current_.cuts[c] - field));
+      field = current_.cuts[c] + 1;
+    }
+    fields.push_back(line.substr(field));
     number = current_.numbers[at_++];
     return true;
   }
@@ -681,8 +689,10 @@ class LinePipe {
   static constexpr size_t kPipeLines = 8192, kPipeBatches = 4;
   struct Batch {
     std::string text;
-    std::vector<size_t> ends;
-    std::vector<int64_t> numbers;
+    std::vector<size_t> ends;        // of each line in text
+    std::vector<int64_t> numbers;    // of each line in the file
+    std::vector<uint32_t> cuts;      // the ";" of the lines, from each line's start
+    std::vector<size_t> cutEnds;     // of each line's cuts
   };
   void Produce() {
     std::string line;
@@ -695,6 +705,10 @@ class LinePipe {
         batch.text += line;
         batch.ends.push_back(batch.text.size());
         batch.numbers.push_back(number);
+        for (size_t i = 0; i < line.size(); ++i) {
+          if (line[i] == ';') batch.cuts.push_back(static_cast<uint32_t>(i));
+        }
+        batch.cutEnds.push_back(batch.cuts.size());
       }
       if (batch.numbers.size() == kPipeLines || (!more && !batch.numbers.empty())) {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -747,12 +761,11 @@ void ScanDatanorm(Pass& pass, const std::string& path, uint16_t file_index) {
     pending = false;
   };
   LinePipe pipe(input);
-  while (pipe.Next(line, line_number)) {
+  while (pipe.Next(line, line_number, f)) {
     const char kind = line[0];
     if (kind == 'A') {
       flush();
       ++counts.kinds['A'];
-      datanorm::SplitFields(line, f);
       if (f.size() < 2) {
         pass.problems.Add(counts.name, line_number, "Satz", "A-Satz nicht im Semikolon-Format");
         continue;
@@ -772,7 +785,6 @@ void ScanDatanorm(Pass& pass, const std::string& path, uint16_t file_index) {
       if (version == datanorm::Version::V5) flush();
     } else if (kind == 'B') {
       ++counts.kinds['B'];
-      datanorm::SplitFields(line, f);
       if (version == datanorm::Version::V5) {
         if (!datanorm::ReadChange(f, change, reason)) {
           pass.problems.Add(counts.name, line_number, "Satz", reason);
@@ -868,8 +880,21 @@ void ScanCsv(Pass& pass, const std::string& path) {
   pass.files.push_back(counts);
 }
 
+// The first 8 bytes of a number as an integer that orders as the bytes do.
+uint64_t NumberHead(const NumberKey& key) {
+  uint64_t head = 0;
+  for (size_t i = 0; i < 8; ++i) head = (head << 8) | static_cast<unsigned char>(key.number[i]);
+  return head;
+}
+
+// By number (byte for byte), then input order, a deletion before the
+// article at the same place.
 bool KeyOrder(const NumberKey& a, const NumberKey& b) {
-  if (a.number != b.number) return a.number < b.number;
+  const uint64_t head_a = NumberHead(a), head_b = NumberHead(b);
+  if (head_a != head_b) return head_a < head_b;
+  const int tail_a = static_cast<unsigned char>(a.number[8]) << 8 | static_cast<unsigned char>(a.number[9]);
+  const int tail_b = static_cast<unsigned char>(b.number[8]) << 8 | static_cast<unsigned char>(b.number[9]);
+  if (tail_a != tail_b) return tail_a < tail_b;
   if (a.entry != b.entry) return a.entry < b.entry;
   return a.kind < b.kind;
 }
