@@ -37,7 +37,7 @@ RawArticle CsvArticle() {
 }
 
 TEST(CatalogBuildTest, CsvTextsBecomeRecordFields) {
-  using Member = std::string RawArticle::*;
+  using Member = std::string_view RawArticle::*;
   struct Case {
     const char* name;
     Member member;
@@ -78,7 +78,7 @@ TEST(CatalogBuildTest, CsvTextsBecomeRecordFields) {
 }
 
 TEST(CatalogBuildTest, FieldsThatDoNotFitAreNamed) {
-  using Member = std::string RawArticle::*;
+  using Member = std::string_view RawArticle::*;
   struct Case {
     const char* name;
     Member member;
@@ -105,7 +105,8 @@ TEST(CatalogBuildTest, FieldsThatDoNotFitAreNamed) {
   };
   for (const Case& c : cases) {
     RawArticle raw = CsvArticle();
-    raw.*c.member = Utf8ToAnsi(c.value);
+    const std::string value = Utf8ToAnsi(c.value);  // the raw texts are views: it must live
+    raw.*c.member = value;
     ArticleFields fields;
     std::vector<FieldProblem> problems;
     EXPECT_FALSE(MakeArticle(raw, fields, problems)) << c.name;

@@ -68,7 +68,7 @@ std::string NormalName(std::string_view ansi) {
 
 // The pack field: hundredths of a unit, six digits zero-filled; blanks for
 // none.
-bool PackField(const std::string& text, bool datanorm, std::string& field, std::string& reason) {
+bool PackField(std::string_view text, bool datanorm, std::string& field, std::string& reason) {
   std::string digits;
   const NumberStatus status = datanorm ? ReadNumber(text, 0, false, kPackWidth - 2, digits)
                                        : ReadNumber(text, 2, true, kPackWidth, digits);
@@ -99,7 +99,7 @@ bool PackField(const std::string& text, bool datanorm, std::string& field, std::
 // `field`, right-aligned in `width` digits; `field` stays as it is for an
 // empty text. A text that is no number, or too large for the width, adds a
 // problem for the field `name`, whose message gives `largest`.
-void NumberField(const std::string& text, bool comma, size_t width, const char* name, const char* largest,
+void NumberField(std::string_view text, bool comma, size_t width, const char* name, const char* largest,
                  std::string& field, std::vector<FieldProblem>& problems) {
   std::string digits;
   switch (ReadNumber(text, 2, comma, width, digits)) {
@@ -248,7 +248,8 @@ void AppendArticleRecord(const ArticleFields& a, std::string& out) {
 // price written in euros turned into cents.
 void ArticleFromDatanorm(const datanorm::Article& a, RawArticle& raw) {
   raw.datanorm = true;
-  raw.priceType.clear();
+  raw.priceType = {};
+  raw.group = {};
   raw.number = a.number;
   raw.line1 = a.line1;
   raw.line2 = a.line2;
@@ -258,16 +259,15 @@ void ArticleFromDatanorm(const datanorm::Article& a, RawArticle& raw) {
   raw.priceMark = a.priceMark;
   raw.price = a.price;
   if (a.priceMark == "9") {  // price on request
-    raw.priceMark.clear();
-    raw.price.clear();
+    raw.priceMark = {};
+    raw.price = {};
   } else if (a.priceMark == "3" || a.priceMark == "4" || a.priceMark == "5") {
     raw.priceMark = "1";
   }
-  if (raw.price.find_first_of(",.") != std::string::npos) {
-    std::string digits;
-    std::string comma = raw.price;
+  if (raw.price.find_first_of(",.") != std::string_view::npos) {
+    std::string comma(raw.price);
     std::replace(comma.begin(), comma.end(), '.', ',');
-    if (ReadNumber(comma, 2, true, kPriceWidth + 4, digits) == NumberStatus::Ok) raw.price = digits;
+    if (ReadNumber(comma, 2, true, kPriceWidth + 4, raw.priceDigits) == NumberStatus::Ok) raw.price = raw.priceDigits;
   }
   raw.pack = a.pack;
   raw.copper = a.copperWeight;
@@ -324,9 +324,9 @@ bool ReadCsvHeader(const std::vector<std::string>& header, CsvColumns& c, std::s
 // column serves whichever the price type needs.
 void ReadCsvArticle(const std::vector<std::string>& row, const CsvColumns& c, RawArticle& raw) {
   raw = RawArticle{};
-  auto cell = [&row](int column) -> std::string {
-    return column >= 0 && static_cast<size_t>(column) < row.size() ? row[static_cast<size_t>(column)]
-                                                                  : std::string();
+  auto cell = [&row](int column) -> std::string_view {
+    return column >= 0 && static_cast<size_t>(column) < row.size() ? std::string_view(row[static_cast<size_t>(column)])
+                                                                  : std::string_view();
   };
   raw.number = cell(c.number);
   raw.line1 = cell(c.line1);
@@ -338,8 +338,8 @@ void ReadCsvArticle(const std::vector<std::string>& row, const CsvColumns& c, Ra
   raw.group = cell(c.group);
   raw.priceType = cell(c.priceType);
   const bool copper = TrimEnd(raw.priceType) == "K";
-  raw.pack = c.pack >= 0 ? cell(c.pack) : (copper ? std::string() : cell(c.packOrCopper));
-  raw.copper = c.copper >= 0 ? cell(c.copper) : (copper ? cell(c.packOrCopper) : std::string());
+  raw.pack = c.pack >= 0 ? cell(c.pack) : (copper ? std::string_view() : cell(c.packOrCopper));
+  raw.copper = c.copper >= 0 ? cell(c.copper) : (copper ? cell(c.packOrCopper) : std::string_view());
 }
 
 namespace {

@@ -60,15 +60,19 @@ struct CatalogBuildOptions {
 };
 
 // The texts of one article as the input gives them (Windows-1252 bytes),
-// before they are checked and placed.
+// before they are checked and placed: views into the input (the table row
+// or the DATANORM article read), valid while that is; `priceDigits` holds a
+// price the builder wrote anew (a version 5 price in euros, as cents), which
+// `price` then views, so a RawArticle is filled in place, not copied.
 struct RawArticle {
-  std::string number, line1, line2, unit, condition, group, priceUnit, priceType;
-  std::string priceMark;         // DATANORM price mark (empty for CSV)
+  std::string_view number, line1, line2, unit, condition, group, priceUnit, priceType;
+  std::string_view priceMark;    // DATANORM price mark (empty for CSV)
   bool datanorm = false;         // numbers in the smallest unit, no comma
-  std::string price;             // CSV: euros with comma; DATANORM: cents
-  std::string pack;              // CSV: units with comma; DATANORM: whole units
-  std::string copper;            // CSV: kg with comma; DATANORM: hundredths of a kg
+  std::string_view price;        // CSV: euros with comma; DATANORM: cents
+  std::string_view pack;         // CSV: units with comma; DATANORM: whole units
+  std::string_view copper;       // CSV: kg with comma; DATANORM: hundredths of a kg
   bool copperMarked = false;     // DATANORM copper mark set
+  std::string priceDigits;
 };
 
 // The fields of one record, as placed (Windows-1252 bytes).
