@@ -101,6 +101,22 @@ bool PackField(std::string_view text, bool datanorm, std::string& field, std::st
 // problem for the field `name`, whose message gives `largest`.
 void NumberField(std::string_view text, bool comma, size_t width, const char* name, const char* largest,
                  std::string& field, std::vector<FieldProblem>& problems) {
+  // Plain digits that fit, as DATANORM writes every price: placed at once,
+  // as ReadNumber and RightAligned would place them.
+  if (!comma) {
+    const std::string_view t = TrimBlanks(text);
+    if (!t.empty() && t.size() <= width &&
+        std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      if (t.size() == width) {
+        field.assign(t);
+      } else {
+        const size_t first = std::min(t.find_first_not_of('0'), t.size() - 1);
+        field.assign(width - (t.size() - first), ' ');
+        field.append(t.substr(first));
+      }
+      return;
+    }
+  }
   std::string digits;
   switch (ReadNumber(text, 2, comma, width, digits)) {
     case NumberStatus::Empty:
