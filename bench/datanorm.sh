@@ -45,18 +45,7 @@ LC_ALL=C awk -v RS='\r\n' '
   ' "$work/demo/Wgruppen.str" | iconv -f CP1252 -t CP850 >"$work/DATANORM.WRG"
 echo "delivery: $articles articles, DATANORM.001 $(stat -c %s "$work/DATANORM.001") bytes"
 
-# Best wall time in seconds of 3 runs of "$@".
-best() {
-  local best_t=""
-  for _ in 1 2 3; do
-    rm -rf "$work/out"; mkdir "$work/out"
-    local s e
-    s=$(date +%s.%N); "$@" >"$work/log" 2>&1 || [ $? -eq 1 ]; e=$(date +%s.%N)
-    local t; t=$(awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f", e - s }')
-    if [ -z "$best_t" ] || awk -v t="$t" -v b="$best_t" 'BEGIN { exit !(t < b) }'; then best_t=$t; fi
-  done
-  echo "$best_t"
-}
+source bench/best_of_three.sh
 
 cat "$work/DATANORM.001" >/dev/null  # warm the page cache
 build_cmd=("$build/quendrik-cli" --catalog "$work/out" build-catalog --datanorm "$work/DATANORM.001"

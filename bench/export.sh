@@ -14,18 +14,7 @@ trap 'rm -rf "$work"' EXIT
 "$build/quendrik-demo" --articles "$articles" "$work/demo" >/dev/null 2>&1
 cat "$work/demo/Artikel.dat" >/dev/null  # warm the page cache
 
-# Best wall time in seconds of 3 runs of "$@".
-best() {
-  local best_t=""
-  for _ in 1 2 3; do
-    rm -rf "$work/out"; mkdir "$work/out"
-    local s e
-    s=$(date +%s.%N); "$@" >"$work/log" 2>&1 || [ $? -eq 1 ]; e=$(date +%s.%N)
-    local t; t=$(awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f", e - s }')
-    if [ -z "$best_t" ] || awk -v t="$t" -v b="$best_t" 'BEGIN { exit !(t < b) }'; then best_t=$t; fi
-  done
-  echo "$best_t"
-}
+source bench/best_of_three.sh
 
 export_cmd=("$build/quendrik-cli" --catalog "$work/demo" export "$work/out" --format datanorm4 --prices netto)
 check_t=$(best "$build/quendrik-cli" --catalog "$work/demo" check)
