@@ -61,8 +61,13 @@ struct Output {
   std::string path;
   WholeFileWriter writer;
   std::string pending;
-  bool Write(std::string_view bytes) {
-    pending += bytes;
+  // Text as it is (UTF-8) or in code page 850 (Windows-1252 given).
+  bool Write(std::string_view bytes, bool cp850) {
+    if (cp850) {
+      AppendAnsiAsCp850(bytes, pending);
+    } else {
+      pending += bytes;
+    }
     if (pending.size() < kAppendBytes) return true;
     const bool ok = writer.Append(pending);
     pending.clear();
@@ -268,7 +273,7 @@ class Exporter {
   // Windows-1252 text (UTF-8 for the CSV table) into the file `name`.
   bool Put(const std::string& name, std::string_view text, std::string& error) {
     Output& out = *outputs_.at(name);
-    const bool ok = Csv() ? out.Write(text) : out.Write(datanorm::EncodeText(text, datanorm::Encoding::Cp850));
+    const bool ok = out.Write(text, !Csv());
     if (!ok) error = name + ": " + WriteErrorText(WriteError::Failed, LastSystemError());
     return ok;
   }

@@ -193,11 +193,19 @@ void ParseArticle(Article& current) {
   auto field = [record](int64_t position, int64_t length) {
     return ByteSubstr(record, position, length);
   };
+  // 8-bit text as UTF-8 into a field that keeps its memory from the last
+  // article; ASCII, most of every record, is the same in both.
+  auto text = [](std::string& out, std::string_view ansi) {
+    if (std::all_of(ansi.begin(), ansi.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      out.assign(ansi);
+    } else {
+      out = AnsiToUtf8(ansi);
+    }
+  };
 
-  current.articleNumber = AnsiToUtf8(TrimBlanks(field(kArticleNumberPos, kArticleNumberLen)));
-  current.descriptionLine1 =
-      AnsiToUtf8(TrimTrailingBlanks(field(kDescription1Pos, kDescription1Len)));
-  current.descriptionLine2 = AnsiToUtf8(TrimBlanks(field(kDescription2Pos, kDescription2Len)));
+  text(current.articleNumber, TrimBlanks(field(kArticleNumberPos, kArticleNumberLen)));
+  text(current.descriptionLine1, TrimTrailingBlanks(field(kDescription1Pos, kDescription1Len)));
+  text(current.descriptionLine2, TrimBlanks(field(kDescription2Pos, kDescription2Len)));
 
   const std::string_view unit_code = field(kPriceUnitCodePos, 1);
   current.priceUnit = unit_code == "1"   ? 10
@@ -205,13 +213,12 @@ void ParseArticle(Article& current) {
                       : unit_code == "3" ? 1000
                                          : 1;
 
-  current.unit = AnsiToUtf8(field(kUnitPos, kUnitLen));
+  text(current.unit, field(kUnitPos, kUnitLen));
   current.listPriceField = ParseInteger32(TrimLeadingBlanks(field(kListPricePos, kListPriceLen)));
-  current.conditionGroup =
-      AnsiToUtf8(TrimBlanks(field(kConditionGroupPos, kConditionGroupLen)));
-  current.groupCode = std::string(field(kGroupCodePos, kGroupCodeLen));
-  current.priceType = AnsiToUtf8(field(kPriceTypePos, 1));
-  current.packUnitField = AnsiToUtf8(TrimLeadingBlanks(field(kPackUnitPos, kPackUnitLen)));
+  text(current.conditionGroup, TrimBlanks(field(kConditionGroupPos, kConditionGroupLen)));
+  current.groupCode.assign(field(kGroupCodePos, kGroupCodeLen));
+  text(current.priceType, field(kPriceTypePos, 1));
+  text(current.packUnitField, TrimLeadingBlanks(field(kPackUnitPos, kPackUnitLen)));
 }
 
 // The last-write date of the open file (UTC) as "dd.MM.yyyy"; empty when

@@ -201,10 +201,17 @@ std::string Cp850ToAnsi(std::string_view bytes) {
 
 // Through the reverse table built once.
 std::string AnsiToCp850(std::string_view bytes) {
-  static const std::array<char, 256> kTable = MakeToCp850();
-  std::string out(bytes.size(), '\0');
-  for (size_t i = 0; i < bytes.size(); ++i) out[i] = kTable[static_cast<unsigned char>(bytes[i])];
+  std::string out;
+  AppendAnsiAsCp850(bytes, out);
   return out;
+}
+
+// Through the reverse table built once, behind what `out` holds.
+void AppendAnsiAsCp850(std::string_view bytes, std::string& out) {
+  static const std::array<char, 256> kTable = MakeToCp850();
+  const size_t at = out.size();
+  out.resize(at + bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) out[at + i] = kTable[static_cast<unsigned char>(bytes[i])];
 }
 
 }  // namespace quendrik

@@ -27,8 +27,10 @@ char32_t Cp850ToUnicode(unsigned char byte);
 // Windows-1252 lacks (the box-drawing characters, for example) gives '?'.
 std::string Cp850ToAnsi(std::string_view bytes);
 
-// Windows-1252 bytes as code page 850 bytes; '?' for what 850 lacks.
+// Windows-1252 bytes as code page 850 bytes; '?' for what 850 lacks; as a
+// string of its own or appended to `out`.
 std::string AnsiToCp850(std::string_view bytes);
+void AppendAnsiAsCp850(std::string_view bytes, std::string& out);
 
 // How a text file's bytes are to be read.
 enum class TextEncoding { Ansi, Utf8, Utf16LE };
