@@ -393,6 +393,16 @@ TEST(DatanormTest, DamagedMappingFilesAreRefused) {
   datanorm::GroupMap map;
   std::string reason;
   EXPECT_TRUE(map.Load("; Kommentar\r\nH;a;1\r\nH;b;2\r\nW;a;x;10000\r\n\r\n", reason)) << reason;
+
+  // The builder stops on it and says what to do.
+  TempFolder in, folder;
+  folder.Write(datanorm::kGroupMapFileName, "H;a;1\r\nH;b;12\r\n");
+  const std::string one = in.Write("DATANORM.001", V4("Artikel") + "A;N;A1;00;Ventil;;1;0;St;100;K1;31;;\r\n");
+  const Catalogue c = Build(folder, {one}, "");
+  EXPECT_EQ(c.code, 2);
+  EXPECT_NE(c.err.find("Wgruppen.map: Fehler: Zeile 2: Code \"12\""), std::string::npos) << c.err;
+  EXPECT_NE(c.err.find("ohne die Datei werden die Codes der Warengruppen neu vergeben"), std::string::npos) << c.err;
+  EXPECT_TRUE(folder.Read("Artikel.dat").empty());
 }
 
 // A hand-made delivery: group warnings, deletions, changes and renumbering

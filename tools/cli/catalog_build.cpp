@@ -1111,7 +1111,9 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
   if (datanorm_input && FileExists(map_path)) {
     std::string text, reason;
     if (!ReadWholeFile(map_path, text) || !pass.groupMap.Load(text, reason)) {
-      problems.AddFatal(datanorm::kGroupMapFileName, reason.empty() ? "Datei kann nicht gelesen werden" : reason);
+      problems.AddFatal(datanorm::kGroupMapFileName,
+                        (reason.empty() ? std::string("Datei kann nicht gelesen werden") : reason) +
+                            " (ohne die Datei werden die Codes der Warengruppen neu vergeben)");
     }
     mapped = true;
   }
