@@ -55,7 +55,9 @@ struct GroupRun {
   uint32_t first = 0;
   uint8_t length = 0;  // bytes of code used
   char code[5] = {};
+  char unused[2] = {};  // written as zeros: the kept file holds no stray bytes
 };
+static_assert(sizeof(GroupRun) == 12, "a run has no padding");
 
 // From this many records on, the index is kept in a file and built off the
 // caller's thread: below it, building takes a few milliseconds.
