@@ -144,32 +144,32 @@ bool MakeArticle(const RawArticle& raw, ArticleFields& a, std::vector<FieldProbl
   a.priceField.assign(kPriceWidth, ' ');
   a.packField.assign(kPackWidth, ' ');
   a.netPrice = false;
-  a.number.assign(TrimBlanks(raw.number));
+  a.number = TrimBlanks(raw.number);
   if (a.number.empty()) {
     problems.push_back({"Artikelnummer", "Artikelnummer fehlt"});
   } else if (a.number.size() > kNumberMax) {
     problems.push_back({"Artikelnummer", "Artikelnummer " + Quoted(a.number) + " länger als 10 Zeichen"});
   }
-  a.line1.assign(TrimTrailingBlanks(raw.line1));
+  a.line1 = TrimTrailingBlanks(raw.line1);
   if (a.line1.size() > kTextMax) {
     problems.push_back({"Bezeichnung 1", "Text länger als 40 Zeichen (" + std::to_string(a.line1.size()) + ")"});
   }
-  a.line2.assign(TrimBlanks(raw.line2));
+  a.line2 = TrimBlanks(raw.line2);
   if (a.line2.size() > kTextMax) {
     problems.push_back({"Bezeichnung 2", "Text länger als 40 Zeichen (" + std::to_string(a.line2.size()) + ")"});
   }
-  a.unit.assign(TrimTrailingBlanks(raw.unit));
+  a.unit = TrimTrailingBlanks(raw.unit);
   if (a.unit.size() > kUnitMax) {
     problems.push_back({"Einheit", "Einheit " + Quoted(a.unit) + " länger als 4 Zeichen"});
   }
-  a.condition.assign(TrimBlanks(raw.condition));
+  a.condition = TrimBlanks(raw.condition);
   if (a.condition.size() > kConditionMax) {
     problems.push_back({"Konditionsgruppe", "Konditionsgruppe " + Quoted(a.condition) + " länger als 4 Zeichen"});
   }
-  a.group.assign(TrimBlanks(raw.group));
+  a.group = TrimBlanks(raw.group);
   // A zero byte or another control character would cut or garble the
   // record as the program reads it.
-  const std::pair<const char*, const std::string*> texts[] = {
+  const std::pair<const char*, const std::string_view*> texts[] = {
       {"Artikelnummer", &a.number}, {"Bezeichnung 1", &a.line1}, {"Bezeichnung 2", &a.line2},
       {"Einheit", &a.unit},          {"Konditionsgruppe", &a.condition}};
   for (const auto& [name, text] : texts) {
@@ -501,7 +501,7 @@ uint32_t ArticleLeaf(Pass& pass, const datanorm::Article& a, const std::string& 
 }
 
 // The number key of `number` (at most 10 characters, checked before).
-NumberKey KeyOf(const std::string& number, KeyKind kind, uint32_t entry) {
+NumberKey KeyOf(std::string_view number, KeyKind kind, uint32_t entry) {
   NumberKey key;
   std::memcpy(key.number.data(), number.data(), std::min(number.size(), key.number.size()));
   key.kind = kind;
@@ -530,7 +530,7 @@ void AcceptCsvArticle(Pass& pass, const RawArticle& raw, Entry entry, const std:
   std::vector<FieldProblem> problems;
   MakeArticle(raw, fields, problems);
   if (!fields.group.empty() && fields.group.size() <= kGroupMax) {
-    const auto group = pass.groups.find(fields.group);
+    const auto group = pass.groups.find(std::string(fields.group));
     if (group == pass.groups.end()) {
       problems.push_back({"Warengruppe", "Warengruppe " + Quoted(fields.group) + " fehlt in " + pass.groupFileName});
     } else if (fields.group.size() != kGroupMax) {

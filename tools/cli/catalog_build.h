@@ -76,8 +76,10 @@ struct RawArticle {
 };
 
 // The fields of one record, as placed (Windows-1252 bytes).
+// The texts are views into the RawArticle's input (trimmed), the numbers
+// fields of their own.
 struct ArticleFields {
-  std::string number, line1, line2, unit, condition, group;
+  std::string_view number, line1, line2, unit, condition, group;
   char priceUnitCode = ' ';
   char priceType = ' ';
   std::string priceField = std::string(8, ' ');
