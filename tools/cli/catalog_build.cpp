@@ -243,8 +243,9 @@ void AppendArticleRecord(const ArticleFields& a, std::string& out) {
   const size_t at = out.size();
   out.resize(at + kRecordLength, ' ');
   char* const r = out.data() + at;
+  // An empty view may have no data at all: nothing to copy then.
   auto put = [r](int64_t pos, int64_t width, std::string_view text) {
-    std::memcpy(r + pos - 1, text.data(), std::min<size_t>(static_cast<size_t>(width), text.size()));
+    if (!text.empty()) std::memcpy(r + pos - 1, text.data(), std::min<size_t>(static_cast<size_t>(width), text.size()));
   };
   put(kArticleNumberPos, kArticleNumberLen, a.number);
   put(kDescription1Pos, kDescription1Len, a.line1);
@@ -503,7 +504,7 @@ uint32_t ArticleLeaf(Pass& pass, const datanorm::Article& a, const std::string& 
 // The number key of `number` (at most 10 characters, checked before).
 NumberKey KeyOf(std::string_view number, KeyKind kind, uint32_t entry) {
   NumberKey key;
-  std::memcpy(key.number.data(), number.data(), std::min(number.size(), key.number.size()));
+  if (!number.empty()) std::memcpy(key.number.data(), number.data(), std::min(number.size(), key.number.size()));
   key.kind = kind;
   key.entry = entry;
   return key;
@@ -543,7 +544,7 @@ void AcceptCsvArticle(Pass& pass, const RawArticle& raw, Entry entry, const std:
     return;
   }
   entry.group.fill(' ');
-  std::memcpy(entry.group.data(), fields.group.data(), fields.group.size());
+  if (!fields.group.empty()) std::memcpy(entry.group.data(), fields.group.data(), fields.group.size());
   KeepEntry(pass, entry, fields, KeyKind::Article);
 }
 
