@@ -1,6 +1,7 @@
 #include "app/price_export.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -161,7 +162,7 @@ class Exporter {
     }
     if (Csv()) {
       std::string line = Cell(a.articleNumber) + ";" + Cell(a.descriptionLine1) + ";" + Cell(a.descriptionLine2) +
-                         ";" + Cell(unit) + ";" + Euros(p.listPrice) + ";" + UnitCode(a.priceUnit) + ";" +
+                         ";" + Cell(unit) + ";" + Euros(p.listPrice) + ";" + datanorm::PriceUnitCode(a.priceUnit) + ";" +
                          Cell(a.conditionGroup) + ";" + Cell(AnsiToUtf8(a.groupCode)) + ";" + Cell(a.priceType) +
                          ";";
       const int64_t pack = ParseInteger(a.packUnitField);
@@ -267,9 +268,6 @@ class Exporter {
   bool Csv() const { return r_.format == ExportFormat::Csv; }
   bool V4() const { return r_.format == ExportFormat::Datanorm4; }
   datanorm::Version Version() const { return V4() ? datanorm::Version::V4 : datanorm::Version::V5; }
-  static std::string UnitCode(int32_t unit) {
-    return unit == 10 ? "1" : unit == 100 ? "2" : unit == 1000 ? "3" : "0";
-  }
   // Windows-1252 text (UTF-8 for the CSV table) into the file `name`.
   bool Put(const std::string& name, std::string_view text, std::string& error) {
     Output& out = *outputs_.at(name);
@@ -300,6 +298,13 @@ struct Range {
 };
 
 }  // namespace
+
+std::string ExportDateToday() {
+  const CalendarDate today = LocalToday();
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d%02d%02d", today.year, today.month, today.day);
+  return date;
+}
 
 std::vector<std::string> ExportFileNames(const ExportRequest& r) {
   if (r.format == ExportFormat::Csv) return {kCsvName};

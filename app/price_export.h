@@ -73,6 +73,9 @@ struct ExportSummary {
 // all); returns false to cancel it.
 using ExportProgress = std::function<bool(int64_t done, int64_t total)>;
 
+// Today's date as an export's date (YYYYMMDD).
+std::string ExportDateToday();
+
 // The names of the files the request writes, in its folder.
 std::vector<std::string> ExportFileNames(const ExportRequest& request);
 

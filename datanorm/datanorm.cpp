@@ -169,6 +169,19 @@ void DecodeLine(std::string_view bytes, Encoding encoding, std::string& out) {
   }
 }
 
+const char* PriceUnitCode(int unit) {
+  switch (unit) {
+    case 10:
+      return "1";
+    case 100:
+      return "2";
+    case 1000:
+      return "3";
+    default:
+      return "0";
+  }
+}
+
 // Every ";" ends a field; the last field runs to the end of the line.
 void SplitFields(std::string_view line, std::vector<std::string_view>& fields) {
   fields.clear();

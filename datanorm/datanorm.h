@@ -106,6 +106,10 @@ bool ParseHeader(std::string_view line, Header& header, std::string& reason);
 std::string DecodeLine(std::string_view bytes, Encoding encoding);
 void DecodeLine(std::string_view bytes, Encoding encoding, std::string& out);
 
+// Version 4's code of a price unit of 1, 10, 100 or 1000 ("0" to "3"),
+// which the catalogue's record uses too.
+const char* PriceUnitCode(int unit);
+
 // Splits a line at every ";" (DATANORM has no quoting).
 void SplitFields(std::string_view line, std::vector<std::string_view>& fields);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/codepage.h"
 
 namespace quendrik::datanorm {
 
@@ -22,20 +21,6 @@ std::string Columns(std::string_view text, size_t width) {
   std::string out(text.substr(0, std::min(text.size(), width)));
   out.resize(width, ' ');
   return out;
-}
-
-// Version 4's code of a price unit.
-const char* UnitCode(int unit) {
-  switch (unit) {
-    case 10:
-      return "1";
-    case 100:
-      return "2";
-    case 1000:
-      return "3";
-    default:
-      return "0";
-  }
 }
 
 // Fields joined by ";" with the closing ";" and the line end.
@@ -96,7 +81,7 @@ void AppendArticleLines(Version version, const Article& a, std::string& out) {
     field(a.line1);
     field(a.line2);
     field(a.priceMark);
-    fixed(UnitCode(a.priceUnit));
+    fixed(PriceUnitCode(a.priceUnit));
     field(a.unit);
     field(a.price);
     field(a.discountGroup);
@@ -188,19 +173,6 @@ std::string PriceLines(Version version, const std::vector<PriceBlock>& blocks) {
     lines += Record(f);
   }
   return lines;
-}
-
-std::string EncodeText(std::string_view ansi, Encoding encoding) {
-  switch (encoding) {
-    case Encoding::Utf8:
-      return AnsiToUtf8(ansi);
-    case Encoding::Windows1252:
-      return std::string(ansi);
-    case Encoding::Auto:
-    case Encoding::Cp850:
-      break;
-  }
-  return AnsiToCp850(ansi);
 }
 
 }  // namespace quendrik::datanorm

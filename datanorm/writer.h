@@ -1,7 +1,7 @@
 // Writing DATANORM records of versions 4 and 5 in the layouts that
 // datanorm/datanorm.h states. Every function returns Windows-1252 text
-// whose lines end in CR LF; EncodeText turns it into the code page of the
-// file (code page 850 as the trade expects). The writer fills the fields
+// whose lines end in CR LF, which the caller writes in the code page of the
+// file (code page 850 as the trade expects: platform/codepage.h). The writer fills the fields
 // it knows and leaves the others empty; it does not cut texts to their
 // field lengths (the caller's texts come from the catalogue, whose fields
 // are shorter), but a ";" in a text, which would split the field, is
@@ -41,8 +41,5 @@ std::string DiscountLine(Version version, const std::string& group, int64_t disc
 // P records: version 4 with up to three blocks to a record, version 5 one
 // price to a record. Block discounts are written as given.
 std::string PriceLines(Version version, const std::vector<PriceBlock>& blocks);
-
-// Windows-1252 text in `encoding` (Auto and Cp850: code page 850).
-std::string EncodeText(std::string_view ansi, Encoding encoding);
 
 }  // namespace quendrik::datanorm

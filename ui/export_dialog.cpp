@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
-#include <cstdio>
 
 #include "platform/system.h"
 #include "ui/message_box.h"
@@ -109,10 +108,14 @@ ExportDialog::ExportDialog(QWidget* owner, AppState& state, UserInterface& ui)
   connect(cancelButton, &QPushButton::clicked, this, &ExportDialog::reject);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Choices(this, "Was", {wholeCatalogue, selectedGroup, currentOrder}));
+  QGroupBox* what = Choices(this, "Was", {wholeCatalogue, selectedGroup, currentOrder});
+  QGroupBox* format = Choices(this, "Format", {datanorm4, datanorm5, csvTable});
+  QGroupBox* prices = Choices(this, "Preise", {netPrices, listPrices});
+  inputs_ = {what, format, prices, folder, chooseFolder, exportButton};
+  layout->addWidget(what);
   auto* row = new QHBoxLayout;
-  row->addWidget(Choices(this, "Format", {datanorm4, datanorm5, csvTable}));
-  row->addWidget(Choices(this, "Preise", {netPrices, listPrices}));
+  row->addWidget(format);
+  row->addWidget(prices);
   layout->addLayout(row);
   auto* where = new QHBoxLayout;
   where->addWidget(new QLabel("Ordner:", this));
@@ -145,11 +148,14 @@ ExportRequest ExportDialog::Request() const {
   r.prices = netPrices->isChecked() && netPrices->isVisible() ? ExportPrices::Net : ExportPrices::List;
   r.folder = folder->text().toStdString();
   if (r.folder.empty() || r.folder.back() != '/') r.folder += '/';
-  const CalendarDate today = LocalToday();
-  char date[16];
-  std::snprintf(date, sizeof date, "%04d%02d%02d", today.year, today.month, today.day);
-  r.date = date;
+  r.date = ExportDateToday();
   return r;
+}
+
+// A box disabled and enabled again gives its buttons back the state each
+// had (a group button without a selected group stays disabled).
+void ExportDialog::HoldInputs(bool hold) {
+  for (QWidget* input : inputs_) input->setEnabled(!hold);
 }
 
 // "Abbrechen" while an export runs stops it; otherwise it closes.
@@ -197,12 +203,7 @@ void ExportDialog::Export() {
                         current};
   running_ = true;
   cancel_ = false;
-  for (QWidget* w : std::initializer_list<QWidget*>{wholeCatalogue, selectedGroup, currentOrder, datanorm4, datanorm5,
-                                                    csvTable, netPrices, listPrices, folder, chooseFolder,
-                                                    exportButton}) {
-    w->setProperty("wasEnabled", w->isEnabled());
-    w->setEnabled(false);
-  }
+  HoldInputs(true);
   progress->setValue(0);
   ExportSummary summary;
   std::string error;
@@ -214,11 +215,7 @@ void ExportDialog::Export() {
   }, summary, error);
   if (private_file) CloseArticleFile(own);
   running_ = false;
-  for (QWidget* w : std::initializer_list<QWidget*>{wholeCatalogue, selectedGroup, currentOrder, datanorm4, datanorm5,
-                                                    csvTable, netPrices, listPrices, folder, chooseFolder,
-                                                    exportButton}) {
-    w->setEnabled(w->property("wasEnabled").toBool());
-  }
+  HoldInputs(false);
   if (!ok) {
     progress->setValue(0);
     outcome_ = Q(error == "Abgebrochen" ? "Export abgebrochen: nichts geschrieben" : "Nichts geschrieben: " + error);
@@ -226,13 +223,26 @@ void ExportDialog::Export() {
     return;
   }
   std::string text = std::to_string(summary.articles) + " Artikel";
-  if (summary.withoutPrice > 0) text += ", davon " + std::to_string(summary.withoutPrice) + " ohne Preis";
-  text += " exportiert nach\n" + request.folder + ":";
-  for (const std::string& path : summary.files) text += "\n  " + FilePart(path);
+  if (summary.withoutPrice > 0) {
+    text += ", davon ";
+    text += std::to_string(summary.withoutPrice);
+    text += " ohne Preis";
+  }
+  text += " exportiert nach\n";
+  text += request.folder;
+  text += ':';
+  for (const std::string& path : summary.files) {
+    text += "\n  ";
+    text += FilePart(path);
+  }
   if (request.prices == ExportPrices::List && request.format != ExportFormat::Csv && state_.discount.baseDiscount != 0) {
     text += "\nDer Grundrabatt ist in DATANORM nicht vorgesehen: in der Warenwirtschaft als Kundenrabatt eintragen.";
   }
-  if (summary.missing > 0) text += "\n" + std::to_string(summary.missing) + " Positionen nicht mehr im Katalog.";
+  if (summary.missing > 0) {
+    text += '\n';
+    text += std::to_string(summary.missing);
+    text += " Positionen nicht mehr im Katalog.";
+  }
   outcome_ = Q(text);
   ui_->ShowMessage(text, MessageKind::Note);
   accept();

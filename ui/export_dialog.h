@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "app/price_export.h"
 #include "app/state.h"
@@ -60,10 +61,13 @@ class ExportDialog : public QDialog {
  private:
   // Asks before replacing files, then exports; the window stays usable.
   void Export();
+  // Disables (or enables again) every input while an export runs.
+  void HoldInputs(bool hold);
 
   AppState& state_;
   std::unique_ptr<UserInterface> ownUi_;
   UserInterface* ui_;
+  std::vector<QWidget*> inputs_;  // the choices, the folder and "Exportieren"
   bool running_ = false;
   bool cancel_ = false;
   QString outcome_;

@@ -272,7 +272,7 @@ void ArticleFromDatanorm(const datanorm::Article& a, RawArticle& raw) {
   raw.line2 = a.line2;
   raw.unit = a.unit;
   raw.condition = a.discountGroup;
-  raw.priceUnit = a.priceUnit == 10 ? "1" : a.priceUnit == 100 ? "2" : a.priceUnit == 1000 ? "3" : "0";
+  raw.priceUnit = datanorm::PriceUnitCode(a.priceUnit);
   raw.priceMark = a.priceMark;
   raw.price = a.price;
   if (a.priceMark == "9") {  // price on request
@@ -416,7 +416,7 @@ struct Pass {
       : options(o), problems(p), groupFileName(std::move(group_file_name)) {}
   const CatalogBuildOptions& options;
   ProblemList& problems;
-  std::map<std::string, GroupInfo> groups;  // CSV: the group table
+  std::map<std::string, GroupInfo, std::less<>> groups;  // CSV: the group table
   datanorm::GroupMap groupMap;              // DATANORM: groups and their codes
   bool groupFile = false;                   // DATANORM: a group file was read
   std::string groupFileName;
@@ -531,7 +531,7 @@ void AcceptCsvArticle(Pass& pass, const RawArticle& raw, Entry entry, const std:
   std::vector<FieldProblem> problems;
   MakeArticle(raw, fields, problems);
   if (!fields.group.empty() && fields.group.size() <= kGroupMax) {
-    const auto group = pass.groups.find(std::string(fields.group));
+    const auto group = pass.groups.find(fields.group);
     if (group == pass.groups.end()) {
       problems.push_back({"Warengruppe", "Warengruppe " + Quoted(fields.group) + " fehlt in " + pass.groupFileName});
     } else if (fields.group.size() != kGroupMax) {

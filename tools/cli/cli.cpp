@@ -442,10 +442,7 @@ int RunExport(AppState& state, const CliOptions& o, std::ostream& out, std::ostr
       return kExitError;
     }
   } else {
-    const CalendarDate today = LocalToday();
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", today.year, today.month, today.day);
-    request.date = text;
+    request.date = ExportDateToday();
   }
   std::vector<std::string> missing;
   if (!o.orderFile.empty()) {

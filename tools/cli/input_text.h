@@ -152,7 +152,6 @@ class DatanormInput {
   // read failed. For a reader on another thread than the problem list's.
   bool NextLine(std::string& line, int64_t& number, int64_t& offset);
   bool Failed() const { return reader_.Failed(); }
-  const std::string& name() const { return name_; }
   const DatanormKind& kind() const { return kind_; }
   int64_t lines() const { return number_; }
 
