@@ -17,10 +17,9 @@ run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DQUENDRIK_WERROR=ON "$@"
   cmake --build "$dir" -j "$jobs"
-  # The window manager tests depend on the timing of a real X server and
-  # window manager outside the program; one that fails is run once more.
+  # The window manager tests run one at a time, each on servers of its own.
   (cd "$dir" && ctest --output-on-failure -j "$jobs" -LE window_manager &&
-    ctest --output-on-failure -L window_manager --repeat until-pass:2)
+    ctest --output-on-failure -L window_manager)
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=Release

@@ -2,6 +2,10 @@
 // started by with_window_manager.sh): the maximise toggle with the real
 // frame, the details window on top with the keyboard, modal boxes above
 // it, and a clipboard owned by another program (xclip).
+#include <signal.h>
+
+#include <cstdlib>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
@@ -10,6 +14,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTableWidget>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -105,6 +110,18 @@ class WindowManagerTest : public GuiTest {
 
 // ------------------------------------------------------------- maximise
 
+// Where the X server has the window's inside, by its absolute corner.
+QPoint ServerPlace(QWidget* window) {
+  const std::string out = RunHelper("xwininfo", {"-id", QString::number(window->winId())});
+  QPoint place(-1, -1);
+  for (const QString& line : QString::fromStdString(out).split('\n')) {
+    const QString text = line.trimmed();
+    if (text.startsWith("Absolute upper-left X:")) place.setX(text.section(':', 1).trimmed().toInt());
+    if (text.startsWith("Absolute upper-left Y:")) place.setY(text.section(':', 1).trimmed().toInt());
+  }
+  return place;
+}
+
 struct MaximiseWay {
   const char* name;
   void (*press)(QWidget* window);
@@ -116,6 +133,9 @@ const MaximiseWay kMaximiseWays[] = {
     {"maximise request", [](QWidget* w) { w->setWindowState(Qt::WindowMaximized); }},
     {"title bar double click",
      [](QWidget* w) {
+       // Qt shows a geometry the program asked for at once: the click
+       // waits until the window manager has really moved the frame there.
+       EXPECT_TRUE(QTest::qWaitFor([&] { return ServerPlace(w) == w->geometry().topLeft(); }, kWaitMs));
        const QRect frame = w->frameGeometry();
        const int caption = w->geometry().top() - frame.top();
        const QPoint at(frame.left() + frame.width() / 3, frame.top() + caption / 2);
@@ -124,45 +144,85 @@ const MaximiseWay kMaximiseWays[] = {
      }},
 };
 
-TEST_F(WindowManagerTest, TheMaximiseCommandTogglesTheFullHeightWithTheRealFrame) {
-  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-  for (const MaximiseWay& way : kMaximiseWays) {
-    SCOPED_TRACE(way.name);
-    const QRect normal = Main()->geometry();
-    const QRect normal_frame = Main()->frameGeometry();
-    ASSERT_LT(normal.height(), area.height() / 2 + 200);
-    for (int round = 0; round < 2; ++round) {
-      SCOPED_TRACE("round " + std::to_string(round));
-      way.press(Main());
-      // The window manager may show its own maximised window (no borders,
-      // at the work area's corner) before the toggle has placed it: wait
-      // for the full height in the normal frame.
-      const int caption = normal_frame.height() - normal.height();
-      const int full = area.height() - caption - 10;
-      const bool placed = QTest::qWaitFor([&] {
-        return Main()->frameGeometry().top() == area.top() && Main()->height() == full &&
-               Main()->frameGeometry().height() == full + caption &&
-               Main()->geometry().left() == normal.left();
-      }, kWaitMs);
-      EXPECT_TRUE(placed);
-      const QRect frame = Main()->frameGeometry();
-      EXPECT_EQ(state.window.screen.captionHeight, caption);
-      EXPECT_EQ(Main()->height(), area.height() - caption - 10);
-      EXPECT_EQ(frame.top(), area.top());
-      EXPECT_LE(frame.bottom(), area.bottom());
-      EXPECT_EQ(Main()->geometry().left(), normal.left());
-      EXPECT_FALSE(Main()->isMaximized());
-      EXPECT_EQ(state.window.currentHeight, Main()->height());
-
-      way.press(Main());
-      ASSERT_TRUE(QTest::qWaitFor([&] { return Main()->geometry() == normal; }, kWaitMs))
-          << Main()->geometry().top() << " " << Main()->geometry().height();
-      EXPECT_EQ(Main()->geometry(), normal);
-      // The frame's extents may reach Qt after the window's own geometry.
-      EXPECT_TRUE(QTest::qWaitFor([&] { return Main()->frameGeometry() == normal_frame; }, kWaitMs));
-      EXPECT_EQ(Main()->frameGeometry(), normal_frame);
-    }
+// Stops the window manager (SIGSTOP) for `pause_ms` each time it reports
+// the window maximised, before it has seen the program's way back: the
+// settling time passes while the maximised window stands still, as on a
+// machine where the window manager gets the processor late.
+class LateWindowManager : public QObject {
+ public:
+  LateWindowManager(QWidget* main, int pause_ms) : window_(main->windowHandle()), pauseMs_(pause_ms) {
+    const char* pid = std::getenv("QUENDRIK_WINDOW_MANAGER_PID");
+    pid_ = pid ? std::atoi(pid) : 0;
+    EXPECT_GT(pid_, 0) << "with_window_manager.sh names the window manager";
+    window_->installEventFilter(this);
   }
+  ~LateWindowManager() override {
+    window_->removeEventFilter(this);
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
+  }
+  int pauses = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::WindowStateChange &&
+        (window_->windowStates() & Qt::WindowMaximized) && pid_ > 0) {
+      ::kill(pid_, SIGSTOP);
+      ++pauses;
+      const pid_t pid = pid_;
+      QTimer::singleShot(pauseMs_, this, [pid] { ::kill(pid, SIGCONT); });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QWindow* window_;
+  int pauseMs_;
+  pid_t pid_ = 0;
+};
+
+// `rounds` round trips of the maximise command by `way`: each time to the
+// work area's full height in the normal frame at the same left edge, and
+// back to the window's normal place and height.
+void MaximiseRoundTrips(const MaximiseWay& way, int rounds, const AppState& state, QWidget* main) {
+  SCOPED_TRACE(way.name);
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect normal = main->geometry();
+  const QRect normal_frame = main->frameGeometry();
+  ASSERT_LT(normal.height(), area.height() / 2 + 200);
+  const int caption = normal_frame.height() - normal.height();
+  const int full = area.height() - caption - 10;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    way.press(main);
+    // The window manager may show its own maximised window (no borders,
+    // at the work area's corner) before the toggle has placed it: wait
+    // for the full height in the normal frame.
+    const bool placed = QTest::qWaitFor([&] {
+      return main->frameGeometry().top() == area.top() && main->height() == full &&
+             main->frameGeometry().height() == full + caption &&
+             main->geometry().left() == normal.left();
+    }, kWaitMs);
+    ASSERT_TRUE(placed) << main->geometry().top() << " " << main->geometry().height();
+    EXPECT_EQ(state.window.screen.captionHeight, caption);
+    EXPECT_LE(main->frameGeometry().bottom(), area.bottom());
+    EXPECT_FALSE(main->isMaximized());
+    EXPECT_EQ(state.window.currentHeight, main->height());
+
+    way.press(main);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->geometry() == normal; }, kWaitMs))
+        << main->geometry().top() << " " << main->geometry().height();
+    // The frame's extents may reach Qt after the window's own geometry.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->frameGeometry() == normal_frame; }, kWaitMs));
+    EXPECT_EQ(main->frameGeometry(), normal_frame);
+    // Nothing moves the window afterwards: a late answer of the window
+    // manager would show here.
+    QTest::qWait(300);
+    ASSERT_EQ(main->geometry(), normal);
+  }
+}
+
+TEST_F(WindowManagerTest, TheMaximiseCommandTogglesTheFullHeightWithTheRealFrame) {
+  for (const MaximiseWay& way : kMaximiseWays) MaximiseRoundTrips(way, 2, state, Main());
   // The place written at the end is the normal window's outer corner.
   TriggerMenu(kMenuQuit);
   ui::EndDesktop(state, *desktop);
@@ -171,6 +231,45 @@ TEST_F(WindowManagerTest, TheMaximiseCommandTogglesTheFullHeightWithTheRealFrame
             std::string::npos)
       << ini;
   EXPECT_GT(Main()->frameGeometry().left(), 0);
+}
+
+// Busy processes, one more than the machine has cores: the window manager,
+// the X server and the program each get the processor late, and the
+// answers to the toggle's requests come in any order.
+class BusyProcessors {
+ public:
+  BusyProcessors() {
+    const int count = std::max(2, QThread::idealThreadCount()) + 1;
+    for (int i = 0; i < count; ++i) {
+      auto* busy = new QProcess;
+      busy->start("sh", {"-c", "while :; do :; done"});
+      busy->waitForStarted(kWaitMs);
+      loops_.emplace_back(busy);
+    }
+  }
+  ~BusyProcessors() {
+    for (auto& busy : loops_) {
+      busy->kill();
+      busy->waitForFinished();
+    }
+  }
+
+ private:
+  std::vector<std::unique_ptr<QProcess>> loops_;
+};
+
+TEST_F(WindowManagerTest, TheMaximiseToggleHoldsUnderLoad) {
+  const BusyProcessors load;
+  for (const MaximiseWay& way : kMaximiseWays) MaximiseRoundTrips(way, 8, state, Main());
+}
+
+// The window manager takes its time between the maximised window and the
+// way back: the settling time passes while the maximised window stands
+// still, and the toggle waits on for the normal frame.
+TEST_F(WindowManagerTest, TheMaximiseToggleWaitsForALateWindowManager) {
+  const LateWindowManager late(Main(), 3 * 200);
+  MaximiseRoundTrips(kMaximiseWays[1], 4, state, Main());
+  EXPECT_GE(late.pauses, 8);
 }
 
 // ------------------------------------------------------------- details window

@@ -4,6 +4,7 @@
 # openbox on it, waits until openbox has taken the screen, runs PROGRAM
 # ARGS... with QT_QPA_PLATFORM=xcb and ends both servers again, whatever
 # the program's end. The program's exit status is the script's.
+# The window manager's process id is in QUENDRIK_WINDOW_MANAGER_PID.
 #
 #   with_window_manager.sh PROGRAM [ARGS...]
 #
@@ -61,5 +62,5 @@ for attempt in 1 2 3; do
 done
 [ "$wm_ready" = 1 ] || { cat "$work/openbox.log" >&2; echo "openbox did not start" >&2; exit 1; }
 
-export QT_QPA_PLATFORM=xcb
+export QT_QPA_PLATFORM=xcb QUENDRIK_WINDOW_MANAGER_PID=$wm_pid
 "$program" "$@"
