@@ -496,8 +496,8 @@ TEST(LoadCatalogueTest, AGroupFileOfTooManyLinesIsRefused) {
 
 // Saves that a killed process never finished leave their temporary file
 // beside the target. The next start removes those of the program's own
-// files written before it began; a save running now, and the catalogue's
-// files, are not its business.
+// files written before it began; a save running now, and a running
+// build's catalogue files, are not its business.
 TEST(LoadCatalogueTest, StrayTempFilesOfKilledSavesAreRemoved) {
   struct Case {
     const char* name;
@@ -512,8 +512,10 @@ TEST(LoadCatalogueTest, StrayTempFilesOfKilledSavesAreRemoved) {
       {".Quendrik.csv.5-1.tmp", true, true},
       {".Kontakt.txt.5-0.tmp", true, true},
       {".neu.lst.4243-0.tmp", false, false},  // a save running in another instance
-      {".Artikel.dat.12-0.tmp", true, false},  // the catalogue's
-      {".Wgruppen.str.12-0.tmp", true, false},
+      // The catalogue's, of a build that still runs (process 1 always
+      // does); a dead build's are the catalogue switch's to clear.
+      {".Artikel.dat.1-0.tmp", true, false},
+      {".Wgruppen.str.1-0.tmp", true, false},
       {".notizen.tmp", true, false},          // not the writer's name
       {"auftrag.lst.12-0.tmp", true, false},
       {".auftrag.lst.x-0.tmp", true, false},

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -346,12 +348,39 @@ static std::optional<std::string> RunFileDialog(QFileDialog& dialog) {
   return S(dialog.selectedFiles().front());
 }
 
+// The file dialog's list with its sizes and dates in German: the dialog's
+// own model writes them in the session's locale, which in a C locale is
+// English ("3 bytes", "9 Mar 2026 14:05:00").
+class GermanSizesAndDates : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (files && role == Qt::DisplayRole) {
+      const QModelIndex source = mapToSource(index);
+      if (index.column() == kSizeColumn && !files->isDir(source)) {
+        return QLocale().formattedDataSize(files->size(source));
+      }
+      if (index.column() == kDateColumn) {
+        const QDateTime changed = files->lastModified(source);
+        if (changed.isValid()) return QLocale().toString(changed, QLocale::ShortFormat);
+      }
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+
+ private:
+  static constexpr int kSizeColumn = 1;  // name, size, type, date
+  static constexpr int kDateColumn = 3;
+};
+
 // Qt's own dialog (the same on every desktop, with Qt's German texts), in
 // the detail view at a size that shows its columns whole, with the places
 // the program uses in its side bar beside the home folder.
 void FitFileDialog(QFileDialog& dialog, const std::vector<std::string>& places) {
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setViewMode(QFileDialog::Detail);
+  dialog.setProxyModel(new GermanSizesAndDates(&dialog));
   QList<QUrl> urls{QUrl::fromLocalFile(QDir::homePath())};
   for (const std::string& place : places) {
     const QString folder = QDir::cleanPath(Q(place));

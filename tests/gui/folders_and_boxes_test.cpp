@@ -3,7 +3,9 @@
 // remembered, the file dialogs' size and side bar, the place of a missing
 // discount file, and the program icon on every message box.
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,6 +69,42 @@ TEST_F(GuiTest, FileDialogsAreLargeWithTheProgramsFoldersInTheSideBar) {
   EXPECT_TRUE(places.contains(QDir::cleanPath(Q(folder.path())))) << S(places.join(", "));
   EXPECT_FALSE(places.contains(QDir::cleanPath(Q(folder.path() + "gibt-es-nicht"))));
   EXPECT_EQ(dialog.viewMode(), QFileDialog::Detail);
+}
+
+// Sizes, dates and file types are German whatever the session's locale (the
+// tests run in the C locale of a bare session).
+TEST_F(GuiTest, FileDialogsShowGermanSizesDatesAndTypes) {
+  ASSERT_TRUE(Start(SampleCatalogue()));
+  folder.Write("Baustelle.lst", "1\r\n");
+  ASSERT_EQ(::mkdir((folder.path() + "Alt").c_str(), 0700), 0);
+  const QDateTime when(QDate(2026, 3, 9), QTime(14, 5));
+  QFile file(Q(folder.path() + "Baustelle.lst"));
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+  file.close();
+
+  QFileDialog dialog(Main(), "Bestellung öffnen", Q(folder.path()), "Bestelldatei (*.lst)");
+  ui::FitFileDialog(dialog, {});
+  dialog.show();
+  auto* view = dialog.findChild<QTreeView*>("treeView");
+  ASSERT_NE(view, nullptr);
+  QAbstractItemModel* model = view->model();
+  auto row_text = [&](const QString& name, int column) {
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+      if (model->index(row, 0, view->rootIndex()).data().toString() == name) {
+        return model->index(row, column, view->rootIndex()).data().toString();
+      }
+    }
+    return QString();
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !row_text("Baustelle.lst", 3).isEmpty(); }, 5000));
+  EXPECT_EQ(S(row_text("Baustelle.lst", 3)), "09.03.26 14:05");
+  EXPECT_EQ(S(row_text("Baustelle.lst", 1)), "3 Bytes");
+  // Types come from the desktop's MIME database, in the program's German.
+  EXPECT_EQ(S(row_text("Baustelle.lst", 2)), "Einfaches Textdokument");
+  EXPECT_EQ(S(row_text("Alt", 2)), "Verzeichnis");
+  EXPECT_EQ(S(model->headerData(3, Qt::Horizontal).toString()), "Änderungsdatum");
+  dialog.close();
 }
 
 // Without a discount file, the conditions tab names the folder it belongs
