@@ -18,11 +18,6 @@
 #include "gui/gui_fixture.h"
 #include "ui/link_text.h"
 
-// What the Wayland client library holds for Qt's Wayland plugin until the
-// process ends (the clipboard's offers among it) is no leak of the program:
-// LeakSanitizer takes this list besides tests/gui/lsan.supp.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libwayland-client.so\n"; }
-
 namespace quendrik::testing {
 namespace {
 
