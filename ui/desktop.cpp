@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWindow>
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -79,6 +81,8 @@ std::string ProgramAndPackage(const std::string& program) {
 // columns whole beside the side bar.
 constexpr int kFileDialogWidth = 900;
 constexpr int kFileDialogHeight = 560;
+// Room in the side bar beside its widest entry (icon and name).
+constexpr int kSidebarPadding = 16;
 
 // How often a clipboard article that waits for a modal window looks again.
 constexpr int kModalPollMilliseconds = 100;
@@ -390,6 +394,15 @@ void FitFileDialog(QFileDialog& dialog, const std::vector<std::string>& places) 
   }
   dialog.setSidebarUrls(urls);
   dialog.resize(kFileDialogWidth, kFileDialogHeight);
+  // The side bar as wide as its longest name ("Bestellungen" and the
+  // program's folders), the list takes the rest.
+  auto* sidebar = dialog.findChild<QListView*>("sidebar");
+  auto* splitter = dialog.findChild<QSplitter*>("splitter");
+  if (sidebar && splitter && splitter->count() == 2) {
+    const int side = std::min(sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth() + kSidebarPadding,
+                              kFileDialogWidth / 3);
+    splitter->setSizes({side, kFileDialogWidth - side});
+  }
   // Name, size, type and date: the name takes what the other three leave.
   if (auto* view = dialog.findChild<QTreeView*>("treeView")) {
     QHeaderView* header = view->header();

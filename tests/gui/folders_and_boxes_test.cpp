@@ -8,6 +8,7 @@
 #include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QMessageBox>
@@ -61,7 +62,9 @@ TEST_F(GuiTest, OrderFilesGoIntoTheDocumentsFolderAndTheLastFolderIsKept) {
 TEST_F(GuiTest, FileDialogsAreLargeWithTheProgramsFoldersInTheSideBar) {
   ASSERT_TRUE(Start(SampleCatalogue()));
   QFileDialog dialog(Main(), "Bestellung öffnen", Q(folder.path()), "Bestelldatei (*.lst)");
-  ui::FitFileDialog(dialog, {folder.path(), folder.path() + "gibt-es-nicht/"});
+  const std::string orders = folder.path() + "Bestellungen/";
+  ASSERT_EQ(::mkdir(orders.c_str(), 0700), 0);
+  ui::FitFileDialog(dialog, {folder.path(), folder.path() + "gibt-es-nicht/", orders});
   EXPECT_GE(dialog.width(), 900);
   EXPECT_GE(dialog.height(), 560);
   QStringList places;
@@ -69,6 +72,18 @@ TEST_F(GuiTest, FileDialogsAreLargeWithTheProgramsFoldersInTheSideBar) {
   EXPECT_TRUE(places.contains(QDir::cleanPath(Q(folder.path())))) << S(places.join(", "));
   EXPECT_FALSE(places.contains(QDir::cleanPath(Q(folder.path() + "gibt-es-nicht"))));
   EXPECT_EQ(dialog.viewMode(), QFileDialog::Detail);
+  // Every name in the side bar is whole, the order folder's too.
+  dialog.show();
+  auto* sidebar = dialog.findChild<QListView*>("sidebar");
+  ASSERT_NE(sidebar, nullptr);
+  for (int row = 0; row < sidebar->model()->rowCount(); ++row) {
+    const QModelIndex place = sidebar->model()->index(row, 0);
+    const QString name = place.data().toString();
+    EXPECT_GE(sidebar->viewport()->width(),
+              sidebar->iconSize().width() + sidebar->fontMetrics().horizontalAdvance(name))
+        << S(name);
+  }
+  dialog.close();
 }
 
 // Sizes, dates and file types are German whatever the session's locale (the
