@@ -19,14 +19,7 @@ cmake --build "$build" -j "$(nproc)" --target quendrik quendrik-demo >/dev/null
 
 work=$(mktemp -d)
 xvfb_pid="" program_pid="" clip_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  [ -n "$clip_pid" ] && kill "$clip_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_virtual_screen "$work" "$program_pid" "$clip_pid"' EXIT
 mkdir "$work/catalog" "$work/cache"
 cp "$build/quendrik" "$work/catalog/"
 "$build/quendrik-demo" --articles "$articles" "$work/catalog" >/dev/null 2>&1

@@ -19,13 +19,7 @@ cmake --build "$build" -j "$(nproc)" --target quendrik quendrik-demo
 
 work=$(mktemp -d)
 xvfb_pid=""
-# Ends what this script started and removes its temporary folder.
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_virtual_screen "$work"' EXIT
 start_virtual_screen "$work"
 
 # Starts the program in folder $1 once; prints the milliseconds to the mapped

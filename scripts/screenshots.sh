@@ -18,14 +18,7 @@ cmake --build "$build" -j "$(nproc)" --target quendrik quendrik-demo
 # The program reads its catalogue from its own folder: a temporary copy.
 work=$(mktemp -d)
 xvfb_pid="" program_pid=""
-# Ends what this script started and removes its temporary folder.
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_virtual_screen "$work" "$program_pid"' EXIT
 cp "$build/quendrik" "$work/"
 "$build/quendrik-demo" "$work" >/dev/null
 start_virtual_screen "$work"

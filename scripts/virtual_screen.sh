@@ -23,3 +23,27 @@ start_virtual_screen() {
   if unshare -n true 2>/dev/null; then isolate=(unshare -n)
   elif unshare -rn true 2>/dev/null; then isolate=(unshare -rn); fi
 }
+
+# end_virtual_screen WORK [PID...]: ends the processes PID... (empty ones
+# are skipped), then the Xvfb screen, waits for them and removes WORK. For
+# a trap on EXIT, in single quotes, so that the ids are read at the end.
+end_virtual_screen() {
+  local work=$1 pid; shift
+  for pid in "$@" "${xvfb_pid:-}"; do
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+
+# list_tests_offscreen PROGRAM ARGS...: where ARGS ask for the list of tests
+# (--gtest_list_tests, as CTest's discovery does), runs PROGRAM on Qt's
+# offscreen platform in place of the script: listing needs no screen.
+list_tests_offscreen() {
+  local program=$1 argument; shift
+  for argument in "$@"; do
+    if [ "$argument" = "--gtest_list_tests" ]; then
+      QT_QPA_PLATFORM=offscreen exec "$program" "$@"
+    fi
+  done
+}

@@ -24,12 +24,9 @@ namespace quendrik {
 namespace {
 
 using testing::ProgramRun;
+using testing::RunCli;
 using testing::RunProgram;
 using testing::TempFolder;
-
-ProgramRun Cli(const TempFolder& tmp, const std::vector<std::string>& args) {
-  return RunProgram(tmp, QUENDRIK_CLI_BIN, args);
-}
 
 // The file names in a folder, sorted.
 std::vector<std::string> Names(const std::string& folder) {
@@ -213,7 +210,7 @@ TEST_F(BuildCliTest, DemoCatalogueBuildsFromDatanorm4And5AndCsv) {
     for (const char* name : {"Quendrik.dat", "Hinweise.txt"}) target.Write(name, demo_.Read(name));
     std::vector<std::string> args = {"--catalog", target.path(), "build-catalog"};
     args.insert(args.end(), source.args.begin(), source.args.end());
-    const ProgramRun run = Cli(work_, args);
+    const ProgramRun run = RunCli(work_, args);
     EXPECT_EQ(run.exitCode, 0) << source.name << "\n" << run.out << run.err;
     const std::string built = target.Read("Artikel.dat");
     ASSERT_EQ(built.size(), articles.size()) << source.name;
@@ -304,7 +301,7 @@ TEST_F(BuildCliTest, BadInputsAreNamedAndWriteNothing) {
   for (const Case& c : cases) {
     in_.Write("DATANORM.001", c.datanorm);
     in_.Write("DATANORM.WRG", c.groups);
-    const ProgramRun run = Cli(work_, {"--catalog", target.path(), "build-catalog", "--overwrite", "--datanorm",
+    const ProgramRun run = RunCli(work_, {"--catalog", target.path(), "build-catalog", "--overwrite", "--datanorm",
                                 in_.path() + "DATANORM.001", "--groups", in_.path() + "DATANORM.WRG"});
     EXPECT_EQ(run.exitCode, 2) << c.name << "\n" << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << "\n" << run.err;
@@ -325,7 +322,7 @@ TEST_F(BuildCliTest, SkipBadLeavesOutBadLinesWithAWarning) {
             "100.0004;\"Ventil; 1/2\"\"\";0,99;10101\r\n");
   in_.Write("gruppen.csv", "10101;K\xFChler\r\n");
   TempFolder target;
-  const ProgramRun run = Cli(work_, {"--catalog", target.path(), "build-catalog", "--skip-bad", "--csv",
+  const ProgramRun run = RunCli(work_, {"--catalog", target.path(), "build-catalog", "--skip-bad", "--csv",
                               in_.path() + "artikel.csv", "--groups", in_.path() + "gruppen.csv"});
   EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
   EXPECT_NE(run.err.find("artikel.csv, Zeile 3, Listenpreis: Warnung: Listenpreis \"zwölf\" ist keine Zahl "
@@ -366,7 +363,7 @@ TEST_F(BuildCliTest, TextThatIsNotUtf8IsNamedWhenUtf8IsGiven) {
     in_.Write("artikel.csv", c.articles);
     in_.Write("gruppen.csv", c.groups);
     TempFolder target;
-    const ProgramRun run = Cli(work_, {"--catalog", target.path(), "build-catalog", "--encoding", "utf8", "--csv",
+    const ProgramRun run = RunCli(work_, {"--catalog", target.path(), "build-catalog", "--encoding", "utf8", "--csv",
                                 in_.path() + "artikel.csv", "--groups", in_.path() + "gruppen.csv"});
     EXPECT_EQ(run.exitCode, 2) << c.name << "\n" << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << "\n" << run.err;
@@ -374,7 +371,7 @@ TEST_F(BuildCliTest, TextThatIsNotUtf8IsNamedWhenUtf8IsGiven) {
   }
   in_.Write("k.csv", "A1;5;Kupferrohr \xD8 12\r\n");
   const std::string out = work_.path() + "k.ESK";
-  const ProgramRun run = Cli(work_, {"build-discount", "--customer", "1234567", "--out", out, "--encoding", "utf8",
+  const ProgramRun run = RunCli(work_, {"build-discount", "--customer", "1234567", "--out", out, "--encoding", "utf8",
                               "--conditions", in_.path() + "k.csv"});
   EXPECT_EQ(run.exitCode, 2) << run.err;
   EXPECT_NE(run.err.find("k.csv, Zeile 1, Zeile: Fehler: Text ist kein UTF-8"), std::string::npos) << run.err;
@@ -417,7 +414,7 @@ TEST_F(BuildCliTest, TableWithByteOrderMarkIsReadAsUtf8) {
         args.insert(args.end(), {"--special-prices", in_.path() + "s.csv"});
       }
     }
-    const ProgramRun run = Cli(work_, args);
+    const ProgramRun run = RunCli(work_, args);
     EXPECT_EQ(run.exitCode, 2) << c.name << "\n" << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << "\n" << run.err;
     EXPECT_TRUE(Names(target.path()).empty()) << c.name;
@@ -439,7 +436,7 @@ TEST_F(BuildCliTest, FailedRunLeavesTheOldCatalogueWhole) {
   target.Write("Wgruppen.str", "old groups");
   std::vector<std::string> args = {"--catalog", target.path()};
   args.insert(args.end(), build.begin(), build.end());
-  ProgramRun run = Cli(work_, args);
+  ProgramRun run = RunCli(work_, args);
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.err.find("Artikel.dat besteht schon"), std::string::npos) << run.err;
   EXPECT_EQ(target.Read("Artikel.dat"), "old articles");
@@ -450,7 +447,7 @@ TEST_F(BuildCliTest, FailedRunLeavesTheOldCatalogueWhole) {
   args = {"--catalog", blocked.path()};
   args.insert(args.end(), build.begin(), build.end());
   args.push_back("--overwrite");
-  run = Cli(work_, args);
+  run = RunCli(work_, args);
   EXPECT_EQ(run.exitCode, 2) << run.out;
   EXPECT_NE(run.err.find("Wgruppen.str kann nicht ersetzt werden; der bisherige Katalog bleibt"),
             std::string::npos)
@@ -461,7 +458,7 @@ TEST_F(BuildCliTest, FailedRunLeavesTheOldCatalogueWhole) {
   // A folder that does not exist: nothing can be created there.
   args = {"--catalog", target.path() + "fehlt/"};
   args.insert(args.end(), build.begin(), build.end());
-  run = Cli(work_, args);
+  run = RunCli(work_, args);
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.err.find("kann keine Datei angelegt werden"), std::string::npos) << run.err;
 }
@@ -472,7 +469,7 @@ TEST_F(BuildCliTest, FailedRunLeavesTheOldCatalogueWhole) {
 TEST_F(BuildCliTest, AnErrorOfTheCheckAfterBuildingIsExitCode2) {
   const std::string rab = in_.Write("DATANORM.RAB", Pad("V 010127Rabatte", 123) + "04EUR\r\nR;;H10;1;3000;Heizung;\r\n");
   const std::string out = work_.path() + "fremd.ESK";
-  const ProgramRun run = Cli(work_, {"--catalog", demo_.path(), "build-discount", "--customer", "123456",
+  const ProgramRun run = RunCli(work_, {"--catalog", demo_.path(), "build-discount", "--customer", "123456",
                                      "--rab", rab, "--out", out});
   EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
   EXPECT_NE(run.out.find("Kundennummer \"123456\" passt nicht"), std::string::npos) << run.out;
@@ -563,10 +560,10 @@ TEST_F(BuildCliTest, DiscountFileRoundTripsThroughCsvAndRab) {
                                      "--valid", "Stand 01/2027", "--base-discount", "3", "--name",
                                      "Haustechnik Brenner GmbH", "--city", "31000 Beispielort", "--out", out};
     args.insert(args.end(), source.args.begin(), source.args.end());
-    const ProgramRun run = Cli(work_, args);
+    const ProgramRun run = RunCli(work_, args);
     EXPECT_EQ(run.exitCode, 0) << source.name << "\n" << run.out << run.err;
     ExpectSamePrices(PriceAll(demo_.Read("Artikel.dat"), out), before, source.name);
-    const ProgramRun check = Cli(work_, {"--catalog", demo_.path(), "check", "--discount", out});
+    const ProgramRun check = RunCli(work_, {"--catalog", demo_.path(), "check", "--discount", out});
     EXPECT_NE(check.out.find("0 Fehler"), std::string::npos) << source.name << "\n" << check.out;
     DiscountFile written;
     ReadDiscountHeader(written, out);
@@ -576,7 +573,7 @@ TEST_F(BuildCliTest, DiscountFileRoundTripsThroughCsvAndRab) {
     EXPECT_EQ(written.baseDiscount, 300) << source.name;
   }
   // A second run does not replace the file without --overwrite.
-  const ProgramRun again = Cli(work_, {"build-discount", "--customer", "1", "--out", work_.path() + "CSV.ESK",
+  const ProgramRun again = RunCli(work_, {"build-discount", "--customer", "1", "--out", work_.path() + "CSV.ESK",
                                 "--conditions", in_.path() + "konditionen.csv"});
   EXPECT_EQ(again.exitCode, 2);
   EXPECT_NE(again.err.find("CSV.ESK besteht schon"), std::string::npos) << again.err;
@@ -597,7 +594,7 @@ TEST_F(BuildCliTest, BadConditionsAreNamed) {
   for (const Case& c : cases) {
     in_.Write("k.csv", c.conditions);
     const std::string out = work_.path() + "k.ESK";
-    const ProgramRun run = Cli(work_, {"build-discount", "--customer", "1234567", "--out", out, "--conditions",
+    const ProgramRun run = RunCli(work_, {"build-discount", "--customer", "1234567", "--out", out, "--conditions",
                                 in_.path() + "k.csv"});
     EXPECT_EQ(run.exitCode, 2) << c.name;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << "\n" << run.err;

@@ -18,14 +18,11 @@ using testing::AnsiLines;
 using testing::MakeArticleFile;
 using testing::MakeRecord;
 using testing::RecordSpec;
+using testing::RunCli;
 using testing::TempFolder;
 
 using CliRun = testing::ProgramRun;
 
-// Runs quendrik-cli with `args`, stdout and stderr into files of `tmp`.
-CliRun RunCli(const TempFolder& tmp, const std::vector<std::string>& args) {
-  return testing::RunProgram(tmp, QUENDRIK_CLI_BIN, args);
-}
 
 // The catalogue: branch marker "D", groups AB001 (two articles) and AB002
 // (two articles, one without a price), the customer 1234567 with 35,50 %

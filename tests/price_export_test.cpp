@@ -26,12 +26,9 @@ namespace quendrik {
 namespace {
 
 using testing::ProgramRun;
+using testing::RunCli;
 using testing::RunProgram;
 using testing::TempFolder;
-
-ProgramRun Cli(const TempFolder& tmp, const std::vector<std::string>& args) {
-  return RunProgram(tmp, QUENDRIK_CLI_BIN, args);
-}
 
 // Every article of the catalogue in `folder`, priced with `discount_path`.
 std::vector<Article> PriceAll(const std::string& folder, const std::string& discount_path) {
@@ -89,7 +86,7 @@ class PriceExportTest : public ::testing::Test {
   ProgramRun Export(const std::string& folder, std::vector<std::string> args) {
     std::vector<std::string> all = {"--catalog", demo_.path(), "export", folder, "--date", "20270115"};
     all.insert(all.end(), args.begin(), args.end());
-    return Cli(work_, all);
+    return RunCli(work_, all);
   }
   TempFolder demo_;
   TempFolder work_;
@@ -108,7 +105,7 @@ TEST_F(PriceExportTest, ListPriceExportBuildsTheSameCatalogue) {
     ProgramRun run = Export(out.path(), {"--format", format, "--prices", "liste"});
     ASSERT_EQ(run.exitCode, 0) << format << run.out << run.err;
     EXPECT_NE(run.out.find("3000 Artikel"), std::string::npos) << run.out;
-    run = Cli(work_, {"--catalog", built.path(), "build-catalog", "--datanorm", out.path() + "DATANORM.001",
+    run = RunCli(work_, {"--catalog", built.path(), "build-catalog", "--datanorm", out.path() + "DATANORM.001",
                       "--groups", out.path() + "DATANORM.WRG"});
     ASSERT_EQ(run.exitCode, 0) << format << run.out << run.err;
     const std::vector<Article> again = PriceAll(built.path(), esk_);
@@ -147,7 +144,7 @@ TEST_F(PriceExportTest, DiscountFileBuiltFromTheExportPricesAsBefore) {
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("Grundrabatt 3 % ist in DATANORM nicht vorgesehen"), std::string::npos) << run.out;
   const std::string rebuilt = work_.path() + "neu.ESK";
-  run = Cli(work_, {"build-discount", "--customer", "1234567", "--base-discount", "3", "--rab",
+  run = RunCli(work_, {"build-discount", "--customer", "1234567", "--base-discount", "3", "--rab",
                     out.path() + "DATANORM.RAB", "--datpreis", out.path() + "DATPREIS.001", "--out", rebuilt});
   ASSERT_LE(run.exitCode, 1) << run.out << run.err;
   const std::vector<Article> again = PriceAll(demo_.path(), rebuilt);
@@ -240,7 +237,7 @@ TEST_F(PriceExportTest, ScopesAndFilesAlreadyThere) {
   EXPECT_EQ(Lines(out2.Read("Preise.csv")).size(), 3u);
 
   TempFolder out3;
-  run = Cli(work_, {"--catalog", demo_.path(), "--net-hidden", "export", out3.path()});
+  run = RunCli(work_, {"--catalog", demo_.path(), "--net-hidden", "export", out3.path()});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.err.find("Nettopreise sind ausgeblendet"), std::string::npos) << run.err;
   EXPECT_TRUE(std::filesystem::is_empty(out3.path()));

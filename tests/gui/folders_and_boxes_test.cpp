@@ -32,13 +32,7 @@ TEST_F(GuiTest, OrderFilesGoIntoTheDocumentsFolderAndTheLastFolderIsKept) {
   const std::string mkdir_other = folder.path() + "Anderswo";
   ::mkdir(mkdir_other.c_str(), 0755);
   // One line ordered, then saved under a name in another folder.
-  ClickTreeEntry(2);
-  QTest::mouseClick(Main()->listButton, Qt::LeftButton);
-  Main()->articleList->selectRow(0);
-  Press(Main()->articleList, Qt::Key_Return);
-  QTest::keyClicks(Details()->quantity, "2");
-  Press(Details()->quantity, Qt::Key_Return);
-  ASSERT_EQ(state.order.lines.size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(OrderOneLine());
 
   desktop->nextFileNames.push_back(folder.path() + "Anderswo/Baustelle.lst");
   TriggerMenu(kMenuOrderSaveAs);

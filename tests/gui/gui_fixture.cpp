@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <unistd.h>
@@ -111,6 +113,16 @@ void GuiTest::ClickTreeEntry(int entry) {
   for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) p->setExpanded(true);
   tree->scrollToItem(item);
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
+void GuiTest::OrderOneLine() {
+  ClickTreeEntry(2);
+  QTest::mouseClick(Main()->listButton, Qt::LeftButton);
+  Main()->articleList->selectRow(0);
+  Press(Main()->articleList, Qt::Key_Return);
+  QTest::keyClicks(Details()->quantity, "2");
+  Press(Details()->quantity, Qt::Key_Return);
+  ASSERT_EQ(state.order.lines.size(), 1u);
 }
 
 void GuiTest::DoubleClickTreeEntry(int entry) {

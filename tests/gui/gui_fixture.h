@@ -60,6 +60,9 @@ class GuiTest : public ::testing::Test {
   void ClickTreeEntry(int entry);
   void DoubleClickTreeEntry(int entry);
   void DoubleClickRow(QTableWidget* list, int row);
+  // One line ordered as the user does it: the first article of group
+  // entry 2 listed, opened with Return, quantity 2 typed, Return.
+  void OrderOneLine();
   // A right click at `at` in the list's viewport: the mouse press and the
   // context menu request the desktop sends for it.
   void RightClick(QTableWidget* list, QPoint at);

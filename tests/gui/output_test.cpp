@@ -28,16 +28,6 @@ class OutputTest : public GuiTest {
     state.settings.editorChoice = 2;
     state.settings.editorProgram = editor;
   }
-  // One line ordered as the user does it: list, open, type, Return.
-  void OrderOneLine() {
-    ClickTreeEntry(2);
-    QTest::mouseClick(Main()->listButton, Qt::LeftButton);
-    Main()->articleList->selectRow(0);
-    Press(Main()->articleList, Qt::Key_Return);
-    QTest::keyClicks(Details()->quantity, "2");
-    Press(Details()->quantity, Qt::Key_Return);
-    ASSERT_EQ(state.order.lines.size(), 1u);
-  }
   void Create(int option) {
     Main()->tabs->setCurrentIndex(2);
     Main()->outputOptions[static_cast<size_t>(option)]->setChecked(true);

@@ -21,12 +21,8 @@
 # no compositor and runs the program on the offscreen platform.
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/virtual_screen.sh"
+list_tests_offscreen "$@"
 program=$1; shift
-for argument in "$@"; do
-  if [ "$argument" = "--gtest_list_tests" ]; then
-    QT_QPA_PLATFORM=offscreen exec "$program" "$@"
-  fi
-done
 
 missing=()
 for tool_package in weston:weston Xvfb:xvfb wl-copy:wl-clipboard weston-simple-shm:weston; do
@@ -41,14 +37,7 @@ fi
 
 work=$(mktemp -d)
 xvfb_pid="" weston_pid=""
-# Ends the servers this script started (by their ids) and removes its folder.
-cleanup() {
-  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_virtual_screen "$work" "$weston_pid"' EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM

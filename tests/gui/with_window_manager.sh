@@ -12,23 +12,12 @@
 # screen and runs the program on the offscreen platform.
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/virtual_screen.sh"
+list_tests_offscreen "$@"
 program=$1; shift
-for argument in "$@"; do
-  if [ "$argument" = "--gtest_list_tests" ]; then
-    QT_QPA_PLATFORM=offscreen exec "$program" "$@"
-  fi
-done
 
 work=$(mktemp -d)
 xvfb_pid="" wm_pid=""
-# Ends the servers this script started (by their ids) and removes its folder.
-cleanup() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_virtual_screen "$work" "$wm_pid"' EXIT
 
 start_virtual_screen "$work"
 

@@ -23,4 +23,11 @@ struct ProgramRun {
 // started or does not end normally is a test failure.
 ProgramRun RunProgram(const TempFolder& tmp, const std::string& program, const std::vector<std::string>& args);
 
+#ifdef QUENDRIK_CLI_BIN
+// Runs the built quendrik-cli with `args`, as RunProgram does.
+inline ProgramRun RunCli(const TempFolder& tmp, const std::vector<std::string>& args) {
+  return RunProgram(tmp, QUENDRIK_CLI_BIN, args);
+}
+#endif
+
 }  // namespace quendrik::testing
