@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -152,7 +154,9 @@ bool File::Open(const std::string& path, FileAccess access, FileSharing sharing)
     locked = ::flock(fd, lock);
   } while (locked != 0 && errno == EINTR);
   if (locked != 0) {
+    const int error = errno;
     CloseDescriptor(fd);
+    errno = error;
     return false;
   }
   // Reads after the open wait as usual.
@@ -164,6 +168,28 @@ bool File::Open(const std::string& path, FileAccess access, FileSharing sharing)
   }
   fd_ = fd;
   return true;
+}
+
+// Tries Open every few milliseconds until it succeeds, fails for another
+// reason than the lock, or the time is up; after a wait, the file that
+// got locked must still be the one `path` names (a writer that renames
+// its new file over the old one releases the old one's lock).
+bool File::OpenWaiting(const std::string& path, FileAccess access, FileSharing sharing, int wait_ms) {
+  constexpr auto kPause = std::chrono::milliseconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  for (;;) {
+    if (Open(path, access, sharing)) {
+      if (IsFileAt(path)) return true;
+      Close();
+      continue;
+    }
+    if (errno != EWOULDBLOCK && errno != EAGAIN) return false;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      errno = EWOULDBLOCK;
+      return false;
+    }
+    std::this_thread::sleep_for(kPause);
+  }
 }
 
 // Releases the lock and the descriptor; harmless when not open.

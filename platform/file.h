@@ -45,6 +45,12 @@ class File {
   // open then). A Read open does not wait for a FIFO's writer. A Create open takes its lock before it empties the file,
   // so a file held by someone else is left untouched.
   bool Open(const std::string& path, FileAccess access, FileSharing sharing);
+  // Open, waiting up to `wait_ms` milliseconds for a lock that another
+  // open file holds against `sharing` (a writer's exclusive lock against
+  // a shared reader). A file renamed over `path` while it waited is opened
+  // anew, so that the lock is held on the file `path` names. False with
+  // errno EWOULDBLOCK when the lock was still held at the end.
+  bool OpenWaiting(const std::string& path, FileAccess access, FileSharing sharing, int wait_ms);
   bool IsOpen() const { return fd_ >= 0; }
   void Close();
   // Takes over `fd`, an open descriptor of this layer (whole_file.cpp),

@@ -240,16 +240,22 @@ TEST(DiscountFileTest, FixedColumnsAreCharactersInEveryEncoding) {
   }
 }
 
-TEST(DiscountFileTest, FileIsHeldNotSharedUntilTheBodyIsRead) {
+// Between header and body the file is held shared: another reader (a
+// second run of the program) opens it too, a writer (who takes it not
+// shared) does not until the body has been read.
+TEST(DiscountFileTest, FileIsHeldAgainstWritersButNotReadersUntilTheBodyIsRead) {
   TempFolder folder;
   DiscountFile d;
   const std::string path = folder.Write("K.ESK", AnsiLines({":RABATT", Fixed("AB", "x", "1")}));
   ReadDiscountHeader(d, path);
-  File other;
-  EXPECT_FALSE(other.Open(path, FileAccess::Read, FileSharing::SharedRead));
+  File reader, writer;
+  EXPECT_TRUE(reader.Open(path, FileAccess::Read, FileSharing::SharedRead));
+  EXPECT_FALSE(writer.Open(path, FileAccess::Read, FileSharing::NotShared));
+  reader.Close();
   LoadDiscountBody(d);
-  EXPECT_TRUE(other.Open(path, FileAccess::Read, FileSharing::SharedRead));
+  EXPECT_TRUE(writer.Open(path, FileAccess::Read, FileSharing::NotShared));
   EXPECT_EQ(d.groupDiscounts.size(), 1u);
+  EXPECT_FALSE(d.unreadable);
 }
 
 TEST(DiscountFileTest, MissingFileAndRereadStartFromListPrices) {

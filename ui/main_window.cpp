@@ -462,7 +462,15 @@ QWidget* MainWindow::BuildConditionsTab() {
   baseDiscountLabel = MakeLabel(frame, Q(BaseDiscountLabel(state_.discount)), 20, 60, Kc - 40, 20);
   Number(baseDiscountLabel, 28, "BaseDiscountLabel", "Grundrabatt");
   constexpr int kCustomerNumberLine = 7;  // of the discount file's header
-  if (HeaderLine(state_.discount, kCustomerNumberLine).empty()) {
+  if (state_.discount.unreadable) {
+    // The file is there but could not be read: the prices shown are list
+    // prices, not the customer's.
+    auto* hint = MakeLabel(frame, Q(DiscountUnreadableMessage(state_.discount)), 20, 100, Kc - 40, 170);
+    hint->setObjectName("DiscountFileHint");
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    hint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  } else if (HeaderLine(state_.discount, kCustomerNumberLine).empty()) {
     // Without a discount file (no customer number, list prices): where the customer's file belongs (the
     // folder can be selected and copied).
     auto* hint = MakeLabel(frame,

@@ -80,6 +80,9 @@ bool StartDesktop(AppState& state, Desktop& desktop, SingleInstance& instance,
     return false;
   }
   desktop.ShowMainWindow();
+  if (state.discount.unreadable) {
+    desktop.ShowMessage(DiscountUnreadableMessage(state.discount), MessageKind::Warning);
+  }
   // The number index of a large catalogue: taken from the cache or built on
   // a thread of its own now, so that the first copied number finds it
   // ready; lookups scan until then.

@@ -431,7 +431,8 @@ int RunExport(AppState& state, const CliOptions& o, std::ostream& out, std::ostr
                    : o.exportFormat == "datanorm5" ? ExportFormat::Datanorm5
                                                    : ExportFormat::Datanorm4;
   request.prices = o.exportPrices == "liste" ? ExportPrices::List : ExportPrices::Net;
-  if (request.prices == ExportPrices::Net && state.settings.netHidden != 0) {
+  request.netHidden = state.settings.netHidden != 0;
+  if (request.prices == ExportPrices::Net && request.netHidden) {
     err << "Nettopreise sind ausgeblendet (--net-hidden): nur --prices liste\n";
     return kExitError;
   }
@@ -480,14 +481,7 @@ int RunExport(AppState& state, const CliOptions& o, std::ostream& out, std::ostr
   out << summary.articles << " Artikel";
   if (summary.withoutPrice > 0) out << ", davon " << summary.withoutPrice << " ohne Preis (Preis auf Anfrage)";
   out << "\n";
-  if (request.prices == ExportPrices::List && request.format != ExportFormat::Csv) {
-    out << summary.discountGroups << " Rabattgruppen, " << summary.specialPrices << " Sonderpreise";
-    if (state.discount.baseDiscount != 0) {
-      out << "; Grundrabatt " << FormatQuantity(state.discount.baseDiscount, 0)
-          << " % ist in DATANORM nicht vorgesehen: in der Warenwirtschaft als Kundenrabatt eintragen";
-    }
-    out << "\n";
-  }
+  for (const std::string& note : ExportNotes(request, summary, state.discount)) out << note << "\n";
   for (const std::string& line : missing) err << kLineLeftOut << line << "\n";
   return missing.empty() ? kExitOk : kExitNotFound;
 }
@@ -690,6 +684,14 @@ int RunCli(const CliOptions& o, std::ostream& out, std::ostream& err) {
   const LoadOutcome outcome = LoadCatalogue(state, DiscountChoice{o.discount, o.noDiscount});
   if (outcome != LoadOutcome::Ready) {
     EndStart(state, ui, outcome);
+    return kExitError;
+  }
+  if (state.discount.unreadable) {
+    // Every command below prices articles: list prices would pass for the
+    // customer's.
+    err << "Die Rabattdatei kann nicht gelesen werden (" << state.discount.unreadableReason
+        << "): " << state.discount.path << "\nNichts ausgegeben: ohne sie wären alle Preise Listenpreise.\n";
+    CloseArticleFile(state.articles);
     return kExitError;
   }
   if (o.gross) state.settings.listGross = 1;
