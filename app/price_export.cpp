@@ -478,7 +478,8 @@ class Exporter {
         const int32_t base = s_.discount.baseDiscount;
         if (base != 0) h.texts[2] = "inkl. Grundrabatt " + Utf8ToAnsi(FormatQuantity(base, 0)) + " %";
         std::string rab = datanorm::HeaderLine(h);
-        if (!AddFile(kDiscountName, rab + DiscountRecords(), summary_.discountGroups + 1, error)) return false;
+        rab += DiscountRecords();
+        if (!AddFile(kDiscountName, rab, summary_.discountGroups + 1, error)) return false;
         if (p_.V5() && !PutAnsi(prices_file_, datanorm::EndLine(price_records_ + 2), error)) return false;
       }
     }

@@ -73,7 +73,7 @@ TEST_F(ExportDialogTest, ExportsTheCatalogueTheGroupAndTheOrder) {
       ParseArticle(article);
       ComputePriceInfo(article, state.discount);
       EXPECT_EQ(prices[i].first, article.articleNumber);
-      EXPECT_EQ(prices[i].second, article.price.netPrice > 0 ? std::to_string(article.price.netPrice) : "")
+      EXPECT_EQ(prices[i].second, std::to_string(article.price.netPrice))
           << article.articleNumber;
     }
     EXPECT_FALSE(out.Read("DATANORM.WRG").empty());
@@ -182,6 +182,23 @@ TEST_F(ExportDialogTest, NetPricesAreNotOfferedWhileHidden) {
   EXPECT_FALSE(dialog->netPrices->isVisible());
   EXPECT_TRUE(dialog->listPrices->isChecked());
   EXPECT_EQ(dialog->Request().prices, ExportPrices::List);
+  // Nor the discounts and special prices: the list prices alone, without
+  // discount groups, no RAB and no DATPREIS.
+  QTest::mouseClick(dialog->exportButton, Qt::LeftButton);
+  EXPECT_EQ(dialog->result(), QDialog::Accepted) << dialog->Outcome().toStdString();
+  EXPECT_FALSE(out.Read("DATANORM.001").empty());
+  EXPECT_FALSE(std::filesystem::exists(out.path() + "DATANORM.RAB"));
+  EXPECT_FALSE(std::filesystem::exists(out.path() + "DATPREIS.001"));
+  const std::string records = out.Read("DATANORM.001");
+  size_t with_group = 0, articles = 0;
+  for (size_t at = records.find("\r\nA;"); at != std::string::npos; at = records.find("\r\nA;", at + 1)) {
+    ++articles;
+    size_t field = at + 2;
+    for (int i = 0; i < 10; ++i) field = records.find(';', field) + 1;  // field 11: the discount group
+    with_group += records[field] != ';';
+  }
+  EXPECT_EQ(articles, 8u);
+  EXPECT_EQ(with_group, 0u);
 }
 
 }  // namespace
