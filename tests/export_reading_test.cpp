@@ -90,6 +90,7 @@ struct BusinessData {
   int64_t Net(const std::string& number) const {
     if (datpreis.count(number)) return datpreis.at(number);
     const Item& a = articles.at(number);
+    if (!AllDigits(a.price)) return -1;  // no price a reader takes
     const int64_t price = std::stoll(a.price);
     if (a.mark == "2") return price;
     if (a.mark == "9") return 0;
@@ -225,6 +226,7 @@ class ExportReadingTest : public ::testing::Test {
     articles_ = PriceAll(demo_.path(), esk_);
   }
   ProgramRun Export(const std::string& folder, std::vector<std::string> args) {
+    std::filesystem::create_directories(folder);  // an empty folder of its own
     std::vector<std::string> all = {"--catalog", demo_.path(), "export", folder, "--date", "20270115"};
     all.insert(all.end(), args.begin(), args.end());
     return RunCli(work_, all);

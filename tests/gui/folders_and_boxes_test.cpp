@@ -2,6 +2,12 @@
 // Linux desktop: order files in the documents folder, the last folder
 // remembered, the file dialogs' size and side bar, the place of a missing
 // discount file, and the program icon on every message box.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -126,6 +132,40 @@ TEST_F(GuiTest, WithoutADiscountFileTheConditionsTabNamesItsFolder) {
   ASSERT_NE(hint, nullptr);
   EXPECT_NE(S(hint->text()).find("(*.ESK)"), std::string::npos);
   EXPECT_NE(S(hint->text()).find(folder.path()), std::string::npos);
+}
+
+// A discount file that another program holds locked for longer than the
+// wait: the warning and the conditions tab say that the prices are list
+// prices only.
+TEST_F(GuiTest, ALockedDiscountFileIsNamedInAWarningAndOnTheConditionsTab) {
+  CatalogueFiles files = SampleCatalogue();
+  const std::string path = folder.Write("1234567.ESK", files.discount);
+  files.discount.clear();  // written above, not again by Start
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+    (void)!::write(ready[1], "x", 1);
+    ::sleep(60);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  const bool started = Start(files);
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ASSERT_TRUE(started);
+  const std::string said = "Die Rabattdatei kann nicht gelesen werden (von einem anderen Programm gesperrt)";
+  auto* hint = Main()->findChild<QLabel*>("DiscountFileHint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_NE(S(hint->text()).find(said), std::string::npos) << S(hint->text());
+  ASSERT_FALSE(MessageTexts().empty());
+  EXPECT_NE(MessageTexts().back().find(said), std::string::npos) << MessageTexts().back();
+  EXPECT_NE(MessageTexts().back().find("nur Listenpreise"), std::string::npos);
 }
 
 TEST_F(GuiTest, WithADiscountFileThereIsNoHint) {
