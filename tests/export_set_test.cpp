@@ -261,8 +261,12 @@ TEST_F(ExportSetTest, LinksAndOtherFilesInTheFolderAreNeverReplaced) {
          ASSERT_EQ(::chown((f + "DATANORM.001").c_str(), kOtherUser, kOtherUser), 0);
        },
        "DATANORM.001 keine Datei dieses Benutzers", true},
-      {"another user's folder",
-       [&](const std::string& f) { ASSERT_EQ(::chown(f.c_str(), kOtherUser, kOtherUser), 0); },
+      {"another user's folder with a planted link",
+       [&](const std::string& f) {
+         ASSERT_EQ(::symlink(victim.c_str(), (f + "DATANORM.WRG").c_str()), 0);
+         ASSERT_EQ(::lchown((f + "DATANORM.WRG").c_str(), kOtherUser, kOtherUser), 0);
+         ASSERT_EQ(::chown(f.c_str(), kOtherUser, kOtherUser), 0);
+       },
        "gehört einem anderen Benutzer", true},
   };
   for (const Case& c : cases) {
