@@ -46,7 +46,7 @@
 
 #include "datanorm/datanorm.h"
 
-namespace quendrik::cli {
+namespace quendrik::publish {
 
 struct CatalogBuildOptions {
   std::string folder;                 // target folder, ending with "/"
@@ -130,4 +130,4 @@ void ReadCsvArticle(const std::vector<std::string>& row, const CsvColumns& colum
 // or the check after writing found errors.
 int RunBuildCatalog(const CatalogBuildOptions& options, std::ostream& out, std::ostream& err);
 
-}  // namespace quendrik::cli
+}  // namespace quendrik::publish

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace quendrik::cli {
+namespace quendrik::publish {
 
 enum class Severity { Error, Warning };
 
@@ -38,4 +38,4 @@ int RunCheck(const CheckOptions& options, std::ostream& out);
 // escaped; the UTF-8 bytes otherwise kept.
 std::string JsonString(const std::string& text);
 
-}  // namespace quendrik::cli
+}  // namespace quendrik::publish

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quendrik::cli {
+namespace quendrik::publish {
 
 // A 64-bit hash of an article number (the trimmed bytes of the record).
 uint64_t HashArticleNumber(std::string_view number);
@@ -87,4 +87,4 @@ class ArticleNumbers {
   std::vector<std::unique_ptr<uint64_t[]>> pages_;  // keys: hash part << recordBits_ | record
 };
 
-}  // namespace quendrik::cli
+}  // namespace quendrik::publish

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace quendrik::cli {
+namespace quendrik::publish {
 
 struct DiscountBuildOptions {
   std::string out;            // the discount file to write
@@ -52,4 +52,4 @@ struct DiscountBuildOptions {
 // catalogue found errors.
 int RunBuildDiscount(const DiscountBuildOptions& options, std::ostream& out, std::ostream& err);
 
-}  // namespace quendrik::cli
+}  // namespace quendrik::publish

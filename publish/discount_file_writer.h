@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace quendrik::tools {
+namespace quendrik::publish {
 
 // One discount entry of the body.
 struct DiscountFileEntry {
@@ -39,4 +39,4 @@ std::string DiscountFileText(const std::vector<std::string>& header,
                              const std::vector<DiscountFileEntry>& entries,
                              const std::vector<DiscountFileSpecial>& specials);
 
-}  // namespace quendrik::tools
+}  // namespace quendrik::publish

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace quendrik::tools {
+namespace quendrik::publish {
 
 // The fixed-column layout has five columns for a record number counted
 // from 1; the end line carries the article count + 1.
@@ -40,4 +40,4 @@ bool GroupFileNeedsSemicolons(int64_t article_count);
 std::string GroupFileText(const std::vector<GroupFileEntry>& entries, int64_t article_count,
                           bool semicolon);
 
-}  // namespace quendrik::tools
+}  // namespace quendrik::publish

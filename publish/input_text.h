@@ -15,7 +15,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 
-namespace quendrik::cli {
+namespace quendrik::publish {
 
 // Reads a file forward one line at a time. Lines end at LF, CR LF or CR;
 // the end is not part of the line; a last line without an end still
@@ -223,4 +223,4 @@ bool ForEachCsvRow(const std::string& path, int encoding, ProblemList& problems,
       &marked);
 }
 
-}  // namespace quendrik::cli
+}  // namespace quendrik::publish

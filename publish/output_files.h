@@ -15,7 +15,7 @@
 #include "platform/file.h"
 #include "platform/whole_file.h"
 
-namespace quendrik::cli {
+namespace quendrik::publish {
 
 class OutputSet {
  public:
@@ -52,4 +52,4 @@ class OutputSet {
   bool committed_ = false;
 };
 
-}  // namespace quendrik::cli
+}  // namespace quendrik::publish

@@ -1,7 +1,7 @@
 #include "tools/cli/cli.h"
-#include "tools/cli/check.h"
-#include "tools/cli/catalog_build.h"
-#include "tools/cli/discount_build.h"
+#include "publish/check.h"
+#include "publish/catalog_build.h"
+#include "publish/discount_build.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -643,16 +643,16 @@ void CliUi::SetArticlePrice(int row, const std::string& price) {
 // display switches of the options, then the command.
 int RunCli(const CliOptions& o, std::ostream& out, std::ostream& err) {
   if (o.command == Command::Check) {
-    CheckOptions check;
+    publish::CheckOptions check;
     check.folder = o.catalog.empty() ? ProgramFolderPath() : WithTrailingSlash(o.catalog);
     if (!o.discount.empty()) check.discounts.push_back(o.discount);
     check.discounts.insert(check.discounts.end(), o.checkDiscounts.begin(), o.checkDiscounts.end());
     check.maxListed = o.maxProblems;
     check.json = o.json;
-    return Delivered(out, RunCheck(check, out));
+    return Delivered(out, publish::RunCheck(check, out));
   }
   if (o.command == Command::BuildCatalog) {
-    CatalogBuildOptions build;
+    publish::CatalogBuildOptions build;
     build.folder = WithTrailingSlash(o.catalog);
     build.datanorm = o.datanorm;
     build.csv = o.csvArticles;
@@ -661,10 +661,10 @@ int RunCli(const CliOptions& o, std::ostream& out, std::ostream& err) {
     build.skipBad = o.skipBad;
     build.csvEncoding = o.encoding;
     build.groupsEncoding = o.groupsEncoding;
-    return Delivered(out, RunBuildCatalog(build, out, err));
+    return Delivered(out, publish::RunBuildCatalog(build, out, err));
   }
   if (o.command == Command::BuildDiscount) {
-    DiscountBuildOptions build;
+    publish::DiscountBuildOptions build;
     build.out = o.out;
     build.catalogFolder = o.catalog.empty() ? std::string() : WithTrailingSlash(o.catalog);
     build.rab = o.rab;
@@ -678,7 +678,7 @@ int RunCli(const CliOptions& o, std::ostream& out, std::ostream& err) {
     build.overwrite = o.overwrite;
     build.skipBad = o.skipBad;
     build.csvEncoding = o.encoding;
-    return Delivered(out, RunBuildDiscount(build, out, err));
+    return Delivered(out, publish::RunBuildDiscount(build, out, err));
   }
   CliUi ui(err);
   AppState state;
