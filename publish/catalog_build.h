@@ -1,3 +1,4 @@
+// Part of publish/, the wholesaler's side (publish/publish.h).
 // "build-catalog": builds the catalogue (Artikel.dat and Wgruppen.str) from
 // the wholesaler's DATANORM 4 files or from CSV tables.
 //

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "catalog/article_file.h"
-#include "app/startup.h"
 #include "catalog/company_files.h"
+#include "catalog/file_names.h"
 #include "catalog/group_file.h"
 #include "platform/codepage.h"
 #include "platform/file.h"

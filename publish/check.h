@@ -1,3 +1,4 @@
+// Part of publish/, the wholesaler's side (publish/publish.h).
 // "check": reads the wholesaler's files with the program's own readers and
 // lists every problem with the file, the record or line, the field, its
 // weight and what it means for the program, then a summary.

@@ -1,3 +1,4 @@
+// Part of publish/, the wholesaler's side (publish/publish.h).
 // The article numbers of the catalogue check in 8 bytes per article: per
 // record one 64-bit key, a hash of its number in the high bits and the
 // record in the low bits (as few as the records need), sorted once after

@@ -1,3 +1,4 @@
+// Part of publish/, the wholesaler's side (publish/publish.h).
 // "build-discount": writes one customer's discount file (*.ESK) from the
 // wholesaler's DATANORM.RAB and DATPREIS files or from CSV tables.
 //

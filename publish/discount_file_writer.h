@@ -1,5 +1,5 @@
 // Writing a customer's discount file ("<customer>.ESK") in the fixed-column
-// body layout: the demo generator and the discount builder of quendrik-cli
+// body layout: the demo generator and the discount builder of publish/
 // both write it this way.
 //
 // Layout (8-bit text, every line ended by CR LF): the header lines as

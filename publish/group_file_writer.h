@@ -1,6 +1,6 @@
 // Writing the product group file "Wgruppen.str" for a catalogue whose
 // article records are already placed: the demo generator and the
-// catalogue builder of quendrik-cli both write it this way.
+// catalogue builder of publish/ both write it this way.
 //
 // Line layouts (8-bit text, every line ended by CR LF):
 //   fixed columns: 1-5 number of the group's first record counted from 1,

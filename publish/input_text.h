@@ -1,3 +1,4 @@
+// Part of publish/, the wholesaler's side (publish/publish.h).
 // Reading the wholesaler's input files for the build commands: lines with
 // their byte offsets (read once forward, then again by offset), fields of
 // semicolon lines and CSV rows, numbers written as text, and the problem

@@ -23,9 +23,7 @@
 #include "pricing/details.h"
 #include "pricing/format.h"
 #include "pricing/price.h"
-#include "publish/catalog_build.h"
-#include "publish/check.h"
-#include "publish/discount_build.h"
+#include "publish/publish.h"
 
 namespace quendrik::cli {
 
