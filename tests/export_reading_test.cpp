@@ -51,7 +51,7 @@ std::vector<std::string> Lines(const std::string& bytes) {
     if (end == std::string::npos) end = bytes.size();
     std::string line = bytes.substr(at, end - at);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) lines.push_back(line);
+    if (!line.empty() && line != "\x1a") lines.push_back(line);  // 0x1A: the DOS end of file
     at = end + 1;
   }
   return lines;
@@ -196,6 +196,34 @@ BusinessData ReadAsBusinessSoftware(const std::string& folder, int version) {
   }
   read("DATANORM.WRG");
   return data;
+}
+
+// The reading above reads files that others wrote as their readers do:
+// the public samples of two DATANORM readers (an A and B pair, P records
+// with three blocks, list and net prices of one article).
+TEST(BusinessReadingTest, ReadsPublicSamples) {
+  const std::string samples = QUENDRIK_REAL_SAMPLES "/";
+  if (!std::filesystem::exists(samples + "fahrjo-datanorm_test.001")) {
+    GTEST_SKIP() << "Die öffentlichen DATANORM-Beispiele fehlen: " << samples;
+  }
+  TempFolder folder;
+  std::filesystem::copy_file(samples + "fahrjo-datanorm_test.001", folder.path() + "DATANORM.001");
+  std::filesystem::copy_file(samples + "fahrjo-datpreis_test.001", folder.path() + "DATPREIS.001");
+  const BusinessData data = ReadAsBusinessSoftware(folder.path(), 4);
+  EXPECT_TRUE(data.problems.empty()) << data.problems.front();
+  ASSERT_EQ(data.articles.count("899977"), 1u);
+  const BusinessData::Item& a = data.articles.at("899977");
+  EXPECT_EQ(a.mark, "1");
+  EXPECT_EQ(a.price, "10000");
+  EXPECT_EQ(a.group, "HB86");
+  EXPECT_EQ(a.pack, "1");
+  // DATPREIS: 899976 net 115,00 in its second block; 899977 a list price
+  // in the first record, a net price of 90,00 in the second, which the
+  // business software takes before the list price; 899978 net 70,00
+  // after a list price in the block before.
+  EXPECT_EQ(data.datpreis.at("899976"), 11500);
+  EXPECT_EQ(data.datpreis.at("899978"), 7000);
+  EXPECT_EQ(data.Net("899977"), 9000);
 }
 
 // Every article of the catalogue in `folder`, priced with `discount_path`.
