@@ -95,6 +95,8 @@ ExportDialog::ExportDialog(QWidget* owner, AppState& state, UserInterface& ui)
   if (documents.isEmpty()) documents = QDir::homePath();
   // The set needs a folder of its own, replaced as a whole by each export.
   folder->setText(QDir(documents).filePath("Quendrik-Preise"));
+  folder->setToolTip(QString::fromUtf8("Ein Ordner nur für den Export: jeder Export ersetzt ihn als Ganzes, "
+                                       "so findet die Warenwirtschaft immer einen vollständigen Satz."));
   chooseFolder = new QPushButton(QString::fromUtf8("Wählen..."), this);
   connect(chooseFolder, &QPushButton::clicked, this, [this] {
     const QString chosen = QFileDialog::getExistingDirectory(this, "Ordner für den Export", folder->text());

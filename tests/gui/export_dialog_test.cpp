@@ -174,6 +174,23 @@ TEST_F(ExportDialogTest, TheProgramMenuOpensTheDialog) {
   EXPECT_FALSE(dialog->isVisible());
 }
 
+// A discount file that could not be read (another program held it): no
+// export, which would give list prices for the customer's.
+TEST_F(ExportDialogTest, NothingIsExportedWithoutTheReadableDiscountFile) {
+  ASSERT_TRUE(Start(SampleCatalogue()));
+  state.discount.unreadable = true;
+  state.discount.unreadableReason = "von einem anderen Programm gesperrt";
+  for (const bool net : {true, false}) {
+    TempFolder out;
+    auto dialog = Open(out);
+    (net ? dialog->netPrices : dialog->listPrices)->setChecked(true);
+    QTest::mouseClick(dialog->exportButton, Qt::LeftButton);
+    EXPECT_NE(dialog->Outcome().toStdString().find("Rabattdatei kann nicht gelesen werden"), std::string::npos)
+        << dialog->Outcome().toStdString();
+    EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+  }
+}
+
 TEST_F(ExportDialogTest, NetPricesAreNotOfferedWhileHidden) {
   ASSERT_TRUE(Start(SampleCatalogue()));
   state.settings.netHidden = 1;
