@@ -26,6 +26,7 @@ namespace quendrik {
 namespace {
 
 constexpr int64_t kPartArticles = 8192;            // articles of one part of the catalogue
+constexpr size_t kPartLineBytes = 192;              // room for one article's lines in a part
 constexpr int kMaxThreads = 8;
 constexpr int kPartsAhead = 2;                     // parts in memory per thread
 constexpr size_t kLeafLength = 5;
@@ -216,9 +217,9 @@ class ArticleFormatter {
       d.pack = std::to_string(field / 100);
     }
     if (p_.Conditions() && !on_request) AddNetPrice(a, part);
-    line_.clear();
-    datanorm::AppendArticleLines(p_.Version(), d, line_);
-    AppendAnsiAsCp850(line_, part.bytes);
+    const size_t at = part.bytes.size();
+    datanorm::AppendArticleLines(p_.Version(), d, part.bytes);
+    AnsiToCp850InPlace(part.bytes.data() + at, part.bytes.size() - at);
     part.records += p_.V5() ? 1 : 2;
   }
 
@@ -285,6 +286,7 @@ struct Range {
 void FormatPart(ArticleFile& file, const Range& range, int64_t index, ArticleFormatter& formatter, Article& a,
                 Part& part) {
   part.index = index;
+  part.bytes.reserve(static_cast<size_t>(kPartArticles) * kPartLineBytes);
   const int64_t from = range.first + index * kPartArticles;
   const int64_t to = std::min(range.end, from + kPartArticles);
   for (int64_t n = from; n < to; ++n) {

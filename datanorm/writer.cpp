@@ -67,7 +67,9 @@ void AppendArticleLines(Version version, const Article& a, std::string& out) {
   auto field = [&out](std::string_view text) {
     const size_t at = out.size();
     out += text;
-    std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), ';', ',');
+    if (text.find(';') != std::string_view::npos) {
+      std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), ';', ',');
+    }
     out += ';';
   };
   auto fixed = [&out](std::string_view text) {

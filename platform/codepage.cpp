@@ -214,4 +214,9 @@ void AppendAnsiAsCp850(std::string_view bytes, std::string& out) {
   for (size_t i = 0; i < bytes.size(); ++i) out[at + i] = kTable[static_cast<unsigned char>(bytes[i])];
 }
 
+void AnsiToCp850InPlace(char* text, size_t size) {
+  static const std::array<char, 256> kTable = MakeToCp850();
+  for (size_t i = 0; i < size; ++i) text[i] = kTable[static_cast<unsigned char>(text[i])];
+}
+
 }  // namespace quendrik
