@@ -179,7 +179,9 @@ bool File::OpenWaiting(const std::string& path, FileAccess access, FileSharing s
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
   for (;;) {
     if (Open(path, access, sharing)) {
-      if (IsFileAt(path)) return true;
+      // Renamed over meanwhile: the file now at `path` is the one to read,
+      // unless the time is up (what is open is whole all the same).
+      if (IsFileAt(path) || std::chrono::steady_clock::now() >= deadline) return true;
       Close();
       continue;
     }
