@@ -474,5 +474,37 @@ TEST_F(ExportReadingTest, ALockedDiscountFileStopsEveryPricingCommand) {
   }
 }
 
+// Forty runs of `details` at once all read the discount file (readers do
+// not keep each other out) and all show the customer's net price.
+TEST_F(ExportReadingTest, ManyRunsAtOnceAllShowTheCustomersPrices) {
+  const Article& a = articles_[11];
+  ASSERT_NE(a.price.netPrice, a.price.listPrice);
+  constexpr int kRuns = 40;
+  std::vector<pid_t> children;
+  for (int i = 0; i < kRuns; ++i) {
+    const std::string out = work_.path() + "details" + std::to_string(i) + ".txt";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+      ::execl(QUENDRIK_CLI_BIN, QUENDRIK_CLI_BIN, "--catalog", demo_.path().c_str(), "details",
+              a.articleNumber.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    children.push_back(child);
+  }
+  const std::string net = FormatNumber(a.price.netPrice, true, 0);
+  int shown = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    int status = 0;
+    ::waitpid(children[static_cast<size_t>(i)], &status, 0);
+    const std::string text = work_.Read("details" + std::to_string(i) + ".txt");
+    shown += WIFEXITED(status) && WEXITSTATUS(status) == 0 && text.find(net) != std::string::npos;
+  }
+  EXPECT_EQ(shown, kRuns);
+}
+
 }  // namespace
 }  // namespace quendrik
