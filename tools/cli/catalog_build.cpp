@@ -22,6 +22,7 @@
 #include "datanorm/group_map.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "platform/file_switch.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "tools/cli/check.h"
@@ -1092,6 +1093,14 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
       }
     }
   }
+  // A switch that a killed build left is finished first; a journal that
+  // is not the program's own stops the build before it reads anything.
+  SwitchProblem unfinished;
+  if (!FinishFileSwitch(o.folder, {kArticleFileName, kGroupFileName, datanorm::kGroupMapFileName},
+                        &unfinished)) {
+    err << "Nichts geschrieben: " << SwitchProblemText(o.folder, unfinished) << "\n";
+    return 2;
+  }
   ProblemList problems(err, o.skipBad);
   Pass pass(o, problems, FilePart(o.groups));
   // The spill file lies beside the target, on the same disk as the result.
@@ -1191,7 +1200,11 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
   File* groups = articles ? outputs.Begin(group_path) : nullptr;
   File* map_file = groups && datanorm_input ? outputs.Begin(map_path) : nullptr;
   if (articles == nullptr || groups == nullptr || (datanorm_input && map_file == nullptr)) {
-    err << "Nichts geschrieben: in " << o.folder << " kann keine Datei angelegt werden\n";
+    if (!outputs.Problem().empty()) {
+      err << "Nichts geschrieben: " << outputs.Problem() << "\n";
+    } else {
+      err << "Nichts geschrieben: in " << o.folder << " kann keine Datei angelegt werden\n";
+    }
     return 2;
   }
   std::string error;
@@ -1233,7 +1246,10 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
     return 2;
   }
   if (!outputs.Commit(error)) {
-    err << "Nichts geschrieben: " << error << "; der bisherige Katalog bleibt\n";
+    // Only a catalogue that is there can stay.
+    err << "Nichts geschrieben: " << error
+        << (FileExists(article_path) || FileExists(group_path) ? "; der bisherige Katalog bleibt" : "")
+        << "\n";
     return 2;
   }
 

@@ -494,10 +494,17 @@ int RunCheck(const CheckOptions& options, std::ostream& out) {
   f.limit = options.maxListed;
   // A build killed while it switched the article and group files left a
   // journal: the pair is completed first, so that it is checked whole.
-  if (!FinishFileSwitch(options.folder, {kArticleFileName, kGroupFileName})) {
+  // A journal that is not the program's own is refused and nothing is
+  // touched; the check says so and which files, and fails, as the
+  // program's start does.
+  SwitchProblem unfinished;
+  if (!FinishFileSwitch(options.folder, {kArticleFileName, kGroupFileName}, &unfinished)) {
+    std::string text = SwitchProblemText(options.folder, unfinished);
+    for (char& c : text) {
+      if (c == '\n') c = ' ';
+    }
     f.Add(kSwitchJournalName, false, 0, "", Severity::Error,
-          "Katalogwechsel nicht abgeschlossen: Artikel.dat und Wgruppen.str passen womöglich nicht "
-          "zusammen, das Programm zeigt dann leere Warengruppen");
+          text + " Das Programm startet so nicht");
   }
   BranchFile branch;
   if (!options.catalogueOnly) CheckCompanyFiles(options.folder, branch, f);

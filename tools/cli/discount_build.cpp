@@ -381,6 +381,7 @@ int RunBuildDiscount(const DiscountBuildOptions& o, std::ostream& out, std::ostr
   File* file = outputs.Begin(o.out);
   std::string error;
   if (file == nullptr || !file->Write(DiscountFileBytes(o, base, in)) || !outputs.Commit(error)) {
+    if (error.empty()) error = outputs.Problem();
     err << "Nichts geschrieben: " << (error.empty() ? FilePart(o.out) + " kann nicht angelegt werden" : error) << "\n";
     return 2;
   }
