@@ -18,6 +18,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/startup.h"
 #include "catalog/article_file.h"
 #include "datanorm/group_map.h"
 #include "platform/codepage.h"
@@ -836,7 +837,7 @@ void ScanDatanorm(Pass& pass, const std::string& path, uint16_t file_index) {
     }
   }
   flush();
-  if (!pipe.Finish()) pass.problems.AddFatal(counts.name, "Datei kann nicht gelesen werden");
+  if (!pipe.Finish()) pass.problems.AddFatal(counts.name, input.FailureText());
   counts.lines = input.lines();
   pass.files.push_back(counts);
 }
@@ -894,7 +895,7 @@ void ScanCsv(Pass& pass, const std::string& path) {
     AcceptCsvArticle(pass, raw, entry, counts.name);
   }
   counts.lines = line_number;
-  if (reader.Failed()) pass.problems.AddFatal(counts.name, "Datei kann nicht gelesen werden");
+  if (reader.Failed()) pass.problems.AddFatal(counts.name, reader.FailureText());
   pass.files.push_back(counts);
 }
 
@@ -1145,6 +1146,7 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
     }
     pass.numbers = {};
   }
+  problems.EndList();
   if (problems.fatal() || (problems.count() > 0 && !o.skipBad)) {
     err << "Nichts geschrieben: " << problems.count() << " Fehler"
         << " in der Eingabe\n";
@@ -1237,7 +1239,18 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
   pass.entries = {};  // the check below needs the memory more
   places.clear();
   const bool semicolon = tools::GroupFileNeedsSemicolons(count);
-  if (!groups->Write(tools::GroupFileText(group_entries, count, semicolon))) {
+  const std::string group_text = tools::GroupFileText(group_entries, count, semicolon);
+  // The program reads a group file of at most kMaxGroupLines lines; a
+  // catalogue it would not start with is not written.
+  const auto group_lines = static_cast<size_t>(std::count(group_text.begin(), group_text.end(), '\n'));
+  if (group_lines > kMaxGroupLines) {
+    static_assert(kMaxGroupLines == 50000, "the text names the bound");
+    err << "Nichts geschrieben: " << group_entries.size()
+        << " Warengruppen ergeben eine Wgruppen.str von " << group_lines
+        << " Zeilen; das Programm startet mit höchstens 50.000 Zeilen\n";
+    return 2;
+  }
+  if (!groups->Write(group_text)) {
     err << "Nichts geschrieben: Wgruppen.str kann nicht geschrieben werden\n";
     return 2;
   }

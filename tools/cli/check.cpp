@@ -509,9 +509,16 @@ int RunCheck(const CheckOptions& options, std::ostream& out) {
   BranchFile branch;
   if (!options.catalogueOnly) CheckCompanyFiles(options.folder, branch, f);
   GroupTree groups;
-  const bool have_groups = LoadProductGroups(options.folder + kGroupFileName, groups);
-  if (!have_groups) {
+  // Read as the program reads it: a file of more lines than its group tree
+  // shows keeps the program from starting.
+  const GroupFileLoad group_load = LoadProductGroups(options.folder + kGroupFileName, groups, kMaxGroupLines);
+  const bool have_groups = group_load == GroupFileLoad::Loaded;
+  if (group_load == GroupFileLoad::Missing) {
     f.Add(kGroupFileName, false, 0, "", Severity::Error, "Datei fehlt: das Programm startet nicht");
+  } else if (group_load == GroupFileLoad::TooManyLines) {
+    static_assert(kMaxGroupLines == 50000, "the text names the bound");
+    f.Add(kGroupFileName, false, 0, "", Severity::Error,
+          "mehr als 50.000 Zeilen: das Programm startet nicht");
   }
   // Price types with a notice line (one byte each, as the record holds them).
   std::vector<std::string> notices;

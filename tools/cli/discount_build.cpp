@@ -372,6 +372,7 @@ int RunBuildDiscount(const DiscountBuildOptions& o, std::ostream& out, std::ostr
     ReadConditionTable(o.conditions, o.csvEncoding, in, problems);
     if (!o.specialPrices.empty()) ReadSpecialTable(o.specialPrices, o.csvEncoding, in, problems, seen_specials);
   }
+  problems.EndList();
   if (problems.fatal() || (problems.count() > 0 && !o.skipBad)) {
     err << "Nichts geschrieben: " << problems.count() << " Fehler in der Eingabe\n";
     return 2;
