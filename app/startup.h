@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/state.h"
+#include "catalog/file_names.h"
 #include "screen/ui.h"
 #include "platform/system.h"
 #include "platform/whole_file.h"
@@ -32,11 +33,6 @@ inline constexpr const char* kDefaultUserName = "Benutzer";
 inline constexpr const char* kDataSubfolder = "Quendrik Preisliste/";
 inline constexpr const char* kSettingsSection = "Settings";
 
-inline constexpr const char* kArticleFileName = "Artikel.dat";
-inline constexpr const char* kGroupFileName = "Wgruppen.str";
-inline constexpr const char* kBranchFileName = "Quendrik.dat";
-inline constexpr const char* kContactFileName = "Kontakt.txt";
-inline constexpr const char* kNoticeFileName = "Hinweise.txt";
 inline constexpr const char* kDiscountFilePattern = "*.ESK";
 
 // The texts of start-up.
@@ -57,10 +53,8 @@ inline constexpr const char* kNotTakenNotPlain =
 inline constexpr const char* kNotTakenChanged =
     "\nwird nicht \u00FCbernommen: sie hat sich beim Kopieren ver\u00E4ndert.";
 inline constexpr const char* kInvalidArticleFile = "Ungültiges Artikeldateiformat";
-// A group file of more lines than the group tree shows is refused: it is
-// no catalogue's, and the tree would take minutes and gigabytes to fill.
-// It is named among the missing files with kTooManyGroupLines.
-inline constexpr size_t kMaxGroupLines = 50000;
+// A group file of more than kMaxGroupLines lines (catalog/file_names.h)
+// is named among the missing files with kTooManyGroupLines.
 inline constexpr const char* kTooManyGroupLines = " (mehr als 50.000 Zeilen)";
 inline constexpr const char* kIncomplete = "Quendrik-Preisliste nicht vollständig!\nEs fehlt: ";
 

@@ -15,9 +15,9 @@
 #include "app/startup.h"
 #include "platform/file.h"
 #include "support/fixture.h"
-#include "tools/cli/catalog_build.h"
-#include "tools/cli/check.h"
-#include "tools/cli/input_text.h"
+#include "publish/catalog_build.h"
+#include "publish/check.h"
+#include "publish/input_text.h"
 
 namespace quendrik {
 namespace {
@@ -35,11 +35,11 @@ struct BuildRun {
   std::string err;
 };
 
-BuildRun Build(const cli::CatalogBuildOptions& options) {
+BuildRun Build(const publish::CatalogBuildOptions& options) {
   std::ostringstream out;
   std::ostringstream err;
   BuildRun run;
-  run.code = cli::RunBuildCatalog(options, out, err);
+  run.code = publish::RunBuildCatalog(options, out, err);
   run.out = out.str();
   run.err = err.str();
   return run;
@@ -61,8 +61,8 @@ TEST(InputBoundsTest, ALineLongerThanTheBoundIsRefusedWithFileAndLine) {
     std::string bytes;
     const char* message;  // empty: no refusal for the length
   };
-  const std::string over(cli::kMaxInputLineBytes + 1, 'x');
-  const std::string at(cli::kMaxInputLineBytes, 'x');
+  const std::string over(publish::kMaxInputLineBytes + 1, 'x');
+  const std::string at(publish::kMaxInputLineBytes, 'x');
   const Case cases[] = {
       {"DATANORM article file", "DATANORM.001", Header() + a + b + "A;N;2;00;" + over + "\r\n",
        "DATANORM.001: Fehler: Zeile 4 ist länger als 1024 KiB (1048576 Bytes)"},
@@ -82,7 +82,7 @@ TEST(InputBoundsTest, ALineLongerThanTheBoundIsRefusedWithFileAndLine) {
     in.Write("artikel.csv", csv_head + "100.0001;Kessel;5;10101\r\n");
     in.Write("gruppen.csv", "10101;Kessel\r\n");
     in.Write(file, c.bytes);
-    cli::CatalogBuildOptions options;
+    publish::CatalogBuildOptions options;
     options.folder = target.path();
     if (file == "artikel.csv") {
       options.csv = in.path() + "artikel.csv";
@@ -116,15 +116,15 @@ TEST(InputBoundsTest, AFloodOfBadRecordsListsTheFirstFewHundredAndCountsTheRest)
   for (int i = 1; i <= kBad; ++i) bytes += Numbered("B;N;", i) + ";;;;0;;;;;10101;;;;\r\n";
   in.Write("DATANORM.001", bytes);
   in.Write("DATANORM.WRG", Header() + "S;;101;Heizung;10101;Kessel;\r\n");
-  cli::CatalogBuildOptions options;
+  publish::CatalogBuildOptions options;
   options.folder = target.path();
   options.datanorm = {in.path() + "DATANORM.001"};
   options.groups = in.path() + "DATANORM.WRG";
   const BuildRun run = Build(options);
   EXPECT_EQ(run.code, 2);
-  EXPECT_EQ(Lines(run.err), static_cast<size_t>(cli::kMaxListedProblems) + 2) << run.err.substr(0, 500);
+  EXPECT_EQ(Lines(run.err), static_cast<size_t>(publish::kMaxListedProblems) + 2) << run.err.substr(0, 500);
   std::ostringstream end;
-  end << "(" << kBad - cli::kMaxListedProblems << " weitere Meldungen nicht aufgeführt)\nNichts geschrieben: "
+  end << "(" << kBad - publish::kMaxListedProblems << " weitere Meldungen nicht aufgeführt)\nNichts geschrieben: "
       << kBad << " Fehler";
   EXPECT_NE(run.err.find(end.str()), std::string::npos)
       << run.err.substr(run.err.size() > 500 ? run.err.size() - 500 : 0);
@@ -154,7 +154,7 @@ TEST(InputBoundsTest, GroupsThatTheProgramWouldRefuseAreRefusedByBuildAndCheck) 
     }
     in.Write("artikel.csv", articles);
     in.Write("gruppen.csv", groups);
-    cli::CatalogBuildOptions options;
+    publish::CatalogBuildOptions options;
     options.folder = target.path();
     options.csv = in.path() + "artikel.csv";
     options.groups = in.path() + "gruppen.csv";
@@ -184,11 +184,11 @@ TEST(InputBoundsTest, GroupsThatTheProgramWouldRefuseAreRefusedByBuildAndCheck) 
     bytes += "    2?????Ende\r\n";
     folder.Write("Wgruppen.str", bytes);
     folder.Write("Artikel.dat", MakeArticleFile({{"1", "Kessel", "", " ", "St", "5", "", "00000", " ", ""}}));
-    cli::CheckOptions options;
+    publish::CheckOptions options;
     options.folder = folder.path();
     options.catalogueOnly = true;
     std::ostringstream out;
-    cli::RunCheck(options, out);
+    publish::RunCheck(options, out);
     const bool refused = out.str().find("Wgruppen.str: Fehler: mehr als 50.000 Zeilen: das Programm startet nicht") !=
                          std::string::npos;
     EXPECT_EQ(refused, lines > kMaxGroupLines) << lines << "\n" << out.str().substr(0, 2000);

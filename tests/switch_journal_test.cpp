@@ -28,8 +28,8 @@
 #include "platform/whole_file.h"
 #include "support/fixture.h"
 #include "support/scripted_ui.h"
-#include "tools/cli/check.h"
-#include "tools/cli/output_files.h"
+#include "publish/check.h"
+#include "publish/output_files.h"
 
 namespace quendrik {
 namespace {
@@ -139,7 +139,7 @@ class KillAt : public WriteFaults {
 // Writes `pair` through one output set as the build does, the paths as
 // given (relative ones against the working folder).
 bool WritePair(const std::string& folder, const Pair& pair, WriteFaults* faults) {
-  cli::OutputSet set(faults);
+  publish::OutputSet set(faults);
   File* articles = set.Begin(folder + "Artikel.dat");
   File* groups = articles ? set.Begin(folder + "Wgruppen.str") : nullptr;
   if (groups == nullptr || !articles->Write(pair.articles) || !groups->Write(pair.groups)) return false;
@@ -165,11 +165,11 @@ struct ReaderResult {
 };
 
 ReaderResult ByCheck(const std::string& folder) {
-  cli::CheckOptions options;
+  publish::CheckOptions options;
   options.folder = folder;
   options.catalogueOnly = true;
   std::ostringstream out;
-  const int code = cli::RunCheck(options, out);
+  const int code = publish::RunCheck(options, out);
   return {code != 2 && out.str().find(kSwitchJournalName) == std::string::npos, out.str()};
 }
 
@@ -189,7 +189,7 @@ ReaderResult ByStart(const std::string& folder) {
 }
 
 ReaderResult ByBuildOutput(const std::string& folder) {
-  cli::OutputSet set;
+  publish::OutputSet set;
   File* file = set.Begin(folder + "Kunde.ESK");
   ReaderResult result{file != nullptr, ""};
   if (file != nullptr) {

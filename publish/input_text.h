@@ -1,3 +1,4 @@
+// Part of publish/, the wholesaler's side (publish/publish.h).
 // Reading the wholesaler's input files for the build commands: lines with
 // their byte offsets (read once forward, then again by offset), fields of
 // semicolon lines and CSV rows, numbers written as text, and the problem
@@ -15,7 +16,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 
-namespace quendrik::cli {
+namespace quendrik::publish {
 
 // The longest line the build commands read from an input file: a
 // DATANORM record or a table row is a few hundred bytes, so a longer line
@@ -249,4 +250,4 @@ bool ForEachCsvRow(const std::string& path, int encoding, ProblemList& problems,
       &marked);
 }
 
-}  // namespace quendrik::cli
+}  // namespace quendrik::publish
