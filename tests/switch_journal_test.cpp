@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -147,6 +148,21 @@ bool WritePair(const std::string& folder, const Pair& pair, WriteFaults* faults)
   return set.Commit(error);
 }
 
+// Ends a helper process when the test leaves its scope, also after a
+// failed assertion, so that none is left waiting.
+struct ChildGuard {
+  pid_t pid = -1;
+  ChildGuard() = default;
+  ChildGuard(const ChildGuard&) = delete;
+  ChildGuard& operator=(const ChildGuard&) = delete;
+  ~ChildGuard() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
 // Runs `child` in a process of its own and waits; false when it did not
 // end by itself with exit code 0, or `killed` when it should die.
 bool InChild(const std::function<int()>& child, bool killed = false) {
@@ -257,7 +273,7 @@ TEST_F(SwitchJournalTest, AJournalThatIsNotTheProgramsOwnIsRefusedAndTouchesNoth
       for (const auto& [key, value] : {std::pair<std::string, std::string>{"{F}", folder_}, {"{R}", root_.path()}}) {
         for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
       }
-      pid_t holder = -1;
+      ChildGuard holder;
       switch (c.make) {
         case Make::Folder:
           ASSERT_EQ(::mkdir(journal.c_str(), 0700), 0);
@@ -283,9 +299,9 @@ TEST_F(SwitchJournalTest, AJournalThatIsNotTheProgramsOwnIsRefusedAndTouchesNoth
         // and holds it locked until it is ended.
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
-        holder = ::fork();
-        ASSERT_GE(holder, 0);
-        if (holder == 0) {
+        holder.pid = ::fork();
+        ASSERT_GE(holder.pid, 0);
+        if (holder.pid == 0) {
           if (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) ::_exit(1);
           const int fd = ::open(journal.c_str(), O_RDONLY);
           if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(2);
@@ -305,10 +321,6 @@ TEST_F(SwitchJournalTest, AJournalThatIsNotTheProgramsOwnIsRefusedAndTouchesNoth
       const ReaderResult result = which == "check"   ? ByCheck(folder_)
                                   : which == "start" ? ByStart(folder_)
                                                      : ByBuildOutput(folder_);
-      if (holder > 0) {
-        ::kill(holder, SIGKILL);
-        ::waitpid(holder, nullptr, 0);
-      }
       EXPECT_FALSE(result.wentOn) << result.message;
       if (which != "build output") {
         EXPECT_NE(result.message.find(c.reason), std::string::npos) << result.message;
@@ -421,7 +433,8 @@ TEST_F(SwitchJournalTest, KilledWritersFilesGoWithTheNextWriteThere) {
   int go[2];
   ASSERT_EQ(::pipe(ready), 0);
   ASSERT_EQ(::pipe(go), 0);
-  const pid_t running = ::fork();
+  ChildGuard guard;
+  const pid_t running = guard.pid = ::fork();
   ASSERT_GE(running, 0);
   if (running == 0) {
     WholeFileWriter writer;
@@ -432,6 +445,7 @@ TEST_F(SwitchJournalTest, KilledWritersFilesGoWithTheNextWriteThere) {
     ::_exit(writer.Commit() ? 0 : 4);
   }
   char byte = 0;
+  ::close(ready[1]);
   ASSERT_EQ(::read(ready[0], &byte, 1), 1);
   ASSERT_TRUE(WriteFileWhole(orders + "Neu.lst", "neu"));
   std::vector<std::string> names = AllNames(orders);
@@ -444,9 +458,10 @@ TEST_F(SwitchJournalTest, KilledWritersFilesGoWithTheNextWriteThere) {
   ASSERT_EQ(::write(go[1], "x", 1), 1);
   int status = 0;
   ASSERT_EQ(::waitpid(running, &status, 0), running);
+  guard.pid = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the running save ends well";
   EXPECT_EQ(Read(orders + "Laufend.lst"), "laufend");
-  for (const int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+  for (const int fd : {ready[0], go[0], go[1]}) ::close(fd);
 }
 
 // The files beside a catalogue that killed builds and their recovery
@@ -469,7 +484,7 @@ TEST_F(SwitchJournalTest, StrayFilesBesideTheCatalogueGoByTheirWritersLocks) {
       {".Artikel.dat.31-0.tmp", Kind::OtherUsers, false},
       {".Wgruppen.str.32-0.tmp", Kind::Link, false},
   };
-  std::vector<pid_t> holders;
+  std::vector<std::unique_ptr<ChildGuard>> holders;
   for (const Case& c : cases) {
     const std::string path = folder_ + c.name;
     if (c.kind == Kind::Link) {
@@ -487,7 +502,8 @@ TEST_F(SwitchJournalTest, StrayFilesBesideTheCatalogueGoByTheirWritersLocks) {
     if (c.kind == Kind::HeldByAnother) {
       int ready[2];
       ASSERT_EQ(::pipe(ready), 0);
-      const pid_t pid = ::fork();
+      holders.push_back(std::make_unique<ChildGuard>());
+      const pid_t pid = holders.back()->pid = ::fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
         const int fd = ::open(path.c_str(), O_RDWR);
@@ -496,17 +512,13 @@ TEST_F(SwitchJournalTest, StrayFilesBesideTheCatalogueGoByTheirWritersLocks) {
         ::_exit(0);
       }
       char byte = 0;
+      ::close(ready[1]);
       ASSERT_EQ(::read(ready[0], &byte, 1), 1);
       ::close(ready[0]);
-      ::close(ready[1]);
-      holders.push_back(pid);
     }
   }
   const ReaderResult started = ByStart(folder_);
-  for (const pid_t pid : holders) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-  }
+  holders.clear();
   EXPECT_TRUE(started.wentOn) << started.message;
   for (const Case& c : cases) {
     if (c.kind == Kind::OtherUsers && ::geteuid() != 0) continue;
