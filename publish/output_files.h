@@ -5,7 +5,8 @@
 // so that every reader sees either all old or all new files, also after a
 // kill at any point. A target is replaced by the rules of the whole-file
 // writer (platform/whole_file.h): a link of the user's own is written
-// through and stays; another user's link in a shared sticky folder, a
+// through and stays (in a set of several files only when it leads to a
+// file of the same folder, the only files its switch journal names); another user's link in a shared sticky folder, a
 // folder, a device, a FIFO and a file the user may not write are refused.
 #pragma once
 
