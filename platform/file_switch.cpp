@@ -333,10 +333,15 @@ struct Descriptor {
 // -1 when the target cannot be opened or locked (nothing to keep then,
 // or someone holds it, which keeps its second name as well).
 int LockOldContent(const std::string& target) {
-  int fd;
-  do {
-    fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  int fd = -1;
+  // A file the user may write but not read is opened for writing (never
+  // emptied): the lock is all that is wanted.
+  for (const int access : {O_RDONLY, O_WRONLY}) {
+    do {
+      fd = ::open(target.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || errno != EACCES) break;
+  }
   if (fd < 0) return -1;
   if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
     ::close(fd);

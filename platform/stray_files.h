@@ -4,10 +4,10 @@
 // a file of an output set, a build's spill file) has the hidden name
 // ".TARGET.PID-N.tmp", and a switch of several files keeps an old content
 // for a moment as ".TARGET.PID-N.tmp.alt". The writer holds a lock on its
-// file from the moment the name exists until the file is renamed or
-// removed (a switch holds a shared lock on each old content it keeps), so
-// a file of this name that nobody holds locked belongs to a writer that
-// is gone, whatever process now has its number. The next run that writes
+// file (shared or exclusive) from the moment the name exists until the
+// file is renamed or removed (a switch holds a shared lock on each old
+// content it keeps), so a file of this name that nobody holds locked
+// belongs to a writer that is gone, whatever process now has its number. The next run that writes
 // in the folder removes such files: only plain files of the user's own
 // (never a link, never another user's file in a shared folder), only
 // while it holds the file's lock itself, and not while a switch journal
