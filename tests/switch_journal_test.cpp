@@ -28,6 +28,7 @@
 #include "platform/system.h"
 #include "platform/whole_file.h"
 #include "support/fixture.h"
+#include "support/program_run.h"
 #include "support/scripted_ui.h"
 #include "publish/check.h"
 #include "publish/output_files.h"
@@ -396,6 +397,10 @@ TEST_F(SwitchJournalTest, AStartThatCannotFinishASwitchNamesTheFilesAndDoesNotRu
   const ReaderResult checked = ByCheck(folder_);
   EXPECT_FALSE(checked.wentOn);
   EXPECT_NE(checked.message.find("kann nicht umbenannt werden"), std::string::npos) << checked.message;
+  const testing::ProgramRun run = testing::RunCli(root_, {"--catalog", folder_, "list", ""});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(run.out.empty()) << run.out;
+  EXPECT_NE(run.err.find("Betroffen: Artikel.dat und Wgruppen.str"), std::string::npos) << run.err;
 }
 
 // The temporary files of killed whole-file writes (an order saved into
