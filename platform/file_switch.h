@@ -36,14 +36,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/switch_journal.h"
 #include "platform/whole_file.h"
 
 namespace quendrik {
-
-// The journal's name in the folder it is kept in.
-inline constexpr const char* kSwitchJournalName = ".Dateiwechsel";
-// Largest journal read: a few names per file.
-inline constexpr size_t kMaxSwitchJournalBytes = 64 * 1024;
 
 struct SwitchedFile {
   std::string target;       // the file replaced (after links were resolved)
@@ -86,27 +82,5 @@ bool FinishFileSwitch(const std::string& folder, const std::vector<std::string>&
 // The German message for the user about `problem` in `folder`: what
 // happened, which files may not fit together, and what to do.
 std::string SwitchProblemText(const std::string& folder, const SwitchProblem& problem);
-
-// One file of a switch as the journal lists it (names in its folder).
-struct SwitchJournalEntry {
-  std::string target;
-  std::string replacement;
-  std::string backup;  // the old content's second name; empty: no old file
-  bool moved = false;  // the old file is renamed to `backup` (no links here)
-};
-
-struct SwitchJournal {
-  bool forward = true;  // completing the switch; false: undoing it
-  std::vector<SwitchJournalEntry> entries;
-};
-
-// The journal's text: "Dateiwechsel 2 vor" (or "zurueck"), then a line
-// "TARGET<tab>REPLACEMENT<tab>BACKUP<tab>0|1" per file.
-std::string SwitchJournalText(const SwitchJournal& journal);
-
-// Reads a journal's text; false, with the German reason, for anything
-// that is not one of the program's own by the rules above (names only,
-// the program's own names beside each target, each target once).
-bool ParseSwitchJournal(std::string_view text, SwitchJournal& journal, std::string& reason);
 
 }  // namespace quendrik

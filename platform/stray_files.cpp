@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/file_switch.h"
+#include "platform/switch_journal.h"
 #include "platform/system.h"
 
 namespace quendrik {
