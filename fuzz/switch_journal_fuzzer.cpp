@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -48,13 +50,24 @@ void Put(const std::string& path, const std::string& bytes) {
   ::fclose(file);
 }
 
+std::string root_folder;
+
+void RemoveRoot() {
+  std::error_code ignored;
+  if (!root_folder.empty()) std::filesystem::remove_all(root_folder, ignored);
+}
+
 // A folder above the catalogue with a guard file and a sibling folder, made
-// once per process.
+// once per process (in memory where /dev/shm is) and removed at its end.
 const std::string& Root() {
   static const std::string root = [] {
-    std::string pattern = "/tmp/quendrik-journal-fuzz-XXXXXX";
+    std::error_code error;
+    std::string pattern = (std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : "/tmp") +
+                          std::string("/quendrik-journal-fuzz-XXXXXX");
     if (::mkdtemp(pattern.data()) == nullptr) PropertyFailed("no fuzz folder");
     const std::string path = pattern + "/";
+    root_folder = path;
+    std::atexit(RemoveRoot);
     ::mkdir((path + "katalog").c_str(), 0700);
     ::mkdir((path + "nebenan").c_str(), 0700);
     Put(path + "wache.txt", "bleibt");
