@@ -68,20 +68,21 @@ std::vector<std::string> AllNames(const std::string& folder) {
   return names;
 }
 
-// A catalogue of its own in `folder`: two article files and two group
-// files that fit each other (old: one article, new: two).
+// A catalogue of its own in `folder`: two article files, two group files
+// and two group code maps that fit each other (old: one article, new: two).
 struct Pair {
   std::string articles;
   std::string groups;
+  std::string map;
 };
 Pair OldPair() {
   return {MakeArticleFile({{"100", "Altes Ventil", "", " ", "St", "100", "", "AB001", " ", ""}}),
-          AnsiLines({"    1AB   Armaturen", "    1AB001Ventile", "    2?????Ende"})};
+          AnsiLines({"    1AB   Armaturen", "    1AB001Ventile", "    2?????Ende"}), "H;1;AB\r\n"};
 }
 Pair NewPair() {
   return {MakeArticleFile({{"100", "Neues Ventil", "", " ", "St", "100", "", "AB001", " ", ""},
                            {"200", "Neuer Hahn", "", " ", "St", "200", "", "AB001", " ", ""}}),
-          AnsiLines({"    1AB   Armaturen", "    1AB001Ventile", "    3?????Ende"})};
+          AnsiLines({"    1AB   Armaturen", "    1AB001Ventile", "    3?????Ende"}), "H;1;AB\r\nH;2;AC\r\n"};
 }
 
 // The catalogue folder "katalog/" inside a folder of the test, with the
@@ -102,19 +103,23 @@ class SwitchJournalTest : public ::testing::Test {
   void PutPair(const Pair& pair) const {
     ASSERT_TRUE(Put(folder_ + "Artikel.dat", pair.articles));
     ASSERT_TRUE(Put(folder_ + "Wgruppen.str", pair.groups));
+    ASSERT_TRUE(Put(folder_ + "Wgruppen.map", pair.map));
   }
   // Whether the folder holds the old pair or the new pair whole.
   bool WholePair(bool& is_new) const {
     const std::string articles = Read(folder_ + "Artikel.dat");
     const std::string groups = Read(folder_ + "Wgruppen.str");
-    is_new = articles == NewPair().articles && groups == NewPair().groups;
-    return is_new || (articles == OldPair().articles && groups == OldPair().groups);
+    const std::string map = Read(folder_ + "Wgruppen.map");
+    is_new = articles == NewPair().articles && groups == NewPair().groups && map == NewPair().map;
+    return is_new || (articles == OldPair().articles && groups == OldPair().groups && map == OldPair().map);
   }
   // The temporary and kept files left in the catalogue folder.
   std::vector<std::string> Leftovers() const {
     std::vector<std::string> left;
     for (const std::string& name : AllNames(folder_)) {
-      if (name != "Artikel.dat" && name != "Wgruppen.str" && name != "Quendrik.dat") left.push_back(name);
+      if (name != "Artikel.dat" && name != "Wgruppen.str" && name != "Wgruppen.map" && name != "Quendrik.dat") {
+        left.push_back(name);
+      }
     }
     return left;
   }
@@ -144,7 +149,10 @@ bool WritePair(const std::string& folder, const Pair& pair, WriteFaults* faults)
   publish::OutputSet set(faults);
   File* articles = set.Begin(folder + "Artikel.dat");
   File* groups = articles ? set.Begin(folder + "Wgruppen.str") : nullptr;
-  if (groups == nullptr || !articles->Write(pair.articles) || !groups->Write(pair.groups)) return false;
+  File* map = groups ? set.Begin(folder + "Wgruppen.map") : nullptr;
+  if (map == nullptr || !articles->Write(pair.articles) || !groups->Write(pair.groups) || !map->Write(pair.map)) {
+    return false;
+  }
   std::string error;
   return set.Commit(error);
 }
@@ -343,8 +351,9 @@ TEST_F(SwitchJournalTest, AJournalThatIsNotTheProgramsOwnIsRefusedAndTouchesNoth
 
 // A build with a relative catalogue folder, killed before every step of
 // its switch: the start-up of the program, run from another working
-// folder, finds the old pair or the new pair whole, finishes the switch
-// and leaves nothing of it behind.
+// folder, finds the old set or the new set whole (articles, groups and
+// the group code map), finishes the switch and leaves nothing of it
+// behind, the map's new file included.
 TEST_F(SwitchJournalTest, AKilledBuildWithARelativeFolderIsFinishedFromAnyWorkingFolder) {
   KillAt counter(0);
   ASSERT_TRUE(WritePair(folder_, NewPair(), &counter));
@@ -538,6 +547,7 @@ TEST_F(SwitchJournalTest, StrayFilesBesideTheCatalogueGoByTheirWritersLocks) {
 // files for the reader that finishes it.
 TEST_F(SwitchJournalTest, NoCleanUpTakesTheFilesOfAnUnfinishedSwitch) {
   ASSERT_TRUE(Put(folder_ + "Artikel.dat", NewPair().articles));
+  ASSERT_TRUE(Put(folder_ + "Wgruppen.map", NewPair().map));
   ASSERT_TRUE(Put(folder_ + ".Wgruppen.str.77-0.tmp", NewPair().groups));
   const std::string journal = folder_ + kSwitchJournalName;
   ASSERT_TRUE(Put(journal, "Dateiwechsel 2 vor\nArtikel.dat\t.Artikel.dat.77-0.tmp\t\t0\n"
