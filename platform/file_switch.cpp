@@ -479,12 +479,15 @@ std::string SwitchProblemText(const std::string& folder, const SwitchProblem& pr
     if (i > 0) names += i + 1 == problem.files.size() ? " und " : ", ";
     names += problem.files[i];
   }
-  return "Der Wechsel der Dateien in " + FolderOrDot(folder) + " ist nicht abgeschlossen: " +
-         problem.reason + ".\nBetroffen: " + names +
-         (problem.files.size() == 1 ? " (womöglich nicht vollständig ersetzt)"
-                                    : " (passen womöglich nicht zusammen)") +
-         "; so werden sie nicht benutzt.\nBitte die Dateien neu erstellen oder " +
-         kSwitchJournalName + " prüfen und entfernen.";
+  std::string text = "Der Wechsel der Dateien in " + FolderOrDot(folder) +
+                     " ist nicht abgeschlossen: " + problem.reason + ".\n";
+  if (!problem.files.empty()) {
+    text += "Betroffen: " + names +
+            (problem.files.size() == 1 ? " (womöglich nicht vollständig ersetzt)"
+                                       : " (passen womöglich nicht zusammen)") +
+            "; so werden sie nicht benutzt.\n";
+  }
+  return text + "Bitte die Dateien neu erstellen oder " + kSwitchJournalName + " prüfen und entfernen.";
 }
 
 }  // namespace quendrik

@@ -80,7 +80,8 @@ bool FinishFileSwitch(const std::string& folder, const std::vector<std::string>&
                       SwitchProblem* problem = nullptr);
 
 // The German message for the user about `problem` in `folder`: what
-// happened, which files may not fit together, and what to do.
+// happened, which files may not fit together (when any are known), and
+// what to do.
 std::string SwitchProblemText(const std::string& folder, const SwitchProblem& problem);
 
 }  // namespace quendrik

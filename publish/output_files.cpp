@@ -41,7 +41,8 @@ OutputSet::~OutputSet() {
 File* OutputSet::Begin(const std::string& target) {
   problem_.clear();
   SwitchProblem unfinished;
-  if (!FinishFileSwitch(FolderPart(target), {FilePart(target)}, &unfinished)) {
+  // Which files a refused journal concerns is not this set's to say.
+  if (!FinishFileSwitch(FolderPart(target), {}, &unfinished)) {
     problem_ = SwitchProblemText(FolderPart(target), unfinished);
     return nullptr;
   }

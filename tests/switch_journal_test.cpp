@@ -216,7 +216,7 @@ ReaderResult ByStart(const std::string& folder) {
 ReaderResult ByBuildOutput(const std::string& folder) {
   publish::OutputSet set;
   File* file = set.Begin(folder + "Kunde.ESK");
-  ReaderResult result{file != nullptr, ""};
+  ReaderResult result{file != nullptr, set.Problem()};
   if (file != nullptr) {
     std::string error;
     result.wentOn = file->Write("Kunde\r\n") && set.Commit(error);
@@ -331,8 +331,8 @@ TEST_F(SwitchJournalTest, AJournalThatIsNotTheProgramsOwnIsRefusedAndTouchesNoth
                                   : which == "start" ? ByStart(folder_)
                                                      : ByBuildOutput(folder_);
       EXPECT_FALSE(result.wentOn) << result.message;
+      EXPECT_NE(result.message.find(c.reason), std::string::npos) << result.message;
       if (which != "build output") {
-        EXPECT_NE(result.message.find(c.reason), std::string::npos) << result.message;
         EXPECT_NE(result.message.find("Artikel.dat und Wgruppen.str"), std::string::npos) << result.message;
       }
       EXPECT_EQ(Read(victim_), "des Opfers eigene Datei");
