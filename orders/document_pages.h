@@ -20,35 +20,9 @@
 #include <vector>
 
 #include "orders/document.h"
+#include "screen/pages.h"
 
 namespace quendrik {
-
-inline constexpr int kPageWidth = 2100;   // A4, tenths of a millimetre
-inline constexpr int kPageHeight = 2970;
-
-enum class ItemKind { Text, Rule, Logo };
-enum class ItemAlign { Left, Right, Centre };
-enum class ItemStyle { Normal, Bold, Title, Small };
-
-struct PageItem {
-  ItemKind kind = ItemKind::Text;
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;      // a text's line height; a rule's thickness
-  std::string text;    // UTF-8
-  ItemAlign align = ItemAlign::Left;
-  ItemStyle style = ItemStyle::Normal;
-};
-
-struct DocumentPage {
-  std::vector<PageItem> items;
-};
-
-struct DocumentPages {
-  std::vector<DocumentPage> pages;  // at least one
-  std::string title;                // "Bestellung 1234567 vom 03.01.2027" (the PDF's title)
-};
 
 // The pages of `content`. An order line is never split between pages; a
 // page holds as many as fit above its foot, and the total stands after

@@ -807,6 +807,11 @@ void Desktop::SetPriceColumnTitle(const std::string& title) {
   main_->articleList->horizontalHeaderItem(2)->setText(Q(title));
 }
 
+std::string DocumentsFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return documents.isEmpty() ? std::string() : S(QDir(documents).absolutePath()) + "/";
+}
+
 std::string DefaultOrderFolder() {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (documents.isEmpty()) return std::string();
