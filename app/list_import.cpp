@@ -2,6 +2,7 @@
 
 #include "app/order_commands.h"
 #include "catalog/article_file.h"
+#include "catalog/number_index.h"
 #include "orders/article_list.h"
 #include "orders/order_file.h"
 #include "orders/order_list.h"
@@ -14,6 +15,12 @@
 namespace quendrik {
 
 namespace {
+
+// From this many lines on, the number index is made ready before the
+// lines are looked up: while it is still being built (the first run after
+// a new catalogue), every look-up would scan the article file, and from
+// about this many scans on, waiting for the build is the shorter way.
+constexpr size_t kLinesForIndex = 16;
 
 constexpr const char* kTooLarge = "Die Liste ist zu gro\u00DF (h\u00F6chstens 4 MB).";
 
@@ -39,6 +46,14 @@ size_t TakeArticleList(AppState& state, UserInterface& ui, const std::vector<std
   CloseArticleDetails(state.details, ui);
   const Article before = state.current;
   TakeArticleFileChange(state.articles);
+  size_t filled = 0;
+  for (const std::string& line : lines) {
+    if (line.find_first_not_of(" \t") != std::string::npos) ++filled;
+  }
+  if (filled >= kLinesForIndex) {
+    ui.SetWaitCursor();
+    PrepareNumberIndex(state.articles);
+  }
   const ArticleLookup lookup = Lookup(state);
   const std::vector<ListLine> read =
       ReadArticleList(lines, [&lookup](const std::string& code) -> int64_t {
