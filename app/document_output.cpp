@@ -29,14 +29,13 @@ bool MakePdf(UserInterface& ui, const DocumentContent& content, std::string& pdf
 // the reason.
 bool WritePdf(UserInterface& ui, const std::string& path, const std::string& pdf,
               WriteFaults* faults) {
-  if (WriteFileWhole(path, pdf, faults)) return true;
+  WriteError error = WriteError::None;
+  if (WriteFileWhole(path, pdf, faults, &error)) return true;
   const int code = LastSystemError();
   std::string text = "Die Datei kann nicht geschrieben werden:\n";
   text += path;
-  if (code != 0) {
-    text += '\n';
-    text += SystemErrorText(code);
-  }
+  text += '\n';
+  text += WriteErrorText(error, code);
   ui.ShowMessage(text, MessageKind::Warning);
   return false;
 }
