@@ -95,23 +95,33 @@ void ImportArticleList(AppState& state, UserInterface& ui) {
                          "Liste (*.txt *.csv)", "*.txt *.csv");
   if (!chosen || chosen->empty()) return;
   const std::string& path = *chosen;
-  const int64_t size = FileSizeOf(path);
-  if (size > static_cast<int64_t>(kMaxArticleListBytes)) {
-    ui.ShowMessage("Die Datei \u201E" + path + "\u201C ist zu gro\u00DF f\u00FCr eine Liste "
-                   "(h\u00F6chstens 4 MB).", MessageKind::Warning);
-    return;
-  }
-  std::string bytes;
-  if (size < 0 || !ReadWholeFile(path, bytes)) {
+  const std::string too_large = "Die Datei \u201E" + path +
+                                "\u201C ist zu gro\u00DF f\u00FCr eine Liste (h\u00F6chstens 4 MB).";
+  // A plain file only (a FIFO or a device could block or never end), and
+  // never more than a list may hold, even when it grows while it is read.
+  File file;
+  if (!file.Open(path, FileAccess::Read, FileSharing::SharedRead) || !file.IsPlainFile()) {
     ui.ShowMessage("Die Datei \u201E" + path + "\u201C kann nicht gelesen werden.",
                    MessageKind::Warning);
     return;
   }
-  if (bytes.size() > kMaxArticleListBytes) {  // grown since its size was taken
-    ui.ShowMessage("Die Datei \u201E" + path + "\u201C ist zu gro\u00DF f\u00FCr eine Liste "
-                   "(h\u00F6chstens 4 MB).", MessageKind::Warning);
+  if (file.Size() > static_cast<int64_t>(kMaxArticleListBytes)) {
+    ui.ShowMessage(too_large, MessageKind::Warning);
     return;
   }
+  std::string bytes(kMaxArticleListBytes + 1, '\0');
+  const int64_t got = file.Read(bytes.data(), static_cast<int64_t>(bytes.size()));
+  file.Close();
+  if (got < 0) {
+    ui.ShowMessage("Die Datei \u201E" + path + "\u201C kann nicht gelesen werden.",
+                   MessageKind::Warning);
+    return;
+  }
+  if (got > static_cast<int64_t>(kMaxArticleListBytes)) {
+    ui.ShowMessage(too_large, MessageKind::Warning);
+    return;
+  }
+  bytes.resize(static_cast<size_t>(got));
   std::vector<std::string> lines;
   size_t mark = 0;
   if (DetectByteOrderMark(bytes, mark) == TextEncoding::Ansi && mark == 0 && LooksLikeUtf8(bytes)) {

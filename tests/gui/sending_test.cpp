@@ -179,6 +179,19 @@ TEST_F(SendingTest, ImportReadsTheProgramsOwnCsvList) {
   EXPECT_NE(desktop->shownMessages[0].first.find("\u201E" + big + "\u201C ist zu gro\u00DF"),
             std::string::npos);
   EXPECT_EQ(state.order.lines.size(), 2u);
+
+  // A FIFO or a folder is no list: named, and nothing waits for a writer.
+  const std::string fifo = folder.path() + "rohr";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, folder.path()}) {
+    desktop->shownMessages.clear();
+    desktop->nextFileNames.push_back(path);
+    TriggerMenu(kMenuImportList);
+    ASSERT_EQ(desktop->shownMessages.size(), 1u) << path;
+    EXPECT_EQ(desktop->shownMessages[0].first,
+              "Die Datei \u201E" + path + "\u201C kann nicht gelesen werden.");
+  }
+  EXPECT_EQ(state.order.lines.size(), 2u);
 }
 
 }  // namespace
