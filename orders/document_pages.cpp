@@ -47,8 +47,8 @@ struct Column {
 };
 constexpr Column kPosition{kLeft, 80, ItemAlign::Left};
 constexpr Column kQuantity{280, 190, ItemAlign::Right};
-constexpr Column kUnit{500, 110, ItemAlign::Left};
-constexpr Column kNumber{610, 250, ItemAlign::Left};
+constexpr Column kUnit{500, 100, ItemAlign::Left};
+constexpr Column kNumber{610, 230, ItemAlign::Left};
 constexpr int kDescriptionX = 860;
 constexpr Column kAmount{1660, kRight - 1660, ItemAlign::Right};
 

@@ -75,6 +75,9 @@ class DocumentPdfTest : public ::testing::Test {
                          "Größe " + n + ", Pressanschluss", " ", "St", std::to_string(1000 + 37 * i),
                          "V1", "AB001", " ", ""});
     }
+    // The widest descriptions a record holds: smaller on the page, never cut.
+    records[2].line1 = std::string(40, 'W');
+    records[2].line2 = std::string(40, 'M');
     cat_.Write("Artikel.dat", MakeArticleFile(records));
     cat_.Write("1234567.ESK",
                AnsiLines({"Technik Meier GmbH", "Haustechnik", "", "Hauptstr. 5",
