@@ -6,6 +6,7 @@
 #include "orders/document_pages.h"
 #include "orders/order_file.h"
 #include "orders/order_list.h"
+#include "platform/file.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/whole_file.h"
@@ -16,6 +17,7 @@ namespace quendrik {
 namespace {
 
 constexpr const char* kMailPrefix = "mailto:";
+constexpr const char* kOverwritePdfText = "Vorhandene Datei \u00FCberschreiben?";
 
 // The pages of `content` as PDF bytes; false after a warning.
 bool MakePdf(UserInterface& ui, const DocumentContent& content, std::string& pdf) {
@@ -100,6 +102,12 @@ void SaveDocumentPdf(AppState& state, UserInterface& ui) {
   if (!chosen || chosen->empty()) return;
   std::string path = *chosen;
   if (FilePart(path).find('.') == std::string::npos) path += ".pdf";
+  // The dialog does not ask; a file of that name is replaced only on Yes,
+  // as an order file is.
+  if (FileExists(path) &&
+      ui.ShowMessage(kOverwritePdfText, MessageKind::Question) != Answer::Yes) {
+    return;
+  }
   std::string pdf;
   if (!MakePdf(ui, *content, pdf)) return;
   WritePdf(ui, path, pdf, state.order.faults);

@@ -31,7 +31,9 @@ std::string WholesalerMailAddress(const BranchFile& branch);
 
 // "Als PDF speichern...": asks for the file, proposed in the documents
 // folder under DocumentFileName, and writes the PDF there whole or not at
-// all. A PDF that cannot be made or written is named in a warning.
+// all; a file that is there already is replaced only after the question
+// "Vorhandene Datei überschreiben?". A PDF that cannot be made or written
+// is named in a warning.
 void SaveDocumentPdf(AppState& state, UserInterface& ui);
 
 // "Drucken...": the print dialog with a preview of the same pages.

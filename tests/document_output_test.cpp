@@ -84,6 +84,7 @@ TEST_F(DocumentOutputTest, EachKindIsNamedInTheFileTheSubjectAndThePages) {
     ui_.chosenOutput = c.kind;
     const std::string chosen = run_.folder.path() + "beleg";
     ui_.nextFileNames.push_back(chosen);
+    if (c.kind != OutputKind::Order) ui_.nextAnswers.push_back(Answer::Yes);  // replace the last
     SaveDocumentPdf(run_.state, ui_);
     EXPECT_EQ(ui_.proposed.back(), run_.state.documentsFolder + c.file);
     EXPECT_EQ(ui_.patterns.back(), "*.pdf");
@@ -100,7 +101,11 @@ TEST_F(DocumentOutputTest, EachKindIsNamedInTheFileTheSubjectAndThePages) {
     EXPECT_EQ(ui_.startedIn, run_.state.tempFolder);
     EXPECT_EQ(run_.folder.Read(c.file), "%PDF-" + c.subject + "|1");
   }
-  EXPECT_TRUE(ui_.messages.empty());
+  // Only the questions before the file of the last kind was replaced.
+  ASSERT_EQ(ui_.messages.size(), 2u);
+  for (const testing::ShownMessage& shown : ui_.messages) {
+    EXPECT_EQ(shown.kind, MessageKind::Question) << shown.text;
+  }
 }
 
 // The PDF goes through the whole-file writer: failed at any step, the file
@@ -112,8 +117,9 @@ TEST_F(DocumentOutputTest, AFailedWriteLeavesTheOldFileAtEveryStep) {
   testing::StepFaults counting;
   run_.state.order.faults = &counting;
   ui_.nextFileNames.push_back(path);
+  ui_.nextAnswers.push_back(Answer::Yes);
   SaveDocumentPdf(run_.state, ui_);
-  ASSERT_TRUE(ui_.messages.empty());
+  ASSERT_EQ(ui_.messages.size(), 1u);  // only the question
   const int steps = counting.count();
   ASSERT_GT(steps, 3);
   for (int at = 1; at <= steps; ++at) {
@@ -122,7 +128,9 @@ TEST_F(DocumentOutputTest, AFailedWriteLeavesTheOldFileAtEveryStep) {
     run_.state.order.faults = &faults;
     ui_.messages.clear();
     ui_.nextFileNames.push_back(path);
+    ui_.nextAnswers.push_back(Answer::Yes);  // replace the file that is there
     SaveDocumentPdf(run_.state, ui_);
+    ui_.messages.erase(ui_.messages.begin());  // the question
     const std::string now = run_.folder.Read("alt.pdf");
     const WriteStep step = counting.steps()[static_cast<size_t>(at - 1)];
     ASSERT_EQ(ui_.messages.size(), 1u) << at;
@@ -137,6 +145,23 @@ TEST_F(DocumentOutputTest, AFailedWriteLeavesTheOldFileAtEveryStep) {
     EXPECT_TRUE(testing::TempFilesIn(run_.folder.path()).empty()) << at;
   }
   run_.state.order.faults = nullptr;
+}
+
+// A file of the chosen name is replaced only on Yes.
+TEST_F(DocumentOutputTest, AnExistingFileIsReplacedOnlyOnYes) {
+  run_.Order(kValveRecord, 200);
+  const std::string path = run_.folder.Write("da.pdf", "schon da");
+  ui_.nextFileNames.push_back(path);
+  ui_.nextAnswers.push_back(Answer::No);
+  SaveDocumentPdf(run_.state, ui_);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, "Vorhandene Datei \u00FCberschreiben?");
+  EXPECT_EQ(ui_.messages[0].kind, MessageKind::Question);
+  EXPECT_EQ(run_.folder.Read("da.pdf"), "schon da");
+  ui_.nextFileNames.push_back(path);
+  ui_.nextAnswers.push_back(Answer::Yes);
+  SaveDocumentPdf(run_.state, ui_);
+  EXPECT_EQ(run_.folder.Read("da.pdf").rfind("%PDF-", 0), 0u);
 }
 
 TEST_F(DocumentOutputTest, AMissingMailProgramIsNamedWithThePdf) {
