@@ -5,6 +5,8 @@
 // order breaks into pages that each repeat the column heads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -225,6 +227,41 @@ TEST_F(DocumentPdfTest, TwoHundredLinesGiveNinePagesEachWithTheHeads) {
     }
   }
   EXPECT_EQ(next, 201);
+}
+
+// A 2 x 2 bitmap of 24-bit pixels, as logo60a.bmp is stored.
+std::string TinyBitmap() {
+  auto le = [](uint32_t v, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+  };
+  std::string pixels;
+  for (int row = 0; row < 2; ++row) {
+    pixels += std::string("\x99\x33\x00\x00\x80\xff", 6);  // two pixels, blue and orange
+    pixels += std::string(2, '\0');                          // each row padded to 4 bytes
+  }
+  std::string bmp = "BM" + le(54 + static_cast<uint32_t>(pixels.size()), 4) + le(0, 4) + le(54, 4);
+  bmp += le(40, 4) + le(2, 4) + le(2, 4) + le(1, 2) + le(24, 2) + le(0, 4) +
+         le(static_cast<uint32_t>(pixels.size()), 4) + le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4);
+  return bmp + pixels;
+}
+
+// The wholesaler's logo beside the catalogue stands on the first page;
+// without it the page has no picture.
+TEST_F(DocumentPdfTest, TheLogoOfTheCatalogueWhenThereIsOne) {
+  const std::string order = Order(1);
+  const std::string pdf = work_.path() + "logo.pdf";
+  for (const bool with_logo : {false, true}) {
+    if (with_logo) cat_.Write("logo60a.bmp", TinyBitmap());
+    ASSERT_EQ(Cli({"document", order, "--format", "pdf", "--out", pdf}).exitCode, 0);
+    const testing::ProgramRun images =
+        RunProgram(work_, "/usr/bin/pdfimages", {"-list", pdf});
+    ASSERT_EQ(images.exitCode, 0) << images.err;
+    // A heading of two lines, then one line per picture.
+    const size_t lines = static_cast<size_t>(std::count(images.out.begin(), images.out.end(), '\n'));
+    EXPECT_EQ(lines, with_logo ? 3u : 2u) << images.out;
+  }
 }
 
 // What cannot be made is said, and nothing is written.
