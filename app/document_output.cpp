@@ -96,16 +96,14 @@ void SaveDocumentPdf(AppState& state, UserInterface& ui) {
   if (!content) return;
   const std::string& folder =
       state.documentsFolder.empty() ? state.dataFolder : state.documentsFolder;
-  std::optional<std::string> chosen =
-      ui.AskSaveFileName("Als PDF speichern", folder + DocumentFileName(*content),
-                         "PDF-Dokument (*.pdf)", "*.pdf");
+  std::optional<std::string> chosen = ui.AskSaveFileName(
+      "Als PDF speichern", folder + DocumentFileName(*content), "PDF-Dokument (*.pdf)", "*.pdf");
   if (!chosen || chosen->empty()) return;
   std::string path = *chosen;
   if (FilePart(path).find('.') == std::string::npos) path += ".pdf";
   // The dialog does not ask; a file of that name is replaced only on Yes,
   // as an order file is.
-  if (FileExists(path) &&
-      ui.ShowMessage(kOverwritePdfText, MessageKind::Question) != Answer::Yes) {
+  if (FileExists(path) && ui.ShowMessage(kOverwritePdfText, MessageKind::Question) != Answer::Yes) {
     return;
   }
   std::string pdf;

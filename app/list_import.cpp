@@ -29,7 +29,11 @@ bool LooksLikeUtf8(std::string_view bytes) {
   bool multibyte = false;
   for (size_t i = 0; i < bytes.size();) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    size_t length = c < 0x80           ? 1
+                    : (c >> 5) == 0x6  ? 2
+                    : (c >> 4) == 0xE  ? 3
+                    : (c >> 3) == 0x1E ? 4
+                                       : 0;
     if (length == 0 || i + length > bytes.size()) return false;
     for (size_t k = 1; k < length; ++k) {
       if ((static_cast<unsigned char>(bytes[i + k]) >> 6) != 0x2) return false;
@@ -90,13 +94,13 @@ void PasteArticleList(AppState& state, UserInterface& ui) {
 }
 
 void ImportArticleList(AppState& state, UserInterface& ui) {
-  const std::optional<std::string> chosen =
-      ui.AskOpenFileName("Liste importieren", OrderFolder(state),
-                         "Liste (*.txt *.csv)", "*.txt *.csv");
+  const std::optional<std::string> chosen = ui.AskOpenFileName(
+      "Liste importieren", OrderFolder(state), "Liste (*.txt *.csv)", "*.txt *.csv");
   if (!chosen || chosen->empty()) return;
   const std::string& path = *chosen;
-  const std::string too_large = "Die Datei \u201E" + path +
-                                "\u201C ist zu gro\u00DF f\u00FCr eine Liste (h\u00F6chstens 4 MB).";
+  const std::string too_large =
+      "Die Datei \u201E" + path +
+      "\u201C ist zu gro\u00DF f\u00FCr eine Liste (h\u00F6chstens 4 MB).";
   // A plain file only (a FIFO or a device could block or never end), and
   // never more than a list may hold, even when it grows while it is read.
   File file;

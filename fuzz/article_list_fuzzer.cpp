@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const ListLine& line : read) {
     if (line.outcome == ListLineOutcome::Ordered) {
       ++ordered;
-      if (line.quantity <= 0 || line.record < 0) PropertyFailed("ordered without quantity or article");
+      if (line.quantity <= 0 || line.record < 0)
+        PropertyFailed("ordered without quantity or article");
     } else if (line.outcome != ListLineOutcome::Empty && line.outcome != ListLineOutcome::Heading) {
       ++named;
     }

@@ -240,7 +240,8 @@ std::vector<ListLine> ReadArticleList(const std::vector<std::string>& lines,
               ? fields[static_cast<size_t>(quantity_column)]
               : std::string();
       line.record = line.code.empty() ? -1 : find(line.code);
-      line.quantity = quantity_column < 0 || quantity_text.empty() ? 100 : ListQuantity(quantity_text);
+      line.quantity =
+          quantity_column < 0 || quantity_text.empty() ? 100 : ListQuantity(quantity_text);
       line.outcome = line.code.empty()    ? ListLineOutcome::NotUnderstood
                      : line.record < 0    ? ListLineOutcome::NotFound
                      : line.quantity <= 0 ? ListLineOutcome::BadQuantity

@@ -29,11 +29,11 @@ enum class ListLineOutcome {
 };
 
 struct ListLine {
-  size_t lineNumber = 0;   // from 1
-  std::string text;        // the line as given
-  std::string code;        // the article's code as given
-  int32_t quantity = 0;    // hundredths (Ordered)
-  int64_t record = -1;     // the article's record (Ordered)
+  size_t lineNumber = 0;  // from 1
+  std::string text;       // the line as given
+  std::string code;       // the article's code as given
+  int32_t quantity = 0;   // hundredths (Ordered)
+  int64_t record = -1;    // the article's record (Ordered)
   ListLineOutcome outcome = ListLineOutcome::Empty;
 };
 

@@ -26,11 +26,11 @@ namespace {
 constexpr int kLeft = 200;
 constexpr int kRight = 1950;
 constexpr int kTop = 150;
-constexpr int kRowHeight = 48;         // a table or address row
-constexpr int kSecondRowHeight = 44;   // the second description line
-constexpr int kLineGap = 10;           // between two order lines
+constexpr int kRowHeight = 48;        // a table or address row
+constexpr int kSecondRowHeight = 44;  // the second description line
+constexpr int kLineGap = 10;          // between two order lines
 constexpr int kFootY = 2800;
-constexpr int kTableBottom = 2740;     // no order line reaches below
+constexpr int kTableBottom = 2740;  // no order line reaches below
 constexpr int kRuleThickness = 4;
 constexpr int kThinRule = 2;
 
@@ -137,8 +137,8 @@ std::string DocumentKindName(DocumentKind kind) {
 }
 
 std::string DocumentFileName(const DocumentContent& content) {
-  std::string name = content.kind == DocumentKind::NetCopy ? "Beleg-Nettopreise"
-                                                           : DocumentKindName(content.kind);
+  std::string name =
+      content.kind == DocumentKind::NetCopy ? "Beleg-Nettopreise" : DocumentKindName(content.kind);
   const std::string customer = FileNamePart(content.customerNumber);
   if (!customer.empty()) name += "-" + customer;
   const std::string date = FileNameDate(content.date);
@@ -193,8 +193,7 @@ DocumentPages LayOutDocument(const DocumentContent& content, bool with_logo) {
 
   for (const DocumentLine& line : content.lines) {
     if (y + LineHeight(line) > kTableBottom) new_page();
-    page->items.push_back(
-        Text(kPosition, y, PositionText(line.position)));
+    page->items.push_back(Text(kPosition, y, PositionText(line.position)));
     page->items.push_back(Text(kQuantity, y, FormatQuantity(line.quantity, 0)));
     page->items.push_back(Text(kUnit, y, std::string(TrimTrailingBlanks(line.unit))));
     page->items.push_back(Text(kNumber, y, line.articleNumber));
@@ -212,18 +211,17 @@ DocumentPages LayOutDocument(const DocumentContent& content, bool with_logo) {
   if (y + end_height > kTableBottom) new_page();
   page->items.push_back(Rule(y, content.total != 0 ? kRuleThickness : kThinRule));
   if (content.total != 0) {
-    page->items.push_back(Text(Column{kLeft, 600, ItemAlign::Left}, y + 14, "Gesamt",
-                               ItemStyle::Bold));
+    page->items.push_back(
+        Text(Column{kLeft, 600, ItemAlign::Left}, y + 14, "Gesamt", ItemStyle::Bold));
     page->items.push_back(Text(Column{kRight - 500, 500, ItemAlign::Right}, y + 14,
                                FormatNumber(content.total, true, 0), ItemStyle::Bold));
   }
 
   const size_t count = result.pages.size();
   for (size_t i = 0; i < count; ++i) {
-    result.pages[i].items.push_back(
-        Text(Column{kLeft, kRight - kLeft, ItemAlign::Centre}, kFootY,
-             "Seite " + std::to_string(i + 1) + " von " + std::to_string(count), ItemStyle::Small,
-             40));
+    result.pages[i].items.push_back(Text(
+        Column{kLeft, kRight - kLeft, ItemAlign::Centre}, kFootY,
+        "Seite " + std::to_string(i + 1) + " von " + std::to_string(count), ItemStyle::Small, 40));
   }
   return result;
 }

@@ -23,7 +23,9 @@ constexpr const char* kLogoFile = "logo60a.bmp";
 constexpr double kUnitsPerInch = 254.0;
 constexpr double kSmallestFit = 0.5;  // a text is made at most this much smaller to fit
 
-QString Q(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Q(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The font of a text item, its size in layout units.
 QFont ItemFont(const QString& family, ItemStyle style) {
@@ -85,13 +87,11 @@ QString DocumentFontFamily() {
   return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
-QImage LoadLogo(const std::string& program_folder) {
-  return QImage(Q(program_folder + kLogoFile));
-}
+QImage LoadLogo(const std::string& program_folder) { return QImage(Q(program_folder + kLogoFile)); }
 
 bool PaintDocument(QPagedPaintDevice& device, const DocumentPages& pages, const QImage& logo) {
-  device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                   QMarginsF(0, 0, 0, 0)));
+  device.setPageLayout(
+      QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
   QPainter painter;
   if (!painter.begin(&device)) return false;
   const QString family = DocumentFontFamily();

@@ -10,7 +10,7 @@
 
 namespace quendrik {
 
-inline constexpr int kPageWidth = 2100;   // A4, tenths of a millimetre
+inline constexpr int kPageWidth = 2100;  // A4, tenths of a millimetre
 inline constexpr int kPageHeight = 2970;
 
 enum class ItemKind { Text, Rule, Logo };
@@ -22,8 +22,8 @@ struct PageItem {
   int x = 0;
   int y = 0;
   int width = 0;
-  int height = 0;      // a text's line height; a rule's thickness
-  std::string text;    // UTF-8
+  int height = 0;    // a text's line height; a rule's thickness
+  std::string text;  // UTF-8
   ItemAlign align = ItemAlign::Left;
   ItemStyle style = ItemStyle::Normal;
 };

@@ -23,8 +23,8 @@ TEST(ArticleListTest, EveryLineWithItsOutcome) {
   struct Case {
     const char* line;
     ListLineOutcome outcome;
-    int64_t record;     // Ordered only
-    int32_t quantity;   // Ordered only
+    int64_t record;    // Ordered only
+    int32_t quantity;  // Ordered only
   };
   using O = ListLineOutcome;
   const Case cases[] = {
@@ -36,20 +36,20 @@ TEST(ArticleListTest, EveryLineWithItsOutcome) {
       {"310.0042", O::Ordered, 1, 100},             // no quantity: 1
       {"", O::Empty, -1, 0},
       {"   \t ", O::Empty, -1, 0},
-      {"120.4711 fünf", O::BadQuantity, -1, 0},    // found, the quantity is not one
-      {"120.4711 0", O::BadQuantity, -1, 0},       // a list orders; 0 removes nothing
+      {"120.4711 fünf", O::BadQuantity, -1, 0},  // found, the quantity is not one
+      {"120.4711 0", O::BadQuantity, -1, 0},     // a list orders; 0 removes nothing
       {"120.4711 -3", O::BadQuantity, -1, 0},
-      {"120.4711 1.000", O::BadQuantity, -1, 0},   // "." is no decimal sign
+      {"120.4711 1.000", O::BadQuantity, -1, 0},  // "." is no decimal sign
       {"999.9999 5", O::NotFound, -1, 0},
       {"5 999.9999", O::NotFound, -1, 0},
       {"Hallo Herr Meier,", O::NotUnderstood, -1, 0},
-      {"5 St 120.4711", O::Ordered, 0, 500},        // a unit between them
+      {"5 St 120.4711", O::Ordered, 0, 500},  // a unit between them
       {"120.4711 Absperrventil", O::BadQuantity, -1, 0},
       {"120.4711 Absperrventil Messing", O::Ordered, 0, 100},  // words only: 1
-      {"120.4711 5 7", O::NotUnderstood, -1, 0},    // which is the quantity?
-      {"4711 4711", O::Ordered, 2, 471100},         // the first that works: number, quantity
-      {"\"120.4711\";\"3\"", O::Ordered, 0, 300},   // quoted CSV fields
-      {"120.4711;;4", O::Ordered, 0, 400},          // an empty spreadsheet cell
+      {"120.4711 5 7", O::NotUnderstood, -1, 0},               // which is the quantity?
+      {"4711 4711", O::Ordered, 2, 471100},        // the first that works: number, quantity
+      {"\"120.4711\";\"3\"", O::Ordered, 0, 300},  // quoted CSV fields
+      {"120.4711;;4", O::Ordered, 0, 400},         // an empty spreadsheet cell
   };
   std::vector<std::string> lines;
   for (const Case& c : cases) lines.push_back(c.line);
@@ -70,12 +70,12 @@ TEST(ArticleListTest, EveryLineWithItsOutcome) {
 // The program's own CSV list, and a spreadsheet with a heading row: the
 // heading says which column is the number and which the quantity.
 TEST(ArticleListTest, AHeadingNamesTheColumns) {
-  const std::vector<ListLine> own = ReadArticleList(
-      ListTextLines("Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto\r\n"
-                    "2,5;m;310.0042;\"Kabelbinder; schwarz\";12,50\r\n"
-                    "3;St;999.9999;Unbekannt;1,00\r\n"
-                    "x;St;120.4711;Absperrventil;0,00\r\n"),
-      Find);
+  const std::vector<ListLine> own =
+      ReadArticleList(ListTextLines("Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto\r\n"
+                                    "2,5;m;310.0042;\"Kabelbinder; schwarz\";12,50\r\n"
+                                    "3;St;999.9999;Unbekannt;1,00\r\n"
+                                    "x;St;120.4711;Absperrventil;0,00\r\n"),
+                      Find);
   ASSERT_EQ(own.size(), 4u);
   EXPECT_EQ(own[0].outcome, ListLineOutcome::Heading);
   EXPECT_EQ(own[1].outcome, ListLineOutcome::Ordered);

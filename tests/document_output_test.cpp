@@ -73,8 +73,10 @@ TEST_F(DocumentOutputTest, EachKindIsNamedInTheFileTheSubjectAndThePages) {
     std::string subject;
   };
   const Case cases[] = {
-      {OutputKind::Order, "Bestellung-1234567-2018-03-05.pdf", "Bestellung Kd.-Nr. 1234567 vom 05.03.2018"},
-      {OutputKind::Enquiry, "Anfrage-1234567-2018-03-05.pdf", "Anfrage Kd.-Nr. 1234567 vom 05.03.2018"},
+      {OutputKind::Order, "Bestellung-1234567-2018-03-05.pdf",
+       "Bestellung Kd.-Nr. 1234567 vom 05.03.2018"},
+      {OutputKind::Enquiry, "Anfrage-1234567-2018-03-05.pdf",
+       "Anfrage Kd.-Nr. 1234567 vom 05.03.2018"},
       {OutputKind::NetCopy, "Beleg-Nettopreise-1234567-2018-03-05.pdf",
        "Beleg mit Nettopreisen Kd.-Nr. 1234567 vom 05.03.2018"},
   };
@@ -170,7 +172,8 @@ TEST_F(DocumentOutputTest, AMissingMailProgramIsNamedWithThePdf) {
   MailDocument(run_.state, ui_);
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].kind, MessageKind::Warning);
-  EXPECT_NE(ui_.messages[0].text.find("\u201Exdg-email\u201C (Paket xdg-utils)"), std::string::npos);
+  EXPECT_NE(ui_.messages[0].text.find("\u201Exdg-email\u201C (Paket xdg-utils)"),
+            std::string::npos);
   EXPECT_NE(ui_.messages[0].text.find(run_.state.tempFolder + "Bestellung-1234567-2018-03-05.pdf"),
             std::string::npos)
       << ui_.messages[0].text;
@@ -186,7 +189,7 @@ TEST(WholesalerMailAddressTest, TheAddressOfTheMailLink) {
       {"MAILTO:info@musterfirma.example", "info@musterfirma.example"},
       {"mailto:info@musterfirma.example?subject=Bestellung", "info@musterfirma.example"},
       {"info@musterfirma.example", "info@musterfirma.example"},  // no prefix
-      {"https://www.musterfirma.example", ""},                    // no address
+      {"https://www.musterfirma.example", ""},                   // no address
       {"mailto:", ""},
       {"mailto:zwei@a.example@b.example", ""},
       {"mailto:info @musterfirma.example", ""},
@@ -209,7 +212,8 @@ TEST(DocumentFileNameTest, KindCustomerAndDate) {
   const Case cases[] = {
       {DocumentKind::Order, "1234567", "05.03.2018", "Bestellung-1234567-2018-03-05.pdf"},
       {DocumentKind::Enquiry, "", "05.03.2018", "Anfrage-2018-03-05.pdf"},  // no discount file
-      {DocumentKind::NetCopy, " 12/34 567 ", "05.03.2018", "Beleg-Nettopreise-1234567-2018-03-05.pdf"},
+      {DocumentKind::NetCopy, " 12/34 567 ", "05.03.2018",
+       "Beleg-Nettopreise-1234567-2018-03-05.pdf"},
       {DocumentKind::Order, "1234567", "5.3.18", "Bestellung-1234567-5318.pdf"},
       {DocumentKind::Order, "../../etc", "", "Bestellung-etc.pdf"},
   };

@@ -51,7 +51,8 @@ std::vector<std::string> TextDocumentWords(const std::string& ansi) {
     if (word.size() == 3 && word[2] == ':' && std::isdigit(static_cast<unsigned char>(word[0])) &&
         std::isdigit(static_cast<unsigned char>(word[1]))) {
       word.pop_back();
-    } else if (word.size() > 3 && word[2] == ':' && std::isdigit(static_cast<unsigned char>(word[0]))) {
+    } else if (word.size() > 3 && word[2] == ':' &&
+               std::isdigit(static_cast<unsigned char>(word[0]))) {
       // "01:1.000": a quantity that reaches the position.
       words.push_back(word.substr(0, 2));
       word = word.substr(3);
@@ -68,23 +69,22 @@ class DocumentPdfTest : public ::testing::Test {
                AnsiLines({"D", "Musterfirma Großhandel GmbH", "Zentrale Nord",
                           "mailto:info@example.invalid", "", "", "", "[Verkaufshäuser]",
                           "Nordstadt,Hafenweg 7,21000 Nordstadt,040 1111"}));
-    cat_.Write("Wgruppen.str", AnsiLines({"    1AB   Armaturen", "    1AB001Ventile",
-                                          "  201?????Ende"}));
+    cat_.Write("Wgruppen.str",
+               AnsiLines({"    1AB   Armaturen", "    1AB001Ventile", "  201?????Ende"}));
     std::vector<RecordSpec> records;
     for (int i = 1; i <= 200; ++i) {
       const std::string n = std::to_string(1000 + i).substr(1);
       records.push_back({"200.0" + n, "Kugelhahn DN " + std::to_string(i) + " Messing",
-                         "Größe " + n + ", Pressanschluss", " ", "St", std::to_string(1000 + 37 * i),
-                         "V1", "AB001", " ", ""});
+                         "Größe " + n + ", Pressanschluss", " ", "St",
+                         std::to_string(1000 + 37 * i), "V1", "AB001", " ", ""});
     }
     // The widest descriptions a record holds: smaller on the page, never cut.
     records[2].line1 = std::string(40, 'W');
     records[2].line2 = std::string(40, 'M');
     cat_.Write("Artikel.dat", MakeArticleFile(records));
-    cat_.Write("1234567.ESK",
-               AnsiLines({"Technik Meier GmbH", "Haustechnik", "", "Hauptstr. 5",
-                          "31000 Beispielort", "X", "1234567", "2024", ":RABATT",
-                          "V1  " + PadRight("Ventile", 40) + " 35504000"}));
+    cat_.Write("1234567.ESK", AnsiLines({"Technik Meier GmbH", "Haustechnik", "", "Hauptstr. 5",
+                                         "31000 Beispielort", "X", "1234567", "2024", ":RABATT",
+                                         "V1  " + PadRight("Ventile", 40) + " 35504000"}));
   }
 
   // An order of the first `lines` articles, quantity i + 0,5 for line i.
@@ -122,17 +122,21 @@ class DocumentPdfTest : public ::testing::Test {
 TEST_F(DocumentPdfTest, TheWordsAndFiguresOfTheTextDocumentInTheirOrder) {
   struct Case {
     const char* name;
-    std::vector<std::string> options;         // before the command
+    std::vector<std::string> options;  // before the command
     std::vector<std::string> documentOptions;
-    std::vector<std::string> added;           // words only the pages have
+    std::vector<std::string> added;  // words only the pages have
   };
   const Case cases[] = {
       {"order", {}, {"--kind", "bestellung"}, {"Seite", "1", "von", "1"}},
-      {"enquiry with attention", {}, {"--kind", "anfrage", "--attention", "Herrn Schmidt"},
+      {"enquiry with attention",
+       {},
+       {"--kind", "anfrage", "--attention", "Herrn Schmidt"},
        {"Seite", "1", "von", "1"}},
       {"net-price copy", {}, {"--kind", "netto"}, {"Betrag", "Seite", "1", "von", "1"}},
       // Net prices hidden: the amounts are list prices, in both forms alike.
-      {"net-price copy, net prices hidden", {"--net-hidden"}, {"--kind", "netto"},
+      {"net-price copy, net prices hidden",
+       {"--net-hidden"},
+       {"--kind", "netto"},
        {"Betrag", "Seite", "1", "von", "1"}},
   };
   const std::string order = Order(3);
@@ -208,9 +212,10 @@ TEST_F(DocumentPdfTest, TwoHundredLinesGiveNinePagesEachWithTheHeads) {
     size_t first_head = 0;
     while (first_head < words.size() && words[first_head] != "Pos.") ++first_head;
     ASSERT_LE(first_head + heads.size(), words.size()) << page;
-    EXPECT_EQ(std::vector<std::string>(words.begin() + static_cast<long>(first_head),
-                                       words.begin() + static_cast<long>(first_head + heads.size())),
-              heads)
+    EXPECT_EQ(
+        std::vector<std::string>(words.begin() + static_cast<long>(first_head),
+                                 words.begin() + static_cast<long>(first_head + heads.size())),
+        heads)
         << page;
     int on_page = 0;
     for (const std::string& word : words) {
@@ -239,11 +244,12 @@ std::string TinyBitmap() {
   std::string pixels;
   for (int row = 0; row < 2; ++row) {
     pixels += std::string("\x99\x33\x00\x00\x80\xff", 6);  // two pixels, blue and orange
-    pixels += std::string(2, '\0');                          // each row padded to 4 bytes
+    pixels += std::string(2, '\0');                        // each row padded to 4 bytes
   }
   std::string bmp = "BM" + le(54 + static_cast<uint32_t>(pixels.size()), 4) + le(0, 4) + le(54, 4);
   bmp += le(40, 4) + le(2, 4) + le(2, 4) + le(1, 2) + le(24, 2) + le(0, 4) +
-         le(static_cast<uint32_t>(pixels.size()), 4) + le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4);
+         le(static_cast<uint32_t>(pixels.size()), 4) + le(2835, 4) + le(2835, 4) + le(0, 4) +
+         le(0, 4);
   return bmp + pixels;
 }
 
@@ -255,11 +261,11 @@ TEST_F(DocumentPdfTest, TheLogoOfTheCatalogueWhenThereIsOne) {
   for (const bool with_logo : {false, true}) {
     if (with_logo) cat_.Write("logo60a.bmp", TinyBitmap());
     ASSERT_EQ(Cli({"document", order, "--format", "pdf", "--out", pdf}).exitCode, 0);
-    const testing::ProgramRun images =
-        RunProgram(work_, "/usr/bin/pdfimages", {"-list", pdf});
+    const testing::ProgramRun images = RunProgram(work_, "/usr/bin/pdfimages", {"-list", pdf});
     ASSERT_EQ(images.exitCode, 0) << images.err;
     // A heading of two lines, then one line per picture.
-    const size_t lines = static_cast<size_t>(std::count(images.out.begin(), images.out.end(), '\n'));
+    const size_t lines =
+        static_cast<size_t>(std::count(images.out.begin(), images.out.end(), '\n'));
     EXPECT_EQ(lines, with_logo ? 3u : 2u) << images.out;
   }
 }

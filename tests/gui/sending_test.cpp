@@ -45,7 +45,7 @@ class SendingTest : public GuiTest {
 
 TEST_F(SendingTest, SavePdfProposesTheDocumentsFolderAndWritesTheChosenKind) {
   OrderOneLine();
-  Main()->outputOptions[2]->setChecked(true);  // "Beleg mit Nettopreisen"
+  Main()->outputOptions[2]->setChecked(true);                 // "Beleg mit Nettopreisen"
   const std::string pdf = folder.path() + "Dokumente/beleg";  // the ending is added
   desktop->nextFileNames.push_back(pdf);
   Click("SavePdfButton");
@@ -91,9 +91,9 @@ TEST_F(SendingTest, MailOpensTheMailProgramWithThePdfAttached) {
   const std::string bin = folder.path() + "bin/";
   ::mkdir(bin.c_str(), 0755);
   const std::string record = folder.path() + "mail.txt";
-  const std::string stub = folder.Write(
-      "bin/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\" >> '" + record +
-                           "'; done\necho >> '" + record + "'\n");
+  const std::string stub =
+      folder.Write("bin/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\" >> '" +
+                                        record + "'; done\necho >> '" + record + "'\n");
   ::chmod(stub.c_str(), 0755);
   desktop->startWhenScripted = true;
   const QByteArray path = qgetenv("PATH");
@@ -158,10 +158,10 @@ TEST_F(SendingTest, APastedListIsOrderedAndTheRestNamed) {
 
 // "Liste importieren..." reads the program's own CSV list.
 TEST_F(SendingTest, ImportReadsTheProgramsOwnCsvList) {
-  const std::string list = folder.Write(
-      "liste.csv", std::string("Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto\r\n"
-                               "3;St;120.4715;Kugelhahn 3/4 Zoll Zeile zwei;60,00\r\n"
-                               "1,5;m;120.5300;\"Kupferrohr; weich\";13,35\r\n"));
+  const std::string list =
+      folder.Write("liste.csv", std::string("Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto\r\n"
+                                            "3;St;120.4715;Kugelhahn 3/4 Zoll Zeile zwei;60,00\r\n"
+                                            "1,5;m;120.5300;\"Kupferrohr; weich\";13,35\r\n"));
   desktop->nextFileNames.push_back(list);
   Main()->tabs->setCurrentIndex(kTabOrder);
   TriggerMenu(kMenuImportList);
