@@ -22,6 +22,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -246,7 +247,7 @@ MainWindow::MainWindow(AppState& state, const QFont& default_font, const QIcon& 
     }
     // A window manager that draws side borders takes them away from its
     // maximised window: without them the window is not back yet.
-    if (normalFrameTop_ && frameGeometry().width() == width() &&
+    if (normalFrameTop_ && CurrentFrameMargins().left() + CurrentFrameMargins().right() == 0 &&
         ++settleRounds_ < kMaxSettleRounds) {
       maximiseSettle_->start();
       return;
@@ -687,13 +688,27 @@ void MainWindow::changeEvent(QEvent* event) {
   }
 }
 
+// The window manager's frame as the X server has it now. QWidget's own
+// frame geometry is brought up to date only when the window moves, so a
+// frame that gets its side borders back around a window that stays where
+// it is (the maximised window of full height going back to normal) would
+// still look borderless there.
+QMargins MainWindow::CurrentFrameMargins() const {
+  if (const QWindow* window = windowHandle()) return window->frameMargins();
+  const QRect frame = frameGeometry();
+  const QRect inner = geometry();
+  return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                  frame.right() - inner.right(), frame.bottom() - inner.bottom());
+}
+
 // The frame's height beyond the inner height: the caption and the borders.
 // Taken only from the decorated normal frame, which has side borders (a
 // maximised window may have lost them).
 void MainWindow::RefreshFrameMetrics() {
-  const int frame = frameGeometry().height() - height();
-  if (frame <= 0 || frameGeometry().width() <= width()) return;  // not framed as normal
-  normalFrameTop_ = geometry().top() - frameGeometry().top();
+  const QMargins margins = CurrentFrameMargins();
+  const int frame = margins.top() + margins.bottom();
+  if (frame <= 0 || margins.left() + margins.right() <= 0) return;  // not framed as normal
+  normalFrameTop_ = margins.top();
   ScreenMetrics& screen = state_.window.screen;
   screen.captionHeight = frame;
   setMaximumHeight(std::max(screen.MaxWindowHeight(), kMinWindowHeight));

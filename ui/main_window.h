@@ -123,6 +123,7 @@ class MainWindow : public QMainWindow {
   // Takes the caption and frame height from the window's real frame, once
   // the desktop has framed it, and bounds the height by it.
   void RefreshFrameMetrics();
+  QMargins CurrentFrameMargins() const;
 
   AppState& state_;
   EventSink sink_;

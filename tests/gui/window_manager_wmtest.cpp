@@ -128,9 +128,16 @@ struct MaximiseWay {
 };
 
 // The window manager's maximise: the _NET_WM_STATE request Qt sends for
-// it, or openbox's own action on a double click on the title bar.
+// it, the same request from another program (wmctrl, as a task bar or a
+// keyboard shortcut of the desktop sends it: "add", never "toggle"), or
+// openbox's own action on a double click on the title bar.
 const MaximiseWay kMaximiseWays[] = {
     {"maximise request", [](QWidget* w) { w->setWindowState(Qt::WindowMaximized); }},
+    {"wmctrl request",
+     [](QWidget* w) {
+       RunHelper("wmctrl", {"-i", "-r", QString::number(w->winId()), "-b",
+                            "add,maximized_vert,maximized_horz"});
+     }},
     {"title bar double click",
      [](QWidget* w) {
        // Qt shows a geometry the program asked for at once: the click
@@ -143,6 +150,8 @@ const MaximiseWay kMaximiseWays[] = {
                        "--repeat", "2", "--delay", "80", "1"});
      }},
 };
+const MaximiseWay& kWmctrlRequest = kMaximiseWays[1];
+const MaximiseWay& kTitleBarDoubleClick = kMaximiseWays[2];
 
 // Stops the window manager (SIGSTOP) for `pause_ms` each time it reports
 // the window maximised, before it has seen the program's way back: the
@@ -266,9 +275,30 @@ TEST_F(WindowManagerTest, TheMaximiseToggleHoldsUnderLoad) {
 // The window manager takes its time between the maximised window and the
 // way back: the settling time passes while the maximised window stands
 // still, and the toggle waits on for the normal frame.
+// From a fresh start, requests of another program at the pace of a user,
+// on a busy machine: every one toggles, none is lost while the window
+// manager gives the frame of the full-height window its side borders back
+// (a window that does not move while its frame changes).
+TEST_F(WindowManagerTest, EveryMaximiseRequestOfAnotherProgramToggles) {
+  const BusyProcessors load;
+  const int normal = Main()->height();
+  const int area = QGuiApplication::primaryScreen()->availableGeometry().height();
+  ASSERT_LT(normal, area / 2 + 200);
+  for (int request = 0; request < 6; ++request) {
+    SCOPED_TRACE("request " + std::to_string(request));
+    kWmctrlRequest.press(Main());
+    QTest::qWait(1500);
+    if (request % 2 == 0) {
+      EXPECT_GT(Main()->height(), area - 100);
+    } else {
+      EXPECT_EQ(Main()->height(), normal);
+    }
+  }
+}
+
 TEST_F(WindowManagerTest, TheMaximiseToggleWaitsForALateWindowManager) {
   const LateWindowManager late(Main(), 3 * 200);
-  MaximiseRoundTrips(kMaximiseWays[1], 4, state, Main());
+  MaximiseRoundTrips(kTitleBarDoubleClick, 4, state, Main());
   EXPECT_GE(late.pauses, 8);
 }
 
