@@ -260,6 +260,8 @@ bool Desktop::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Enter:
       // The editable contact text takes Return as a line break.
       if (widget == main_->contactEditor && !main_->contactEditor->isReadOnly()) return false;
+      // The mail link reached with Tab opens on Return.
+      if (widget == main_->Control(kMailLink)) return false;
       code = kKeyReturn;
       break;
     case Qt::Key_Escape:
