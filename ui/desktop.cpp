@@ -44,6 +44,7 @@
 #include "browse/window_events.h"
 #include "platform/system.h"
 #include "ui/about_box.h"
+#include "ui/accessibility.h"
 #include "ui/details_window.h"
 #include "ui/link_text.h"
 #include "ui/main_window.h"
@@ -103,6 +104,7 @@ Desktop::Desktop(AppState& state) : state_(state) {
   // the session's locale (a C locale would give English ones).
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   qApp->installEventFilter(this);
+  InstallAccessibleRoles();
   qtTexts_ = new QTranslator(this);
   if (qtTexts_->load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QCoreApplication::installTranslator(qtTexts_);
@@ -111,6 +113,7 @@ Desktop::Desktop(AppState& state) : state_(state) {
 
 Desktop::~Desktop() {
   qApp->removeEventFilter(this);
+  RemoveAccessibleRoles();
   if (waitCursor_) QApplication::restoreOverrideCursor();
 }
 
@@ -600,11 +603,13 @@ void Desktop::PutPendingArticleRows() {
     const QSignalBlocker quiet(model);
     for (int i = 0; i < count; ++i) {
       const std::array<QString, 3>& cells = pendingArticleRows_[static_cast<size_t>(i)];
-      list->setItem(first + i, 0, new QTableWidgetItem(cells[0]));
-      list->setItem(first + i, 1, new QTableWidgetItem(cells[1]));
-      auto* price_item = new QTableWidgetItem(cells[2]);
-      price_item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      list->setItem(first + i, 2, price_item);
+      for (int c = 0; c < 3; ++c) {
+        auto* item = new QTableWidgetItem(cells[static_cast<size_t>(c)]);
+        if (c == 2) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        NameWithoutPadding(item);
+        list->setItem(first + i, c, item);
+      }
+      NameRow(list, first + i, cells[0]);
     }
   }
   pendingArticleRows_.clear();
@@ -614,7 +619,11 @@ void Desktop::PutPendingArticleRows() {
 
 void Desktop::SetArticlePrice(int row, const std::string& price) {
   PutPendingArticleRows();
-  if (QTableWidgetItem* item = main_->articleList->item(row, 2)) item->setText(Q(price));
+  if (QTableWidgetItem* item = main_->articleList->item(row, 2)) {
+    item->setText(Q(price));
+    item->setData(Qt::AccessibleTextRole, QVariant());
+    NameWithoutPadding(item);
+  }
 }
 
 int Desktop::SelectedArticleRow() {
@@ -659,8 +668,10 @@ void Desktop::AppendOrderRow(const std::array<std::string, 4>& columns) {
   for (int c = 0; c < 4; ++c) {
     auto* item = new QTableWidgetItem(Q(columns[static_cast<size_t>(c)]));
     if (c == 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    NameWithoutPadding(item);
     list->setItem(row, c, item);
   }
+  NameRow(list, row, AccessibleText(Q(columns[2])));
 }
 
 int Desktop::SelectedOrderRow() {
@@ -806,7 +817,10 @@ void Desktop::SetConditionsVisible(bool visible) {
 }
 
 void Desktop::SetPriceColumnTitle(const std::string& title) {
-  main_->articleList->horizontalHeaderItem(2)->setText(Q(title));
+  QTableWidgetItem* header = main_->articleList->horizontalHeaderItem(2);
+  header->setText(Q(title));
+  header->setData(Qt::AccessibleTextRole, QVariant());
+  NameWithoutPadding(header);
 }
 
 std::string DefaultOrderFolder() {

@@ -28,6 +28,7 @@
 
 #include "app/contacts.h"
 #include "pricing/discount_file.h"
+#include "ui/accessibility.h"
 #include "ui/export_dialog.h"
 #include "ui/link_text.h"
 #include "ui/qt_text.h"
@@ -48,6 +49,8 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int w, int
   auto* label = new QLabel(text, parent);
   label->setGeometry(x, y, w, h);
   label->setAlignment(align);
+  // A screen reader reads the text without the blanks that pad it ("Stand: ").
+  if (AccessibleText(text) != text) label->setAccessibleName(AccessibleText(text));
   return label;
 }
 
@@ -167,6 +170,7 @@ QTableWidget* MakeList(QWidget* parent, const QStringList& titles, const std::ve
   list->horizontalHeader()->setHighlightSections(false);
   list->horizontalHeader()->setStretchLastSection(false);
   for (size_t i = 0; i < widths.size(); ++i) list->setColumnWidth(static_cast<int>(i), widths[i]);
+  for (int i = 0; i < list->columnCount(); ++i) NameWithoutPadding(list->horizontalHeaderItem(i));
   return list;
 }
 
@@ -231,6 +235,9 @@ MainWindow::MainWindow(AppState& state, const QFont& default_font, const QIcon& 
   tabs->addTab(BuildOrderTab(), QString::fromUtf8(kTabTitles[2]));
   tabs->addTab(BuildConditionsTab(), QString::fromUtf8(kTabTitles[3]));
   tabs->addTab(BuildContactTab(), QString::fromUtf8(kTabTitles[4]));
+  for (int tab = 0; tab < tabs->count(); ++tab) {
+    tabs->tabBar()->setAccessibleTabName(tab, AccessibleText(tabs->tabText(tab)));
+  }
   state_.tabFocus[0] = kGroupTreeView;
   state_.tabFocus[1] = kArticleListView;
   state_.tabFocus[2] = kOrderListView;
@@ -291,6 +298,7 @@ QWidget* MainWindow::BuildSelectionTab() {
   Number(tree, kGroupTreeView, "GroupTreeView", "Warengruppen");
   tree->setGeometry(0, 33, widths_.tree, I);
   tree->setHeaderHidden(true);
+  tree->setHeaderLabel("Warengruppen");  // for screen readers, which read the hidden title
   tree->setRootIsDecorated(true);
   tree->setSelectionMode(QAbstractItemView::SingleSelection);
   tree->setUniformRowHeights(true);
@@ -464,8 +472,11 @@ QWidget* MainWindow::BuildConditionsTab() {
   int row = 0;
   for (const ConditionRow& r : state_.discount.conditionRows) {
     for (int c = 0; c < 3; ++c) {
-      conditionsList->setItem(row, c, new QTableWidgetItem(Q(r[static_cast<size_t>(c)])));
+      auto* item = new QTableWidgetItem(Q(r[static_cast<size_t>(c)]));
+      NameWithoutPadding(item);
+      conditionsList->setItem(row, c, item);
     }
+    NameRow(conditionsList, row, conditionsList->item(row, 0)->text());
     ++row;
   }
 
@@ -577,7 +588,9 @@ void MainWindow::BuildMenus() {
   item(data, kMenuDataFolder, Q(state_.dataFolder).replace('&', "&&"));
   program->addSeparator();
   key(item(program, kMenuQuit, "&Beenden"), QKeySequence(Qt::CTRL | Qt::Key_Q));
-  QMenu* help = menuBar()->addMenu("  &?  ");
+  // "  ?  ": the blanks are drawn, so that a screen reader reads "?".
+  QMenu* help = menuBar()->addMenu("&?");
+  PadMenuTitle(menuBar(), "&?", 2);
   help->setObjectName("HelpMenu");
   key(item(help, kMenuHelp, "&Hilfe"), QKeySequence(Qt::Key_F1));
   item(help, kMenuAbout, "&Info");
@@ -624,6 +637,12 @@ void SetAccessibleMeaning(QWidget* widget, const QString& meaning) {
   } else {
     widget->setAccessibleName(meaning);
   }
+}
+
+void NameRow(QTableWidget* list, int row, const QString& key) {
+  auto* title = new QTableWidgetItem;
+  title->setData(Qt::AccessibleTextRole, AccessibleText(key));
+  list->setVerticalHeaderItem(row, title);
 }
 
 // `accessible` names what the control is for (SetAccessibleMeaning).

@@ -38,6 +38,11 @@ namespace quendrik::ui {
 // control gets `meaning` as its name.
 void SetAccessibleMeaning(QWidget* widget, const QString& meaning);
 
+// Names row `row` of a list for screen readers by its key (the article
+// number, the condition group) instead of its number; the row titles are
+// not shown.
+void NameRow(QTableWidget* list, int row, const QString& key);
+
 class LinkTextEdit;
 
 using EventSink = std::function<void(const UiEvent&)>;

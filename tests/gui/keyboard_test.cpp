@@ -61,7 +61,7 @@ class KeyboardTest : public GuiTest {
 TEST_F(KeyboardTest, EveryMenuHasMnemonicsAndShowsItsShortcuts) {
   std::vector<std::string> titles;
   for (QAction* title : Main()->menuBar()->actions()) titles.push_back(S(title->text()));
-  EXPECT_EQ(titles, (std::vector<std::string>{"&Programm", "  &?  "}));
+  EXPECT_EQ(titles, (std::vector<std::string>{"&Programm", "&?"}));  // "?" drawn with its blanks
   struct Item {
     int number;
     const char* text;
