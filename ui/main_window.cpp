@@ -636,6 +636,9 @@ void SetAccessibleMeaning(QWidget* widget, const QString& meaning) {
     widget->setAccessibleDescription(meaning);
   } else {
     widget->setAccessibleName(meaning);
+    // A drop-down list is named by its chosen item on Linux (and by its
+    // label, where it has one): what it is for is its description.
+    if (qobject_cast<QComboBox*>(widget)) widget->setAccessibleDescription(meaning);
   }
 }
 
