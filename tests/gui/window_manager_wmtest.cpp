@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QTableWidget>
 #include <QThread>
@@ -294,6 +296,73 @@ TEST_F(WindowManagerTest, EveryMaximiseRequestOfAnotherProgramToggles) {
       EXPECT_EQ(Main()->height(), normal);
     }
   }
+}
+
+// The height of the X window `id` as the X server has it.
+int ServerHeight(const QString& id) {
+  const std::string out = RunHelper("xwininfo", {"-id", id});
+  for (const QString& line : QString::fromStdString(out).split('\n')) {
+    const QString text = line.trimmed();
+    if (text.startsWith("Height:")) return text.section(':', 1).trimmed().toInt();
+  }
+  return -1;
+}
+
+// The shipped program on the demo catalogue, from a fresh start (no INI
+// file), on a busy machine: six maximise requests of another program
+// (wmctrl) at a user's pace alternate between the full and the normal
+// height, as the X server shows the window.
+TEST(ShippedProgramTest, EveryMaximiseRequestOfAnotherProgramToggles) {
+  TempFolder folder;
+  const std::string program = folder.path() + "quendrik";
+  std::filesystem::copy_file(QUENDRIK_DESKTOP_BIN, program);
+  ASSERT_EQ(RunHelper(QUENDRIK_DEMO_BIN, {QString::fromStdString(folder.path())}).empty(), false);
+  std::filesystem::create_directory(folder.path() + "home");
+  QProcess desktop;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("HOME", QString::fromStdString(folder.path() + "home"));
+  desktop.setProcessEnvironment(environment);
+  // In a network namespace of its own: it does not give way to another
+  // instance of this user that runs elsewhere on the machine.
+  const bool isolated = QProcess::execute("unshare", {"-n", "true"}) == 0;
+  if (isolated) {
+    desktop.start("unshare", {"-n", QString::fromStdString(program)});
+  } else {
+    desktop.start(QString::fromStdString(program), {});
+  }
+  ASSERT_TRUE(desktop.waitForStarted(kWaitMs));
+  QString window;
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    const QStringList found = QString::fromStdString(RunHelper(
+        "xdotool", {"search", "--onlyvisible", "--name", "^ Quendrik Preisliste$"})).split('\n', Qt::SkipEmptyParts);
+    if (!found.isEmpty()) window = found.front().trimmed();
+    return !window.isEmpty();
+  }, 3 * kWaitMs));
+  ASSERT_FALSE(window.isEmpty());
+  QTest::qWait(1000);  // framed and placed
+  const int normal = ServerHeight(window);
+  const int area = QGuiApplication::primaryScreen()->availableGeometry().height();
+  ASSERT_GT(normal, 0);
+  ASSERT_LT(normal, area / 2 + 200);
+  {
+    const BusyProcessors load;
+    std::vector<int> heights;
+    for (int request = 0; request < 6; ++request) {
+      RunHelper("wmctrl", {"-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"});
+      QTest::qWait(1500);
+      heights.push_back(ServerHeight(window));
+    }
+    for (size_t i = 0; i < heights.size(); ++i) {
+      if (i % 2 == 0) {
+        EXPECT_GT(heights[i], area - 100) << "request " << i;
+      } else {
+        EXPECT_EQ(heights[i], normal) << "request " << i;
+      }
+    }
+  }
+  desktop.terminate();
+  if (!desktop.waitForFinished(kWaitMs)) desktop.kill();
+  desktop.waitForFinished();
 }
 
 TEST_F(WindowManagerTest, TheMaximiseToggleWaitsForALateWindowManager) {
