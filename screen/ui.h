@@ -68,9 +68,9 @@ inline constexpr int kMenuLineEdit = 65;
 inline constexpr int kMenuLineRemove = 66;
 inline constexpr int kKeyReturn = 67;
 inline constexpr int kKeyEscape = 68;
-// Keyboard shortcuts of the desktop that have no item of their own in the
-// original menus: Ctrl+S saves the order (into its file when it has one),
-// Ctrl+F goes to the search text.
+// Menu items with keyboard shortcuts beside the numbered controls above:
+// "Speichern" (Ctrl+S) saves the order, into its file when it has one;
+// "Suchen" (Ctrl+F) goes to the search text.
 inline constexpr int kMenuOrderSave = 80;
 inline constexpr int kMenuFindArticle = 81;
 
