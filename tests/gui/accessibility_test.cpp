@@ -55,19 +55,23 @@ TEST_F(AccessibilityTest, NamesCarryNoPaddingBlanks) {
   const std::string price = S(list->item(0, 2)->text());
   ASSERT_NE(price, S(ui::Q(price).trimmed())) << "the shown price is padded";
   EXPECT_EQ(S(table->cellAt(0, 2)->text(QAccessible::Name)), S(ui::Q(price).trimmed()));
-  // The header cells a reader announces with a cell.
-  auto header = [](QAccessibleTableInterface* t, int row, int column, bool of_row) {
-    QAccessibleTableCellInterface* cell = t->cellAt(row, column)->tableCellInterface();
-    const QList<QAccessibleInterface*> cells = of_row ? cell->rowHeaderCells() : cell->columnHeaderCells();
-    return cells.isEmpty() ? std::string("(none)") : S(cells.front()->text(QAccessible::Name));
+  // The header cells among the list's children, as a reader walks them.
+  auto headers = [](QObject* view, QAccessible::Role role) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view);
+    std::vector<std::string> names;
+    for (int i = 0; i < face->childCount(); ++i) {
+      QAccessibleInterface* child = face->child(i);
+      if (child && child->role() == role) names.push_back(S(child->text(QAccessible::Name)));
+    }
+    return names;
   };
-  EXPECT_EQ(header(table, 0, 2, false), "Netto \u20AC");
-  EXPECT_EQ(header(table, 0, 2, true), "120.4711");
-  EXPECT_EQ(header(table, 1, 0, true), "120.4715");
+  EXPECT_EQ(headers(list, QAccessible::ColumnHeader),
+            (std::vector<std::string>{"Artikel Nr.", "Bezeichnung", "Netto \u20AC"}));
+  EXPECT_EQ(headers(list, QAccessible::RowHeader),
+            (std::vector<std::string>{"120.4711", "120.4715", "120.4720"}));
   // The tree's hidden title names it, not "1".
-  QAccessibleTableInterface* tree = QAccessible::queryAccessibleInterface(Main()->tree)->tableInterface();
-  ASSERT_NE(tree, nullptr);
-  EXPECT_EQ(header(tree, 0, 0, false), "Warengruppen");
+  EXPECT_EQ(headers(Main()->tree, QAccessible::ColumnHeader),
+            std::vector<std::string>{"Warengruppen"});
 }
 
 // "  ?  " looks as it did: the title "?" is drawn with two blanks on each
