@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QThread>
 #include <QTimer>
@@ -401,6 +403,41 @@ TEST_F(WindowManagerTest, TheDetailsWindowOnTopTakesTheKeyboardEachTimeItShows) 
   ASSERT_TRUE(QTest::qWaitFor([&] { return Main()->orderList->rowCount() == 2; }, kWaitMs));
   EXPECT_EQ(S(Main()->orderList->item(0, 2)->text()), "120.4715");
   EXPECT_EQ(S(Main()->orderList->item(0, 0)->text()).find('2') != std::string::npos, true);
+}
+
+// ------------------------------------------------------------- keyboard
+
+// Keys of the X server's keyboard, through the window manager's focus and
+// Qt's own key handling: F10 opens the menu bar, Tab leaves a list with
+// rows, Ctrl+F reaches the search text, Alt and the letter a control.
+TEST_F(WindowManagerTest, TheRealKeyboardReachesTheMenusAndLeavesTheLists) {
+  Key("F10");
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, kWaitMs));
+  EXPECT_EQ(QApplication::activePopupWidget()->objectName(), "ProgramMenu");
+  Key("Escape");
+  Key("Escape");
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, kWaitMs));
+
+  ClickTreeEntry(2);
+  QTest::mouseClick(Main()->listButton, Qt::LeftButton);
+  ASSERT_EQ(Main()->articleList->rowCount(), 3);
+  Main()->tabs->setCurrentIndex(kTabArticleList);
+  Main()->articleList->setFocus();
+  Main()->articleList->setCurrentCell(1, 0);
+  Key("Tab");
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return QApplication::focusWidget() != static_cast<QWidget*>(Main()->articleList); }, kWaitMs));
+
+  Key("ctrl+f");
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return QApplication::focusWidget() == static_cast<QWidget*>(Main()->searchText); }, kWaitMs));
+  EXPECT_EQ(Main()->tabs->currentIndex(), kTabSelection);
+
+  Main()->tabs->setCurrentIndex(kTabOrder);
+  Main()->orderList->setFocus();
+  Key("alt+v");
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return QApplication::focusWidget() == static_cast<QWidget*>(Main()->branchCombo); }, kWaitMs));
 }
 
 struct ModalCase {
