@@ -88,9 +88,10 @@ TEST_F(KeyboardTest, EveryMenuHasMnemonicsAndShowsItsShortcuts) {
     EXPECT_EQ(S(action->text()), item.text);
     EXPECT_EQ(S(action->shortcut().toString(QKeySequence::PortableText)), item.keys);
   }
-  // Ctrl+P stays free (for printing).
+  // Ctrl+P is printing's alone.
   for (QAction* action : Main()->findChildren<QAction*>()) {
-    EXPECT_NE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P)) << S(action->text());
+    if (action->shortcut() != QKeySequence(Qt::CTRL | Qt::Key_P)) continue;
+    EXPECT_EQ(S(action->text()), "Drucken...");
   }
 }
 
