@@ -1,7 +1,8 @@
-// The wholesaler's own files: the branch file, the contact file (read and
-// written) and the notice file. Reading honours byte-order marks; lines are
-// UTF-8 in memory and are never trimmed. The contact file is written back
-// as 8-bit Windows-1252 text without a mark.
+// The wholesaler's own files: the branch file, the contact file and the
+// notice file, read and written. Reading honours byte-order marks; lines are
+// UTF-8 in memory and are never trimmed. The branch and contact files are
+// written as 8-bit Windows-1252 text without a mark, the notice file as
+// UTF-8 with one.
 #include "catalog/company_files.h"
 
 #include "platform/codepage.h"

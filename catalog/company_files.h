@@ -1,6 +1,6 @@
 // The branch file "Quendrik.dat", the contact file "Kontakt.txt" and the
-// notice file "Hinweise.txt". All three are read with byte-order mark
-// detection; their lines are UTF-8 in memory.
+// notice file "Hinweise.txt", and the bytes that write them. All three are
+// read with byte-order mark detection; their lines are UTF-8 in memory.
 #pragma once
 
 #include <array>
