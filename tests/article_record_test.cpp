@@ -17,19 +17,18 @@ using publish::AppendArticleRecord;
 using publish::ArticleFields;
 
 TEST(ArticleRecordTest, WrittenFieldsAreReadBackAsWritten) {
-  const std::string line1_full = std::string(39, 'x') + "\xE4";      // ends with "ä" in column 50
-  const std::string line2_full = "\xDF" + std::string(38, 'y') + "z";  // begins with "ß" in column 51
-  const std::string line1_long = std::string(40, 'a') + "-Rest";
+  const std::string line1_full = std::string(39, 'x').append("\xE4");  // ends with "ä" in column 50
+  const std::string line2_full = std::string("\xDF").append(38, 'y').append("z");  // "ß" in column 51
+  const std::string line1_read = std::string(39, 'x').append("\xC3\xA4");
+  const std::string line2_read = std::string("\xC3\x9F").append(38, 'y').append("z");
+  const std::string line1_long = std::string(40, 'a').append("-Rest");
   const std::string number_long = "123456789012";
   struct Case {
     const char* name;
     ArticleFields fields;
-    // What the reader gives (UTF-8).
-    std::string number, line1, line2;
-    int32_t priceUnit;
-    std::string unit;
-    int32_t listPrice;
-    std::string condition, group, priceType, pack;
+    // What the reader gives (UTF-8): number, line 1, line 2, price unit,
+    // unit, list price, condition group, group code, price type, pack field.
+    std::vector<std::string> read;
   };
   auto fields = [](std::string_view number, std::string_view line1, std::string_view line2, char unit_code,
                    std::string_view unit, std::string price, std::string_view condition, std::string_view group,
@@ -51,17 +50,17 @@ TEST(ArticleRecordTest, WrittenFieldsAreReadBackAsWritten) {
       {"every field full, largest price and pack",
        fields("1234567890", line1_full, line2_full, '3', "St\xFC" "k", "99999999", "407A", "9\xC4" "999", 'K',
               "999999"),
-       "1234567890", std::string(39, 'x') + "\xC3\xA4", "\xC3\x9F" + std::string(38, 'y') + "z", 1000,
-       "St\xC3\xBCk", 99999999, "407A", "9\xC4" "999", "K", "999999"},
+       {"1234567890", line1_read, line2_read, "1000",
+        "St\xC3\xBCk", "99999999", "407A", "9\xC4" "999", "K", "999999"}},
       {"empty fields",
        fields("1", "", "", ' ', "", "        ", "", "", ' ', "      "),
-       "1", "", "", 1, "    ", 0, "", "     ", " ", ""},
+       {"1", "", "", "1", "    ", "0", "", "     ", " ", ""}},
       {"leading zeros and blanks",
        fields("100.0001", "Rohr", "  DN 15", '1', "m", "00000050", "1", "10101", 'R', "000250"),
-       "100.0001", "Rohr", "DN 15", 10, "m   ", 50, "1", "10101", "R", "000250"},
+       {"100.0001", "Rohr", "DN 15", "10", "m   ", "50", "1", "10101", "R", "000250"}},
       {"texts too long are cut at the field's width",
        fields(number_long, line1_long, "", '2', "Stueck", "    1234", "40712", "1010101", 'W', "   100"),
-       "1234567890", std::string(40, 'a'), "", 100, "Stue", 1234, "4071", "10101", "W", "100"},
+       {"1234567890", std::string(40, 'a'), "", "100", "Stue", "1234", "4071", "10101", "W", "100"}},
   };
   std::string file;
   for (const Case& c : cases) AppendArticleRecord(c.fields, file);
@@ -79,16 +78,13 @@ TEST(ArticleRecordTest, WrittenFieldsAreReadBackAsWritten) {
     EXPECT_EQ(article.record.size(), static_cast<size_t>(kRecordLength));
     EXPECT_EQ(article.record.substr(kRecordDataLength), "\r\n");
     ParseArticle(article);
-    EXPECT_EQ(article.articleNumber, c.number);
-    EXPECT_EQ(article.descriptionLine1, c.line1);
-    EXPECT_EQ(article.descriptionLine2, c.line2);
-    EXPECT_EQ(article.priceUnit, c.priceUnit);
-    EXPECT_EQ(article.unit, c.unit);
-    EXPECT_EQ(article.listPriceField, c.listPrice);
-    EXPECT_EQ(article.conditionGroup, c.condition);
-    EXPECT_EQ(article.groupCode, c.group);
-    EXPECT_EQ(article.priceType, c.priceType);
-    EXPECT_EQ(article.packUnitField, c.pack);
+    const std::vector<std::string> read = {
+        article.articleNumber,   article.descriptionLine1,
+        article.descriptionLine2, std::to_string(article.priceUnit),
+        article.unit,            std::to_string(article.listPriceField),
+        article.conditionGroup,  article.groupCode,
+        article.priceType,       article.packUnitField};
+    EXPECT_EQ(read, c.read);
   }
   CloseArticleFile(articles);
 }
