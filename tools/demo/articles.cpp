@@ -3,9 +3,10 @@
 //
 // The records are laid out by the catalogue builder's record writer
 // (publish/catalog_build.h; the layout is stated in catalog/article_file.h).
-// Article numbers are "ddd.dddd"; the list price is written with leading
-// zeros or blanks, and for price type "K" the pack field holds the copper
-// weight in hundredths of a kilogram, both ways.
+// Article numbers are "ddd.dddd". The list price, and for price type "K"
+// the copper weight in hundredths of a kilogram that stands in the pack
+// field, are written now with leading zeros and now with leading blanks,
+// as catalogues hold them both ways.
 // The records of a leaf group lie together, in the order of the group file,
 // with ascending article numbers.
 
