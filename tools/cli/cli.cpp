@@ -477,11 +477,11 @@ int RunExport(AppState& state, const CliOptions& o, std::ostream& out, std::ostr
     return kExitError;
   }
   for (const std::string& path : summary.files) out << "Geschrieben: " << path << "\n";
-  out << summary.articles << " Artikel";
-  if (summary.withoutPrice > 0) out << ", davon " << summary.withoutPrice << " ohne Preis (Preis auf Anfrage)";
+  out << FormatCount(summary.articles) << " Artikel";
+  if (summary.withoutPrice > 0) out << ", davon " << FormatCount(summary.withoutPrice) << " ohne Preis (Preis auf Anfrage)";
   out << "\n";
   if (request.prices == ExportPrices::List && request.format != ExportFormat::Csv) {
-    out << summary.discountGroups << " Rabattgruppen, " << summary.specialPrices << " Sonderpreise";
+    out << FormatCount(summary.discountGroups) << " Rabattgruppen, " << FormatCount(summary.specialPrices) << " Sonderpreise";
     if (state.discount.baseDiscount != 0) {
       out << "; Grundrabatt " << FormatQuantity(state.discount.baseDiscount, 0)
           << " % ist in DATANORM nicht vorgesehen: in der Warenwirtschaft als Kundenrabatt eintragen";
