@@ -25,6 +25,7 @@ struct OrderState {
   std::string fileName;       // OrderFileName
   File file;                  // OrderFile: open, not shared, while bound
   std::string outputPath;     // OutputPath: the output file written last
+  std::vector<std::string> outputFiles;  // every output file of this run, removed at its end
   WriteFaults* faults = nullptr;  // tests only: fails or stops the file writes
 };
 

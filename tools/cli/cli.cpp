@@ -197,9 +197,17 @@ bool ParseCommandOption(const std::vector<std::string>& args, size_t& i, CliOpti
         return true;
       }
       if (name == "--out") return TakeValue(args, i, o.out, error);
+      if (name == "--windows-1252") {
+        o.windows1252 = true;
+        return true;
+      }
       break;
     case Command::Csv:
       if (name == "--out") return TakeValue(args, i, o.out, error);
+      if (name == "--windows-1252") {
+        o.windows1252 = true;
+        return true;
+      }
       break;
     case Command::Export:
       if (name == "--group") {
@@ -407,6 +415,7 @@ int RunDocument(AppState& state, const CliOptions& o, std::ostream& out, std::os
   options.branchIndex = o.branch;
   options.attention = o.attention;
   options.date = o.date.value_or(state.todayText);
+  options.encoding = o.windows1252 ? DocumentEncoding::Windows1252 : DocumentEncoding::Utf8;
   return ReportMissingLines(
       missing,
       WriteOutput(OrderDocumentBytes(state.order, Pricing(state), state.branch, options), o.out,
@@ -418,7 +427,10 @@ int RunDocument(AppState& state, const CliOptions& o, std::ostream& out, std::os
 int RunCsv(AppState& state, const CliOptions& o, std::ostream& out, std::ostream& err) {
   std::vector<std::string> missing;
   if (!LoadOrderLines(state, o.argument, err, missing)) return kExitError;
-  return ReportMissingLines(missing, WriteOutput(CsvListBytes(state.order, Pricing(state)), o.out, out, err),
+  return ReportMissingLines(missing, WriteOutput(CsvListBytes(state.order, Pricing(state),
+                                                          o.windows1252 ? DocumentEncoding::Windows1252
+                                                                        : DocumentEncoding::Utf8),
+                                             o.out, out, err),
                             err);
 }
 
@@ -506,9 +518,10 @@ std::string UsageText() {
          "                                     Artikel suchen\n"
          "  details NUMMER [--order DATEI.lst] Preisinformation eines Artikels\n"
          "  document DATEI.lst [--kind bestellung|anfrage|netto] [--branch N]\n"
-         "           [--attention TEXT] [--date TEXT] [--out DATEI]\n"
+         "           [--attention TEXT] [--date TEXT] [--out DATEI] [--windows-1252]\n"
          "                                     Bestellung, Anfrage oder Beleg-Kopie\n"
-         "  csv DATEI.lst [--out DATEI]        CSV-Liste\n"
+         "  csv DATEI.lst [--out DATEI] [--windows-1252]\n"
+         "                                     CSV-Liste (UTF-8 mit Byte-Order-Mark)\n"
          "  export ORDNER [--group CODE | --order DATEI.lst]\n"
          "           [--format datanorm4|datanorm5|csv] [--prices netto|liste]\n"
          "           [--date JJJJMMTT] [--overwrite]\n"
