@@ -1,4 +1,4 @@
-// The order document (Quendrik.txt) and the CSV list (Quendrik.csv).
+// The order document (order, enquiry, net-price copy) and the CSV list.
 //
 // Both are UTF-8 text (the CSV list with a byte-order mark, by which
 // spreadsheet programs know it), or Windows-1252 for programs that expect
