@@ -28,9 +28,10 @@ __attribute__((visibility("default"), used)) const char* __asan_default_options(
   return "fast_unwind_on_malloc=0";
 }
 
-// Read by LeakSanitizer before LSAN_OPTIONS.
+// Read by LeakSanitizer before LSAN_OPTIONS; the path quoted, so that a
+// checkout under a folder with blanks or colons in its name still works.
 __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
-  return "suppressions=" QUENDRIK_LSAN_SUPPRESSIONS;
+  return "suppressions=\"" QUENDRIK_LSAN_SUPPRESSIONS "\"";
 }
 
 }  // extern "C"
