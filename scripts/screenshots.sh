@@ -73,7 +73,7 @@ sleep 0.5
 shoot docs/screenshots/export.png "$main" "$export_dialog"
 xdotool key Escape
 # The user manual shows the same pictures of the main window, the price
-# information, the order tab and the settings.
+# information, the order tab, the settings and the export.
 mkdir -p docs/handbuch/bilder
-cp docs/screenshots/{main-window,details,order-tab,settings}.png docs/handbuch/bilder/
+cp docs/screenshots/{main-window,details,order-tab,settings,export}.png docs/handbuch/bilder/
 echo "Saved docs/screenshots/main-window.png, details.png, order-tab.png, settings.png and export.png"
