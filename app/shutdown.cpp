@@ -3,13 +3,11 @@
 #include "app/contacts.h"
 #include "app/main_window.h"
 #include "app/startup.h"
-#include "orders/document.h"
 #include "platform/system.h"
 
 namespace quendrik {
 
 bool ShutDown(AppState& state, UserInterface& ui, const ClosingWindow& window) {
-  RemoveOutputFiles(state.order);
   SaveContacts(state, ui);
   IniStore& ini = state.ini;
   if (!window.geometry.minimised && !window.geometry.maximised) {

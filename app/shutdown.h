@@ -23,9 +23,9 @@ struct ClosingWindow {
   std::string attention;     // "zu Händen:"
 };
 
-// Removes the documents and CSV lists of this run, saves edited contacts,
-// writes "left", "top" and "height" of section "MainWin" unless the window
-// is minimised or maximised, writes the keys of section "Settings"
+// Saves edited contacts, writes "left", "top" and "height" of section
+// "MainWin" unless the window is minimised or maximised, writes the keys
+// of section "Settings"
 // ("NurBrutto", "ListBrutto", "Vhaus", "zHd", "Editor", "EditProg",
 // "Kontakt", "Bestellordner" when there is one, "AusgabeWindows1252" once
 // it was chosen, in this order) and saves the INI file.

@@ -14,7 +14,6 @@
 #include "app/startup.h"
 #include "catalog/company_files.h"
 #include "platform/codepage.h"
-#include "platform/file.h"
 #include "platform/system.h"
 #include "support/fixture.h"
 #include "support/scripted_ui.h"
@@ -124,20 +123,6 @@ TEST(ShutdownTest, TheOutputEncodingIsKeptOnceChosen) {
     LoadSettings(next.state.ini, next.state.settings);
     EXPECT_EQ(next.state.settings.outputWindows1252, c.chosen);
   }
-}
-
-// The documents and CSV lists of the run are gone once it ends; other
-// files of the folder stay.
-TEST(ShutdownTest, TheRunsOutputsAreRemoved) {
-  Ending end;
-  const std::string document = end.folder.Write("Bestellung_2027-01-03_14-05-09.txt", "Beleg");
-  const std::string csv = end.folder.Write("CSV-Liste_2027-01-03_14-05-10.csv", "Liste");
-  const std::string other = end.folder.Write("Anfrage_2027-01-03_14-05-11.txt", "andere Sitzung");
-  end.state.order.outputFiles = {document, csv};
-  ASSERT_TRUE(ShutDown(end.state, end.ui, end.window));
-  EXPECT_FALSE(FileExists(document));
-  EXPECT_FALSE(FileExists(csv));
-  EXPECT_TRUE(FileExists(other));
 }
 
 TEST(ShutdownTest, WindowPlaceIsKeptWhenMinimisedOrMaximised) {

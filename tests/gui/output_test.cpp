@@ -10,6 +10,7 @@
 
 #include "gui/gui_fixture.h"
 #include "app/output.h"
+#include "app/session_end.h"
 #include "platform/file.h"
 #include "platform/system.h"
 #include "support/write_faults.h"
@@ -115,6 +116,22 @@ TEST_F(OutputTest, TheFixedChoicesStartTheDesktopsPrograms) {
   EXPECT_EQ(Recorded(2), "xdg-open|" + first + "\nlowriter|" + state.order.outputPath + "\n");
   qputenv("PATH", path);
   EXPECT_TRUE(desktop->shownMessages.empty());
+}
+
+// The run's documents and CSV lists are removed when the program ends, not
+// when the session manager only asks it to save (the session may go on).
+TEST_F(OutputTest, TheOutputsAreRemovedWhenTheProgramEnds) {
+  OrderOneLine();
+  Create(0);
+  Create(3);
+  const std::vector<std::string> written = state.order.outputFiles;
+  ASSERT_EQ(written.size(), 2u);
+  const std::string other = folder.Write("Anfrage_2027-01-03_14-05-11.txt", "andere Sitzung");
+  ASSERT_TRUE(CommitSession(state, *desktop, ClosingWindow{}, false));
+  for (const std::string& path : written) EXPECT_TRUE(FileExists(path)) << path;
+  ui::EndDesktop(state, *desktop);
+  for (const std::string& path : written) EXPECT_FALSE(FileExists(path)) << path;
+  EXPECT_TRUE(FileExists(other));
 }
 
 TEST_F(OutputTest, AnEmptyOrderDoesNothing) {
