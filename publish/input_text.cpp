@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "pricing/format.h"
 
 namespace quendrik::publish {
 
@@ -264,7 +265,7 @@ bool ProblemList::Listing() {
 }
 
 void ProblemList::EndList() {
-  if (unlisted_ > 0) err_ << "(" << unlisted_ << " weitere Meldungen nicht aufgeführt)\n";
+  if (unlisted_ > 0) err_ << "(" << FormatCount(unlisted_) << " weitere Meldungen nicht aufgeführt)\n";
   unlisted_ = 0;
 }
 
