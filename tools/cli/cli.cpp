@@ -171,6 +171,15 @@ bool ParseCommandOption(const std::vector<std::string>& args, size_t& i, CliOpti
         o.date = value;
         return true;
       }
+      if (name == "--format") {
+        if (!TakeValue(args, i, value, error)) return false;
+        if (value != "text" && value != "pdf") {
+          error = "Unbekanntes Format: " + value;
+          return false;
+        }
+        o.pdf = value == "pdf";
+        return true;
+      }
       if (name == "--out") return TakeValue(args, i, o.out, error);
       if (name == "--windows-1252") {
         o.windows1252 = true;
@@ -262,8 +271,10 @@ std::string UsageText() {
          "                                     Artikel suchen\n"
          "  details NUMMER [--order DATEI.lst] Preisinformation eines Artikels\n"
          "  document DATEI.lst [--kind bestellung|anfrage|netto] [--branch N]\n"
-         "           [--attention TEXT] [--date TEXT] [--out DATEI] [--windows-1252]\n"
+         "           [--attention TEXT] [--date TEXT] [--format text|pdf] [--out DATEI]\n"
+         "           [--windows-1252]\n"
          "                                     Bestellung, Anfrage oder Beleg-Kopie\n"
+         "                                     (Text, oder PDF im Format A4)\n"
          "  csv DATEI.lst [--out DATEI] [--windows-1252]\n"
          "                                     CSV-Liste (UTF-8 mit Byte-Order-Mark)\n"
          "  export ORDNER [--group CODE | --order DATEI.lst]\n"
