@@ -53,6 +53,28 @@ void OpenOrder(AppState& state, UserInterface& ui) {
   if (!missing.empty()) ui.ShowMessage(MissingLinesNote(missing), MessageKind::Note);
 }
 
+// The file is released and opened anew under its name (read and write,
+// not shared), then loaded and shown as OpenOrder does.
+void ReloadChangedOrder(AppState& state, UserInterface& ui) {
+  if (!state.order.reloadWanted) return;
+  state.order.reloadWanted = false;
+  const std::string path = state.order.fileName;
+  state.order.file.Close();
+  state.order.baseKnown = false;
+  if (path.empty() || !state.order.file.Open(path, FileAccess::ReadWrite, FileSharing::NotShared)) {
+    ui.ShowMessage(kCannotOpenText, MessageKind::Warning);
+    ClearOrder(state.order, ui);
+    return;
+  }
+  ui.SetWaitCursor();
+  std::vector<std::string> missing;
+  CloseArticleDetails(state.details, ui);
+  TakeArticleFileChange(state.articles);
+  LoadOrder(state.order, Lookup(state), ui, missing);
+  RefreshOrderView(state.order, Pricing(state), ui);
+  if (!missing.empty()) ui.ShowMessage(MissingLinesNote(missing), MessageKind::Note);
+}
+
 // Rechecks the lines; refreshes the view when asked or when that changed
 // something, and then names the lines no longer found.
 void UpdateOrderView(AppState& state, UserInterface& ui, bool refresh) {
