@@ -363,8 +363,8 @@ TEST(KeptNumberIndexTest, DamagedTruncatedOrForeignIndexFile) {
     }
     EXPECT_EQ(ReadBytes(kept), good) << c.name << ": kept again as built";
   }
-  // Most damage is seen when the file is mapped, the rest at the lookup
-  // that touches it.
+  // Most damage is seen when the file is taken up, the rest at the lookup
+  // that reads the piece.
   EXPECT_LT(taken, static_cast<int>(cases.size()) / 2);
 }
 
@@ -570,6 +570,17 @@ TEST(KeptNumberIndexTest, RewrittenInPlaceWithItsOldDates) {
     RewriteKeepingDates(path, c.after);
     if (!c.whileOpen) OpenKeeping(articles, path, keep);
     ExpectNumberedSameAsScan(articles, c.after, c.name);
+    // An index made in memory by the same run (a small catalogue) follows
+    // the change as well.
+    if (c.whileOpen) {
+      RewriteKeepingDates(path, c.before);
+      ArticleFile small;
+      ASSERT_TRUE(OpenArticleFile(small, path));
+      ExpectNumberedSameAsScan(small, c.before, std::string(c.name) + ", in memory, before", 7);
+      RewriteKeepingDates(path, c.after);
+      ExpectNumberedSameAsScan(small, c.after, std::string(c.name) + ", in memory");
+      EXPECT_EQ(small.numbers.builds, 2) << c.name;
+    }
     if (!c.whileOpen) {
       // The old index was taken up and found not to fit the bytes.
       EXPECT_EQ(articles.numbers.keptLoads, 1) << c.name;
