@@ -50,9 +50,13 @@ constexpr uint64_t kKeepPartEntries = uint64_t{1} << 22;
 // Version 2: with the checksums of the article file's blocks, read piece
 // by piece instead of mapped. Files of version 1 are built anew.
 constexpr char kKeptMagic[8] = {'Q', 'N', 'U', 'M', 'I', 'D', 'X', '2'};
-// Bytes of the article file covered by one content checksum: the records
-// of one scan block.
-constexpr int64_t kContentBlockBytes = kScanBlockRecords * kRecordLength;
+// Records of the article file covered by one content checksum: small
+// enough that a lookup within a group reads little more than the group
+// (31 KB), large enough that the checksums of 8 million articles take
+// 250 KB. A build's reads of kScanBlockRecords records hold whole blocks.
+constexpr int64_t kContentBlockRecords = 256;
+constexpr int64_t kContentBlockBytes = kContentBlockRecords * kRecordLength;
+static_assert(kScanBlockRecords % kContentBlockRecords == 0, "a build's read holds whole blocks");
 
 static_assert(sizeof(GroupRun) == 12, "a run is stored as 12 bytes");
 
@@ -140,8 +144,9 @@ struct ThreadRecords {
   int64_t start = 0;
   int64_t end = 0;
   bool failed = false;
-  // While set (the counting pass), each block read whole from a block
-  // boundary leaves its content checksum here.
+  // While set (the counting pass), each read of the file from a boundary
+  // of kScanBlockRecords records leaves the content checksums of the
+  // blocks it holds here.
   std::vector<uint64_t>* blockSums = nullptr;
 
   std::string_view operator()(int64_t n) {
@@ -152,9 +157,14 @@ struct ThreadRecords {
       buffer.resize(static_cast<size_t>(capacity));
       const int64_t got = file.ReadAt(offset, buffer.data(), want);
       if (got != want) failed = true;
-      if (blockSums != nullptr && got == want && offset % kContentBlockBytes == 0) {
-        const auto block = static_cast<size_t>(offset / kContentBlockBytes);
-        if (block < blockSums->size()) (*blockSums)[block] = Checksum(buffer.data(), static_cast<uint64_t>(got));
+      if (blockSums != nullptr && got == want && offset % capacity == 0) {
+        for (int64_t at = 0; at < got; at += kContentBlockBytes) {
+          const auto block = static_cast<size_t>((offset + at) / kContentBlockBytes);
+          const int64_t length = std::min(kContentBlockBytes, got - at);
+          if (block < blockSums->size()) {
+            (*blockSums)[block] = Checksum(buffer.data() + at, static_cast<uint64_t>(length));
+          }
+        }
       }
       start = offset;
       end = offset + std::max<int64_t>(got, 0);
@@ -180,7 +190,7 @@ struct Counted {
 
 // Content blocks of a file of `records` records.
 uint64_t ContentBlocks(int64_t records) {
-  return static_cast<uint64_t>((records + kScanBlockRecords - 1) / kScanBlockRecords);
+  return static_cast<uint64_t>((records + kContentBlockRecords - 1) / kContentBlockRecords);
 }
 
 // Whether to give up every few thousand records.
@@ -417,7 +427,7 @@ bool TablesSound(NumberTables& tables, uint64_t from, uint64_t to) {
 // memory by this run. False when a block differs or cannot be read.
 bool ContentHolds(ArticleFile& articles, NumberTables& t, int64_t first, int64_t last) {
   if (t.blockSums == nullptr || last < first) return true;
-  for (int64_t b = first / kScanBlockRecords; b <= last / kScanBlockRecords; ++b) {
+  for (int64_t b = first / kContentBlockRecords; b <= last / kContentBlockRecords; ++b) {
     const auto block = static_cast<size_t>(b);
     if (block >= t.blockCount) return false;
     if (t.blockChecked[block] != 0) continue;

@@ -22,7 +22,7 @@
 // A catalogue of kKeepIndexFromRecords records or more has its index kept
 // between runs, in a file of the cache folder named after the article
 // file's path (KeptIndexPath): the tables, a checksum of the article
-// file's bytes for each kScanBlockRecords records, a checksum for each
+// file's bytes for each block of 256 records, a checksum for each
 // 16 KiB of all that, and a trailer with the article file's identity
 // (device, inode, size, last-write time), the counts and its own checksum.
 // The cache folder is used only when it is the user's own and no one else
@@ -35,7 +35,7 @@
 // that its bytes are still those the index was made of (unzip, cp -p and
 // tar put old dates back on new bytes), so every answer of a kept index is
 // checked against the bytes themselves: before a hit or a miss counts,
-// each block of kScanBlockRecords records that the answer depends on (from
+// each block of 256 records that the answer depends on (from
 // the start record to the record found, or to the end of the group's run
 // or the file for a miss) is read once in this run and must match its
 // checksum. A block that does not match drops the index, the lookup scans,
@@ -114,7 +114,7 @@ struct NumberTables {
   uint64_t tableBytes = 0;
   std::vector<uint8_t> checked;     // per piece: read, and its checksum held
   // The article file's bytes the kept index was made of: one checksum per
-  // kScanBlockRecords records, and the blocks this run found equal.
+  // block of 256 records, and the blocks this run found equal.
   const uint64_t* blockSums = nullptr;
   uint64_t blockCount = 0;
   std::vector<uint8_t> blockChecked;

@@ -600,7 +600,7 @@ TEST(KeptNumberIndexTest, RewrittenInPlaceWithItsOldDates) {
 TEST(KeptNumberIndexTest, ChecksOnlyTheBlocksALookupRestsOn) {
   TempFolder folder;
   const std::string keep = folder.path() + "cache/";
-  const std::string bytes = NumberedCatalogue(5000);  // 5 blocks of 1024 records
+  const std::string bytes = NumberedCatalogue(5000);  // 20 blocks of 256 records
   const std::string path = folder.Write("Artikel.dat", bytes);
   {
     ArticleFile articles;
@@ -617,10 +617,10 @@ TEST(KeptNumberIndexTest, ChecksOnlyTheBlocksALookupRestsOn) {
   } steps[] = {
       {"in the first block, by group", 5, true, 1},
       {"again", 5, true, 1},
-      {"in the fourth block, by group", 3100, true, 2},
-      {"in the fourth block, from 0 without hint", 3101, false, 4},
-      {"not there, without hint: the whole file", -1, false, 5},
-      {"anything now", 4999, false, 5},
+      {"in block 12, by group", 3100, true, 2},
+      {"in block 12, from 0 without hint", 3101, false, 13},
+      {"not there, without hint: the whole file", -1, false, 20},
+      {"anything now", 4999, false, 20},
   };
   for (const Step& step : steps) {
     const std::string key =
