@@ -38,6 +38,25 @@ void NumberIndexBuildEnd::operator()(NumberIndexBuild* build) const {
   delete build;
 }
 
+// The background check of a kept index's content blocks: its own
+// descriptor of the article file and its own buffer; it reads only the
+// checksums (never changed once taken up) and sets the blocks' flags, or
+// `mismatch` when a block differs.
+struct ContentCheck {
+  File file;  // read by offset (pread) from every thread
+  std::vector<std::thread> threads;
+  std::atomic<bool> stop{false};
+  std::atomic<bool> mismatch{false};
+};
+
+void ContentCheckEnd::operator()(ContentCheck* check) const {
+  check->stop.store(true);
+  for (std::thread& thread : check->threads) {
+    if (thread.joinable()) thread.join();
+  }
+  delete check;
+}
+
 namespace {
 
 constexpr size_t kKeyLength = static_cast<size_t>(kArticleNumberLen);
@@ -427,10 +446,11 @@ bool TablesSound(NumberTables& tables, uint64_t from, uint64_t to) {
 // memory by this run. False when a block differs or cannot be read.
 bool ContentHolds(ArticleFile& articles, NumberTables& t, int64_t first, int64_t last) {
   if (t.blockSums == nullptr || last < first) return true;
+  if (t.contentCheck && t.contentCheck->mismatch.load(std::memory_order_acquire)) return false;
   for (int64_t b = first / kContentBlockRecords; b <= last / kContentBlockRecords; ++b) {
     const auto block = static_cast<size_t>(b);
     if (block >= t.blockCount) return false;
-    if (t.blockChecked[block] != 0) continue;
+    if (t.blockChecked[block].load(std::memory_order_acquire) != 0) continue;
     const int64_t offset = b * kContentBlockBytes;
     const int64_t want = std::min(kContentBlockBytes, articles.size - offset);
     t.blockBuffer.resize(static_cast<size_t>(kContentBlockBytes));
@@ -438,10 +458,64 @@ bool ContentHolds(ArticleFile& articles, NumberTables& t, int64_t first, int64_t
         Checksum(t.blockBuffer.data(), static_cast<uint64_t>(want)) != t.blockSums[block]) {
       return false;
     }
-    t.blockChecked[block] = 1;
+    t.blockChecked[block].store(1, std::memory_order_release);
     ++articles.numbers.blocksChecked;
   }
   return true;
+}
+
+// Blocks a background thread takes at a time: 64 (2 MB), so that the
+// threads read far apart.
+constexpr uint64_t kCheckStretch = 64;
+// Threads of the background check at most: the file is read at about
+// 10 GB/s by one, so four check 8 million articles in some 25 ms.
+constexpr unsigned kCheckThreads = 4;
+
+// One thread of the background check: the stretches of kCheckStretch
+// blocks numbered `part` modulo `parts`, from the last back to the first,
+// each block that no lookup or other thread has checked yet (`size`
+// bytes in all).
+void CheckContent(ContentCheck& check, unsigned part, unsigned parts, int64_t size,
+                  const uint64_t* sums, std::atomic<uint8_t>* checked, uint64_t blocks) {
+  std::vector<char> buffer(static_cast<size_t>(kContentBlockBytes));
+  const File& file = check.file;
+  for (uint64_t b = blocks; b-- > 0;) {
+    if ((b / kCheckStretch) % parts != part) {
+      b -= b % kCheckStretch;  // on to the stretch before
+      continue;
+    }
+    if (check.stop.load(std::memory_order_relaxed)) return;
+    if (checked[b].load(std::memory_order_acquire) != 0) continue;
+    const int64_t offset = static_cast<int64_t>(b) * kContentBlockBytes;
+    const int64_t want = std::min(kContentBlockBytes, size - offset);
+    if (want <= 0 || file.ReadAt(offset, buffer.data(), want) != want) return;
+    if (Checksum(buffer.data(), static_cast<uint64_t>(want)) != sums[b]) {
+      check.mismatch.store(true, std::memory_order_release);
+      return;
+    }
+    checked[b].store(1, std::memory_order_release);
+  }
+}
+
+// Starts the background check of a kept index just taken up: one thread
+// less than the processor has cores, at most kCheckThreads, and no more
+// than there are stretches.
+void StartContentCheck(ArticleFile& articles, NumberTables& t) {
+  if (t.blockSums == nullptr || t.blockCount == 0) return;
+  t.contentCheck.reset(new ContentCheck);
+  if (!articles.file.Duplicate(t.contentCheck->file)) {
+    t.contentCheck.reset();
+    return;
+  }
+  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+  const uint64_t stretches = (t.blockCount + kCheckStretch - 1) / kCheckStretch;
+  const auto parts =
+      static_cast<unsigned>(std::min<uint64_t>({cores - 1, kCheckThreads, stretches}));
+  for (unsigned part = 0; part < parts; ++part) {
+    t.contentCheck->threads.emplace_back(CheckContent, std::ref(*t.contentCheck), part, parts,
+                                         articles.size, t.blockSums, t.blockChecked.get(),
+                                         t.blockCount);
+  }
 }
 
 // Reads `size` bytes at `offset` of the kept file; false unless all came.
@@ -509,7 +583,8 @@ std::unique_ptr<NumberTables> LoadKept(const std::string& path, const FileIdenti
   t.runCount = trailer.runCount;
   t.blockSums = reinterpret_cast<const uint64_t*>(t.copy.get() + sums_at);
   t.blockCount = blocks;
-  t.blockChecked.assign(blocks, 0);
+  t.blockChecked.reset(new std::atomic<uint8_t>[blocks]);
+  for (uint64_t b = 0; b < blocks; ++b) t.blockChecked[b].store(0, std::memory_order_relaxed);
   const uint64_t runs_from = (shape.Buckets() + 1 + t.entryCount) * 4;
   if (!TablesSound(t, runs_from, table_bytes)) return nullptr;
   for (uint64_t i = 0; i < t.runCount; ++i) {
@@ -548,6 +623,13 @@ void RunBuild(NumberIndexBuild& build, ThreadRecords read, FileIdentity identity
         WriteKept(writer, read, counted, identity, &build.stop) && read.file.Identity(now) &&
         now == identity && writer.Commit()) {
       tables = LoadKept(kept_path, identity, records);
+      // Its content checksums were taken from the bytes this build read,
+      // of the file as it still is: nothing to check again in this run.
+      if (tables) {
+        for (uint64_t b = 0; b < tables->blockCount; ++b) {
+          tables->blockChecked[b].store(1, std::memory_order_relaxed);
+        }
+      }
     } else {
       writer.Abandon();
     }
@@ -684,6 +766,7 @@ void StartMaking(ArticleFile& articles) {
     index.tables = LoadKept(kept_path, articles.identity, records);
     if (index.tables) {
       ++index.keptLoads;
+      if (index.setup.background) StartContentCheck(articles, *index.tables);
       return;
     }
   }

@@ -95,6 +95,11 @@ struct NumberIndexSetup {
   const std::atomic<bool>* holdBuild = nullptr;
 };
 
+struct ContentCheck;  // the background check of a kept index's blocks
+struct ContentCheckEnd {
+  void operator()(ContentCheck* check) const;  // stops and joins it
+};
+
 // The tables of one index, never changed once made except for the record
 // of the pieces already checked.
 struct NumberTables {
@@ -114,16 +119,23 @@ struct NumberTables {
   uint64_t tableBytes = 0;
   std::vector<uint8_t> checked;     // per piece: read, and its checksum held
   // The article file's bytes the kept index was made of: one checksum per
-  // block of 256 records, and the blocks this run found equal.
+  // block of 256 records, and the blocks this run found equal (set by the
+  // lookups and by the background check, read by both).
   const uint64_t* blockSums = nullptr;
   uint64_t blockCount = 0;
-  std::vector<uint8_t> blockChecked;
+  std::unique_ptr<std::atomic<uint8_t>[]> blockChecked;
   std::vector<char> blockBuffer;
 
   // An index in memory.
   std::vector<uint32_t> ownBuckets;
   std::vector<uint32_t> ownEntries;
   std::vector<GroupRun> ownRuns;
+
+  // The check of the article file's blocks on a thread of its own, from
+  // the last block back, started when a kept index is taken up with
+  // setup.background: lookups then find most blocks checked already.
+  // Declared last, so that it is stopped and joined before the rest goes.
+  std::unique_ptr<ContentCheck, ContentCheckEnd> contentCheck;
 };
 
 struct NumberIndexBuild;  // a build running on its own thread

@@ -541,6 +541,7 @@ TEST(KeptNumberIndexTest, RewrittenInPlaceWithItsOldDates) {
     std::string before;
     std::string after;
     bool whileOpen;  // rewritten while a run has the file and its kept index open
+    bool background = false;  // its blocks also checked on a thread of their own
   } cases[] = {
       {"numbers in other places, next run", TrickyCatalogue(), OtherCatalogue(), false},
       {"numbers in other places, same run", TrickyCatalogue(), OtherCatalogue(), true},
@@ -550,6 +551,9 @@ TEST(KeptNumberIndexTest, RewrittenInPlaceWithItsOldDates) {
        NumberedCatalogue(3000, 1), true},
       {"one number changed in the last block, next run", NumberedCatalogue(3000),
        NumberedCatalogue(3000).replace(2999 * 121, 6, "999999"), false},
+      {"one number changed in the first block, next run, checked in the background",
+       NumberedCatalogue(3000), NumberedCatalogue(3000).replace(5 * 121, 6, "999999"), false,
+       true},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(c.before.size(), c.after.size()) << c.name;
@@ -568,7 +572,7 @@ TEST(KeptNumberIndexTest, RewrittenInPlaceWithItsOldDates) {
       ASSERT_EQ(articles.numbers.keptLoads, 1) << c.name;
     }
     RewriteKeepingDates(path, c.after);
-    if (!c.whileOpen) OpenKeeping(articles, path, keep);
+    if (!c.whileOpen) OpenKeeping(articles, path, keep, c.background);
     ExpectNumberedSameAsScan(articles, c.after, c.name);
     // An index made in memory by the same run (a small catalogue) follows
     // the change as well.
@@ -587,6 +591,7 @@ TEST(KeptNumberIndexTest, RewrittenInPlaceWithItsOldDates) {
       EXPECT_EQ(articles.numbers.keptDropped, 1) << c.name;
     }
     // Built anew for the new bytes and kept: the next run takes it.
+    articles.numbers.setup.background = false;
     ASSERT_TRUE(PrepareNumberIndex(articles)) << c.name;
     ArticleFile next;
     OpenKeeping(next, path, keep);
