@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app/order_commands.h"
+#include "catalog/number_index.h"
 #include "orders/order_list.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
@@ -855,6 +856,42 @@ TEST(OpenOrder, LinesNotFoundAreNamedInOneNote) {
     f.Order(kValveRecord, 300);
     EXPECT_TRUE(f.state.order.changed) << c.unknown;
   }
+}
+
+// The catalogue rewritten in place with the same size and its old dates
+// put back (an archive unpacked over it), its records in another order:
+// an order opened in the next run finds every line, although the number
+// index kept by the run before was made of the old bytes.
+TEST(OpenOrder, ACatalogueRewrittenWithItsOldDatesLosesNoLine) {
+  OrderFixture f;
+  NumberIndexSetup& setup = f.state.articles.numbers.setup;
+  setup.keepFolder = f.folder.path() + "cache/";
+  setup.keepFromRecords = 0;  // kept however small
+  setup.background = false;
+  ASSERT_TRUE(PrepareNumberIndex(f.state.articles));
+  const std::string path = f.state.articles.path;
+  const std::string before = f.folder.Read("Artikel.dat");
+  std::string after;
+  for (size_t at = before.size(); at >= 121; at -= 121) after += before.substr(at - 121, 121);
+  ASSERT_EQ(after.size(), before.size());
+  const auto date = std::filesystem::last_write_time(path);
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
+    out << after;
+  }
+  std::filesystem::last_write_time(path, date);
+  // The next run.
+  CloseArticleFile(f.state.articles);
+  ASSERT_TRUE(OpenArticleFile(f.state.articles, path));
+
+  ScriptedUi ui;
+  ui.nextFileNames.push_back(f.folder.Write(
+      "alt.lst", "*Quendrik*\r\n31210 120.4711 500\r\n31220 120.5300 250\r\n40100 310.0042 100\r\n"));
+  OpenOrder(f.state, ui);
+  ASSERT_EQ(f.state.order.lines.size(), 3u);
+  EXPECT_TRUE(ui.messages.empty()) << ui.MessageTexts()[0];
+  EXPECT_EQ(f.state.articles.numbers.keptLoads, 1);
+  EXPECT_EQ(f.state.order.lines[0].recordNumber, 4);
 }
 
 // A group code with a blank used to split the saved line, so that the
