@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -504,8 +503,8 @@ std::string NumberedCatalogue(int count, int shift = 0) {
   std::vector<RecordSpec> specs;
   for (int i = 0; i < count; ++i) {
     const int n = (i + shift) % count;
-    char group[6];
-    std::snprintf(group, sizeof group, "G%04d", i / 40);
+    std::string group = std::to_string(10000 + i / 40);  // G0000, G0001, ...
+    group[0] = 'G';
     specs.push_back(Spec(std::to_string(100000 + n), group));
   }
   return MakeArticleFile(specs);
