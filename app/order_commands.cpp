@@ -54,24 +54,38 @@ void OpenOrder(AppState& state, UserInterface& ui) {
 }
 
 // The file is released and opened anew under its name (read and write,
-// not shared), then loaded and shown as OpenOrder does.
+// not shared), then loaded and shown as OpenOrder does. When it cannot be
+// opened or is no order file (any more), the order stays as it was, with
+// its unsaved changes, bound to no file but proposed under its name.
 void ReloadChangedOrder(AppState& state, UserInterface& ui) {
   if (!state.order.reloadWanted) return;
   state.order.reloadWanted = false;
-  const std::string path = state.order.fileName;
-  state.order.file.Close();
-  state.order.baseKnown = false;
-  if (path.empty() || !state.order.file.Open(path, FileAccess::ReadWrite, FileSharing::NotShared)) {
+  OrderState& order = state.order;
+  const std::string path = order.fileName;
+  const std::vector<OrderLine> ours = order.lines;
+  order.file.Close();
+  order.baseKnown = false;
+  auto keep_ours = [&] {
+    order.lines = ours;
+    order.fileName = path;
+    order.changed = true;
+    ShowOrderFileName(order, ui);
+    RefreshOrderView(order, Pricing(state), ui);
+  };
+  if (!order.file.Open(path, FileAccess::ReadWrite, FileSharing::NotShared)) {
     ui.ShowMessage(kCannotOpenText, MessageKind::Warning);
-    ClearOrder(state.order, ui);
+    keep_ours();
     return;
   }
   ui.SetWaitCursor();
   std::vector<std::string> missing;
   CloseArticleDetails(state.details, ui);
   TakeArticleFileChange(state.articles);
-  LoadOrder(state.order, Lookup(state), ui, missing);
-  RefreshOrderView(state.order, Pricing(state), ui);
+  if (!LoadOrder(order, Lookup(state), ui, missing)) {
+    keep_ours();
+    return;
+  }
+  RefreshOrderView(order, Pricing(state), ui);
   if (!missing.empty()) ui.ShowMessage(MissingLinesNote(missing), MessageKind::Note);
 }
 

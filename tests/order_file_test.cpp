@@ -432,6 +432,28 @@ TEST(SaveOrder, ABoundFileChangedByAnotherProgramIsAskedAbout) {
   }
 }
 
+// Taking up the other version when it is no order file: the warning, and
+// the order stays as it was, with its unsaved changes, proposed under its
+// name; the other program's file is not touched.
+TEST(SaveOrder, AnOtherVersionThatIsNoOrderIsNotTakenUp) {
+  OrderFixture f;
+  ScriptedUi ui;
+  SaveTwoLines(f, ui, "auftrag.lst");
+  const std::string path = f.folder.path() + "auftrag.lst";
+  std::filesystem::rename(f.folder.Write("neu.tmp", "kein Auftrag\r\n"), path);
+  f.Order(kTiesRecord, 100);
+  ui.messages.clear();
+  ui.nextAnswers = {Answer::Cancel, Answer::Yes};
+  EXPECT_FALSE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
+  ReloadChangedOrder(f.state, ui);
+  EXPECT_EQ(ui.MessageTexts().back(), kNoOrderFile);
+  EXPECT_EQ(f.state.order.lines.size(), 3u);
+  EXPECT_TRUE(f.state.order.changed);
+  EXPECT_EQ(f.state.order.fileName, path);
+  EXPECT_FALSE(f.state.order.file.IsOpen());
+  EXPECT_EQ(f.folder.Read("auftrag.lst"), "kein Auftrag\r\n");
+}
+
 // The same bytes written anew by another program (a sync client renaming
 // its copy over the name) are no change: saved without a question.
 TEST(SaveOrder, TheSameBytesRenamedOverAreNoChange) {
