@@ -58,6 +58,7 @@ struct AppState {
   std::string userName;
   std::string todayText;
   std::string missingFiles;
+  std::string switchProblem;  // the message of LoadOutcome::UnfinishedSwitch
   int64_t startedAt = 0;      // when this run began, in seconds since 1970 (0: not known)
 
   Settings settings;
