@@ -55,6 +55,9 @@ struct AppState {
   // Where order files go when no order file was used yet (the desktop's
   // documents folder + "Bestellungen/"); empty: the data folder.
   std::string defaultOrderFolder;
+  // The desktop's documents folder (xdg-user-dir DOCUMENTS), where a PDF of
+  // the order document is proposed; empty: the data folder.
+  std::string documentsFolder;
   std::string userName;
   std::string todayText;
   std::string missingFiles;
