@@ -440,6 +440,13 @@ bool TablesSound(NumberTables& tables, uint64_t from, uint64_t to) {
   return true;
 }
 
+// Records that block `b` was found equal, counting it once.
+void MarkChecked(std::atomic<uint8_t>* checked, std::atomic<uint64_t>& count, uint64_t b) {
+  if (checked[b].exchange(1, std::memory_order_acq_rel) == 0) {
+    count.fetch_add(1, std::memory_order_release);
+  }
+}
+
 // Whether records [first, last] of the article file are the bytes the
 // kept index was made of: each block they lie in is read once in this run
 // and compared with its content checksum. True for an index made in
@@ -447,6 +454,8 @@ bool TablesSound(NumberTables& tables, uint64_t from, uint64_t to) {
 bool ContentHolds(ArticleFile& articles, NumberTables& t, int64_t first, int64_t last) {
   if (t.blockSums == nullptr || last < first) return true;
   if (t.contentCheck && t.contentCheck->mismatch.load(std::memory_order_acquire)) return false;
+  // Once every block is checked, a lookup costs nothing more.
+  if (t.blocksCheckedCount.load(std::memory_order_acquire) == t.blockCount) return true;
   for (int64_t b = first / kContentBlockRecords; b <= last / kContentBlockRecords; ++b) {
     const auto block = static_cast<size_t>(b);
     if (block >= t.blockCount) return false;
@@ -458,7 +467,7 @@ bool ContentHolds(ArticleFile& articles, NumberTables& t, int64_t first, int64_t
         Checksum(t.blockBuffer.data(), static_cast<uint64_t>(want)) != t.blockSums[block]) {
       return false;
     }
-    t.blockChecked[block].store(1, std::memory_order_release);
+    MarkChecked(t.blockChecked.get(), t.blocksCheckedCount, block);
     ++articles.numbers.blocksChecked;
   }
   return true;
@@ -476,7 +485,8 @@ constexpr unsigned kCheckThreads = 4;
 // each block that no lookup or other thread has checked yet (`size`
 // bytes in all).
 void CheckContent(ContentCheck& check, unsigned part, unsigned parts, int64_t size,
-                  const uint64_t* sums, std::atomic<uint8_t>* checked, uint64_t blocks) {
+                  const uint64_t* sums, std::atomic<uint8_t>* checked,
+                  std::atomic<uint64_t>* count, uint64_t blocks) {
   std::vector<char> buffer(static_cast<size_t>(kContentBlockBytes));
   const File& file = check.file;
   for (uint64_t b = blocks; b-- > 0;) {
@@ -493,7 +503,7 @@ void CheckContent(ContentCheck& check, unsigned part, unsigned parts, int64_t si
       check.mismatch.store(true, std::memory_order_release);
       return;
     }
-    checked[b].store(1, std::memory_order_release);
+    MarkChecked(checked, *count, b);
   }
 }
 
@@ -514,7 +524,7 @@ void StartContentCheck(ArticleFile& articles, NumberTables& t) {
   for (unsigned part = 0; part < parts; ++part) {
     t.contentCheck->threads.emplace_back(CheckContent, std::ref(*t.contentCheck), part, parts,
                                          articles.size, t.blockSums, t.blockChecked.get(),
-                                         t.blockCount);
+                                         &t.blocksCheckedCount, t.blockCount);
   }
 }
 
@@ -629,6 +639,7 @@ void RunBuild(NumberIndexBuild& build, ThreadRecords read, FileIdentity identity
         for (uint64_t b = 0; b < tables->blockCount; ++b) {
           tables->blockChecked[b].store(1, std::memory_order_relaxed);
         }
+        tables->blocksCheckedCount.store(tables->blockCount, std::memory_order_release);
       }
     } else {
       writer.Abandon();

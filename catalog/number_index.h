@@ -124,6 +124,7 @@ struct NumberTables {
   const uint64_t* blockSums = nullptr;
   uint64_t blockCount = 0;
   std::unique_ptr<std::atomic<uint8_t>[]> blockChecked;
+  std::atomic<uint64_t> blocksCheckedCount{0};  // flags set: all checked at blockCount
   std::vector<char> blockBuffer;
 
   // An index in memory.
