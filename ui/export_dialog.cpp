@@ -59,6 +59,7 @@ void OpenExportDialog(QWidget* owner, AppState& state) {
 ExportDialog::ExportDialog(QWidget* owner, AppState& state, UserInterface& ui)
     : QDialog(owner), state_(state), ui_(&ui) {
   setWindowTitle(QString::fromUtf8(" Preise exportieren"));
+  setAccessibleName(QString::fromUtf8("Preise exportieren"));
   setObjectName("ExportDialog");
   setModal(true);
 

@@ -164,7 +164,8 @@ TEST_F(ExportDialogTest, TheProgramMenuOpensTheDialog) {
   ASSERT_TRUE(Start(SampleCatalogue()));
   auto* action = Main()->findChild<QAction*>("MenuExportPrices");
   ASSERT_NE(action, nullptr);
-  EXPECT_EQ(action->text().toStdString(), "Preise exportieren...");
+  // The text as shown, with "P" as its mnemonic.
+  EXPECT_EQ(action->text().toStdString(), "&Preise exportieren...");
   action->trigger();
   auto* dialog = Main()->findChild<ui::ExportDialog*>();
   ASSERT_NE(dialog, nullptr);
