@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/order_commands.h"
 #include "orders/order_file.h"
 #include "orders/order_list.h"
 #include "platform/file.h"
@@ -252,7 +253,10 @@ bool EndOnSignal(AppState& state, UserInterface& ui, const ClosingWindow& window
 bool CommitSession(AppState& state, UserInterface& ui, const ClosingWindow& window,
                    bool may_ask) {
   if (may_ask) {
-    if (!AskSaveOrder(state.order, ui, OrderFolder(state), state.userName)) return false;
+    if (!AskSaveOrder(state.order, ui, OrderFolder(state), state.userName)) {
+      ReloadChangedOrder(state, ui);
+      return false;
+    }
   } else {
     KeepUnsavedOrder(state);
   }
@@ -267,8 +271,12 @@ bool OfferRecoveredOrder(AppState& state, UserInterface& ui) {
     if (!ReadRecoveryFile(path, bytes)) continue;
     std::vector<OrderLine> lines;
     std::vector<std::string> missing;
-    if (!ReadOrderLines(Lookup(state), bytes, lines, &missing) ||
-        (lines.empty() && missing.empty())) {
+    std::vector<std::string> unreadable;
+    const bool marked = ReadOrderLines(Lookup(state), bytes, lines, &missing, &unreadable);
+    // The article file could not be read for a line: the file stays for a
+    // start that can read it.
+    if (!unreadable.empty()) continue;
+    if (!marked || (lines.empty() && missing.empty())) {
       RemoveRecovery(path);  // nothing in it to lose
       continue;
     }

@@ -272,6 +272,48 @@ TEST(SessionEndTest, AKeptOrderLeavesAFileHeldElsewhereAlone) {
   EXPECT_FALSE(next.state.order.file.IsOpen());
 }
 
+// Ended by a signal while another program has changed the order's file
+// (in place or by a file renamed over it): the recovery file keeps our
+// order, the other program's file is not touched, and the next start's
+// save of the restored order asks before it replaces that file.
+TEST(SessionEndTest, ASignalLeavesAFileChangedByAnotherProgramAlone) {
+  for (const bool renamed : {false, true}) {
+    SCOPED_TRACE(renamed ? "renamed over" : "changed in place");
+    EndingRun ended;
+    const std::string own = ended.f.folder.path() + "auftrag.lst";
+    ended.ui.nextFileNames.push_back(own);
+    ASSERT_TRUE(SaveOrder(ended.f.state.order, ended.ui, ended.f.state.dataFolder,
+                          ended.f.state.userName));
+    const std::string theirs = ended.f.folder.Read("auftrag.lst") + "40100 310.0042 700\r\n";
+    if (renamed) {
+      std::filesystem::rename(ended.f.folder.Write("neu.tmp", theirs), own);
+    } else {
+      std::ofstream(own, std::ios::binary | std::ios::app) << "40100 310.0042 700\r\n";
+    }
+    ended.f.Order(kValveRecord, 700);  // changed after the save
+    ended.ui.messages.clear();
+    ASSERT_TRUE(EndOnSignal(ended.f.state, ended.ui, ended.window));
+    EXPECT_TRUE(ended.ui.messages.empty());  // nobody was asked
+    EXPECT_EQ(ended.f.folder.Read("auftrag.lst"), theirs);
+    const std::string kept = ended.f.folder.Read("meier-Wiederherstellung.lst");
+    EXPECT_EQ(kept, OrderFileBytes(ended.f.state.order.lines));
+
+    OrderFixture next;
+    ScriptedUi ui;
+    next.folder.Write("meier-Wiederherstellung.lst", kept);
+    next.folder.Write("meier-Wiederherstellung.name", own + "\n");
+    ui.nextAnswers = {Answer::Yes};
+    ASSERT_TRUE(OfferRecoveredOrder(next.state, ui));
+    // Saved under its name: the overwrite question, and No keeps theirs.
+    ui.nextFileNames.push_back(own);
+    ui.nextAnswers = {Answer::No};
+    EXPECT_FALSE(SaveOrder(next.state.order, ui, next.state.dataFolder, next.state.userName));
+    EXPECT_EQ(ui.messages.back().text, "Vorhandene Datei \u00FCberschreiben?");
+    EXPECT_EQ(ended.f.folder.Read("auftrag.lst"), theirs);
+    EXPECT_TRUE(next.state.order.changed);
+  }
+}
+
 TEST(SessionEndTest, ARecoveryFileWithoutAnOrderIsRemovedWithoutAQuestion) {
   const char* contents[] = {"", "kein Auftrag\r\n", "*Quendrik*\r\n", "*Quendrik*\r\n\r\n"};
   for (const char* bytes : contents) {

@@ -16,6 +16,7 @@
 #include "catalog/number_index.h"
 #include "platform/end_signals.h"
 #include "platform/system.h"
+#include "settings/ini_store.h"
 #include "ui/desktop.h"
 #include "ui/display_check.h"
 #include "ui/main_window.h"
@@ -107,6 +108,10 @@ bool StartDesktop(AppState& state, Desktop& desktop, SingleInstance& instance,
   if (state.discount.unreadable) {
     desktop.ShowMessage(DiscountUnreadableMessage(state.discount), MessageKind::Warning);
   }
+  // A settings file that was refused (too large, a device): said once; it
+  // is not written over at the end.
+  const std::string refused_settings = IniRefusalText(state.ini);
+  if (!refused_settings.empty()) desktop.ShowMessage(refused_settings, MessageKind::Warning);
   // The number index of a large catalogue: taken from the cache or built on
   // a thread of its own now, so that the first copied number finds it
   // ready; lookups scan until then.

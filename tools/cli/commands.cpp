@@ -31,6 +31,8 @@ namespace {
 
 constexpr const char* kNoOrderFile = "Keine gültige Bestelldatei";
 constexpr const char* kCannotOpen = "Datei kann nicht geöffnet werden";
+constexpr const char* kArticlesUnreadable =
+    "Die Artikeldatei kann nicht gelesen werden, die Bestellung wird nicht verarbeitet";
 constexpr const char* kCannotWrite = "Datei kann nicht geschrieben werden";
 constexpr const char* kUnknownGroup = "Unbekannte Warengruppe: ";
 constexpr const char* kArticleNotFound = "Artikel nicht gefunden: ";
@@ -56,12 +58,25 @@ bool ReadSharedFile(const std::string& path, std::string& bytes) {
 bool LoadOrderLines(AppState& state, const std::string& path, std::ostream& err,
                     std::vector<std::string>& missing) {
   std::string bytes;
+  if (FileSizeOf(path) > kMaxOrderFileBytes) {
+    err << OrderFileTooLargeText(path) << "\n";
+    return false;
+  }
   if (!ReadSharedFile(path, bytes)) {
     err << kCannotOpen << ": " << path << "\n";
     return false;
   }
-  if (!ReadOrderLines(Lookup(state), bytes, state.order.lines, &missing)) {
+  if (static_cast<int64_t>(bytes.size()) > kMaxOrderFileBytes) {
+    err << OrderFileTooLargeText(path) << "\n";
+    return false;
+  }
+  std::vector<std::string> unreadable;
+  if (!ReadOrderLines(Lookup(state), bytes, state.order.lines, &missing, &unreadable)) {
     err << kNoOrderFile << "\n";
+    return false;
+  }
+  if (!unreadable.empty()) {
+    err << kArticlesUnreadable << ": " << unreadable.front() << "\n";
     return false;
   }
   return true;
