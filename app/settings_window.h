@@ -28,7 +28,7 @@ inline constexpr int kSettingsOk = 54;
 inline constexpr int kSettingsCancel = 55;
 // The check box under the program choice: documents and CSV list in
 // Windows-1252 rather than UTF-8.
-inline constexpr int kOutputWindows1252 = 80;
+inline constexpr int kOutputWindows1252 = 95;
 
 // The editor options: 0 Notepad, 1 Word, 2 the program in EditorPath.
 inline constexpr int kEditorChoiceNotepad = 0;

@@ -130,7 +130,7 @@ TEST_F(ModalTest, SettingsWindowOpensWithItsControlsAndTheRunsSettings) {
       {"EditorOther", 51, "EditorFrame", {290, 45, 120, 20}, "anderes"},
       {"EditorPath", 52, "EditorFrame", {10, 80, 360, 23}, "/usr/bin/kate"},
       {"EditorBrowse", 53, "EditorFrame", {380, 80, 35, 23}, "..."},
-      {"OutputWindows1252", 80, "EditorFrame", {10, 112, 405, 25},
+      {"OutputWindows1252", 95, "EditorFrame", {10, 112, 405, 25},
        " Ausgabe in Windows-1252 (f\u00FCr Windows-Programme)"},
       {"SettingsOk", 54, "SettingsWindow", {115, 257, 100, 25}, "Ok"},
       {"SettingsCancel", 55, "SettingsWindow", {225, 257, 100, 25}, "abbrechen"},
