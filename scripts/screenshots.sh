@@ -66,16 +66,16 @@ preview=$(timeout 10 xdotool search --sync --onlyvisible --name "^Druckvorschau"
 sleep 0.8
 shoot docs/screenshots/print-preview.png "$preview"
 xdotool key Escape; sleep 0.3
-# "Programm" > "Einstellungen" in the menu bar.
+# "Programm" > "Einstellungen" in the menu bar, by their mnemonics.
 xdotool mousemove --window "$main" 30 10 click 1; sleep 0.4
-xdotool key Down Return
+xdotool key e
 settings=$(timeout 10 xdotool search --sync --onlyvisible --name "^Einstellungen$" | head -n 1)
 sleep 0.5
 shoot docs/screenshots/settings.png "$main" "$settings"
 xdotool key Escape; sleep 0.3
-# "Programm" > "Preise exportieren...", the item below "Einstellungen".
+# "Programm" > "Preise exportieren...".
 xdotool mousemove --window "$main" 30 10 click 1; sleep 0.4
-xdotool key Down Down Return
+xdotool key p
 export_dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "Preise exportieren$" | head -n 1)
 sleep 0.5
 shoot docs/screenshots/export.png "$main" "$export_dialog"
