@@ -18,6 +18,7 @@
 
 #include "browse/listing.h"
 #include "browse/search_anchor.h"
+#include "browse/typo_search.h"
 #include "platform/codepage.h"
 #include "platform/text.h"
 
@@ -182,8 +183,9 @@ bool ContainsAllWords(std::string_view normal, const SearchWords& words) {
 // number other than 0 and the text has 8 or more characters (else the
 // user's option stays), a "." elsewhere picks the description search; all
 // other texts pick the description search. Picking updates
-// BrowseState::searchByNumber and the options on screen. Lists, then
-// reports 1000 rows ("Bitte die Suche weiter eingrenzen!") or none ("Kein
+// BrowseState::searchByNumber and the options on screen. Lists (a
+// description search that lists nothing searches again forgiving typing
+// errors, browse/typo_search.h), then reports 1000 rows ("Bitte die Suche weiter eingrenzen!") or none ("Kein
 // Artikel gefunden") as a note and returns to the search box. Returns the
 // rows listed.
 int SearchArticles(BrowseState& browse, const GroupTree& groups, PricingContext pricing,
@@ -209,7 +211,9 @@ int SearchArticles(BrowseState& browse, const GroupTree& groups, PricingContext 
     ui.SetSearchOption(browse.searchByNumber);
   }
 
-  const int rows = ListArticles(browse, groups, pricing, ui);
+  const bool by_description = !browse.searchByNumber;
+  int rows = ListArticles(browse, groups, pricing, ui);
+  if (rows == 0 && by_description) rows = ListForgiving(browse, groups, pricing, ui, browse.searchWords);
   const char* message = rows >= kRowLimit ? "Bitte die Suche weiter eingrenzen!"
                         : rows == 0       ? "Kein Artikel gefunden"
                                           : nullptr;
@@ -311,33 +315,48 @@ void PrepareSearchWords(std::string_view pending_search, SearchWords& words) {
 // takes the general path.
 bool MatchesSearchWords(std::string_view description, const SearchWords& words) {
   if (words.count <= 0) return false;
+  NormalBuffer buffer;
+  std::string general;
+  return ContainsAllWords(DescriptionNormalForm(description, buffer, general), words);
+}
+
+std::string DescriptionNormalForm(std::string_view description) {
+  NormalBuffer buffer;
+  std::string general;
+  return std::string(DescriptionNormalForm(description, buffer, general));
+}
+
+// The fast path into `buffer`; the general path into `general`.
+std::string_view DescriptionNormalForm(std::string_view description, NormalBuffer& buffer,
+                                       std::string& general) {
   const ByteTable& table = Byte1252Table();
-  // Up to 100 inputs of at most 3 output bytes, and 4 bytes written each.
-  char buffer[kNormalLength * 3 + 4];
   size_t length = 0;
   size_t chars = 0;
   unsigned previous_blank = 0;
-  unsigned general = 0;
+  unsigned outside = 0;
   const size_t inputs = description.size() < kNormalLength ? description.size() : kNormalLength;
   for (size_t i = 0; i < inputs; ++i) {
     const ByteMapping& m = table[static_cast<unsigned char>(description[i])];
-    std::memcpy(buffer + length, m.text, sizeof m.text);
+    std::memcpy(buffer.bytes + length, m.text, sizeof m.text);
     const size_t keep = 0u - static_cast<size_t>(1u - (m.blank & previous_blank));  // all ones or 0
     length += m.bytes & keep;
     chars += m.chars & keep;
     previous_blank = m.blank;
-    general |= m.general;
+    outside |= m.general;
   }
-  if (general) return ContainsAllWords(NormaliseText(AnsiToUtf8(description)), words);
+  if (outside) {
+    general = NormaliseText(AnsiToUtf8(description));
+    return general;
+  }
   if (chars > kNormalLength) {
     // Cut after the 100th character: count UTF-8 lead bytes.
     size_t seen = 0, cut = 0;
     for (; cut < length; ++cut) {
-      if ((static_cast<unsigned char>(buffer[cut]) & 0xC0) != 0x80 && seen++ == kNormalLength) break;
+      if ((static_cast<unsigned char>(buffer.bytes[cut]) & 0xC0) != 0x80 && seen++ == kNormalLength) break;
     }
     length = cut;
   }
-  return ContainsAllWords(std::string_view(buffer, length), words);
+  return std::string_view(buffer.bytes, length);
 }
 
 namespace {

@@ -635,7 +635,17 @@ void Desktop::FitPriceColumn() {
 }
 
 void Desktop::SetListCaption(const std::string& text) { main_->listCaption->setText(Q(text)); }
-void Desktop::SetListInfo(const std::string& text) { main_->listInfo->setText(Q(text)); }
+void Desktop::SetListInfo(const std::string& text) {
+  main_->listInfo->setText(Q(text));
+  main_->listInfo->setToolTip(QString());
+}
+
+// The note stands where the search text is shown above the list; the
+// tooltip holds it whole where the line is too narrow.
+void Desktop::ShowSearchNote(const std::string& text) {
+  main_->listInfo->setText(Q(text));
+  main_->listInfo->setToolTip(Q(text));
+}
 
 void Desktop::ShowDetails(const DetailsView& view) {
   const QSignalBlocker block(details_->quantity);

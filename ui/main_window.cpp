@@ -349,7 +349,8 @@ QWidget* MainWindow::BuildListTab() {
   const int W = widths_.window;
   listCaption = MakeLabel(page, "Noch keine Auswahl", 5, 10, 300, 20);
   Number(listCaption, 14, "ListCaption", "Auswahl");
-  listInfo = MakeLabel(page, QString(), 320, 10, 240, 20);
+  // Wide enough for the note of a search that forgave a typing error.
+  listInfo = MakeLabel(page, QString(), 320, 10, std::max(240, W - 330), 20);
   Number(listInfo, 15, "ListInfo", "Suche");
   articleList = MakeList(page, {"Artikel Nr.", "Bezeichnung", Q(PriceColumnTitle(state_.settings))},
                          {85, W - 206, 90});
