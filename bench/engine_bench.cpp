@@ -14,6 +14,7 @@
 #include "screen/ui.h"
 #include "browse/listing.h"
 #include "browse/search.h"
+#include "browse/word_list.h"
 #include "catalog/number_index.h"
 #include "orders/document.h"
 #include "orders/order_file.h"
@@ -68,6 +69,35 @@ void BM_SearchWholeCatalogTwoWords(benchmark::State& bench) {
   bench.counters["rows"] = rows;
 }
 BENCHMARK(BM_SearchWholeCatalogTwoWords)->Unit(benchmark::kMillisecond);
+
+// Whole-catalogue description searches side by side, the word list made
+// before: arg 0 finds nothing as typed ("kupferrohr kugelhahn": both words
+// occur, never together, so every record is searched); arg 1 the same with
+// a typing error, forgiven, whose spelling finds nothing either (the
+// forgiving search's worst case: every record searched for the spelling);
+// arg 2 a typing error whose spelling fills the list ("kugelhan").
+void BM_SearchForgiving(benchmark::State& bench) {
+  AppState& s = State();
+  NullUi ui;
+  SelectGroup(s.groups, s.browse, ui, 0);
+  const char* texts[] = {"kupferrohr kugelhahn", "kupferrohr kugelhan", "kugelhan"};
+  const char* text = texts[bench.range(0)];
+  CatalogueWordList(s.browse.words, s.articles);
+  int rows = 0;
+  for (auto _ : bench) rows = SearchArticles(s.browse, s.groups, Pricing(s), ui, text);
+  bench.counters["rows"] = rows;
+}
+BENCHMARK(BM_SearchForgiving)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Making the word list by reading every record (what the first search of a
+// run does when no kept list fits).
+void BM_MakeWordList(benchmark::State& bench) {
+  AppState& s = State();
+  size_t words = 0;
+  for (auto _ : bench) words = MakeWordList(s.articles)->words.size();
+  bench.counters["words"] = static_cast<double>(words);
+}
+BENCHMARK(BM_MakeWordList)->Unit(benchmark::kMillisecond);
 
 // The number bytes of the last article: the plain scan's worst case.
 std::string LastArticleKey(AppState& s) {

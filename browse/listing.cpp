@@ -145,16 +145,9 @@ void SelectGroup(const GroupTree& groups, BrowseState& browse, UserInterface& ui
 // the number of rows.
 int ListArticles(BrowseState& browse, const GroupTree& groups, PricingContext pricing,
                  UserInterface& ui) {
-  ui.ShowTab(kTabArticleList);
-  ui.ClearArticleRows();
-  browse.rowRecords.clear();
-
-  const bool has_group =
-      browse.selectedGroup >= 0 && static_cast<size_t>(browse.selectedGroup) < groups.size();
   const ProductGroup empty_group;
-  const ProductGroup& group =
-      has_group ? groups[static_cast<size_t>(browse.selectedGroup)] : empty_group;
-  ui.SetListCaption(group.name);
+  const ProductGroup& group = BeginListing(browse, groups, ui, empty_group);
+  const bool has_group = &group != &empty_group;
 
   RecordFilter filter;
   if (browse.pendingSearch.empty()) {
@@ -185,13 +178,30 @@ int ListArticles(BrowseState& browse, const GroupTree& groups, PricingContext pr
                 return rows < kRowLimit && !stop_at_first;
               });
 
+  EndListing(browse, ui, rows, start_ms);
+  return rows;
+}
+
+const ProductGroup& BeginListing(BrowseState& browse, const GroupTree& groups, UserInterface& ui,
+                                 const ProductGroup& empty_group) {
+  ui.ShowTab(kTabArticleList);
+  ui.ClearArticleRows();
+  browse.rowRecords.clear();
+  const bool has_group =
+      browse.selectedGroup >= 0 && static_cast<size_t>(browse.selectedGroup) < groups.size();
+  const ProductGroup& group =
+      has_group ? groups[static_cast<size_t>(browse.selectedGroup)] : empty_group;
+  ui.SetListCaption(group.name);
+  return group;
+}
+
+void EndListing(BrowseState& browse, UserInterface& ui, int rows, int64_t start_ms) {
   ui.FitPriceColumn();
   ui.SetStatusField(3, std::to_string(TickMilliseconds() - start_ms) + "ms");
   ui.SetStatusField(1, std::to_string(rows) + " Artikel");
   ui.FocusControl(kArticleListView);
   if (rows > 0) ui.SelectArticleRow(0);
   browse.pendingSearch.clear();
-  return rows;
 }
 
 // Prices pricing.current (already read and parsed) and shows its price text:

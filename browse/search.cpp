@@ -184,8 +184,8 @@ bool ContainsAllWords(std::string_view normal, const SearchWords& words) {
 // user's option stays), a "." elsewhere picks the description search; all
 // other texts pick the description search. Picking updates
 // BrowseState::searchByNumber and the options on screen. Lists (a
-// description search that lists nothing searches again forgiving typing
-// errors, browse/typo_search.h), then reports 1000 rows ("Bitte die Suche weiter eingrenzen!") or none ("Kein
+// description search that the word list tells will find nothing searches
+// forgiving typing errors instead, browse/typo_search.h), then reports 1000 rows ("Bitte die Suche weiter eingrenzen!") or none ("Kein
 // Artikel gefunden") as a note and returns to the search box. Returns the
 // rows listed.
 int SearchArticles(BrowseState& browse, const GroupTree& groups, PricingContext pricing,
@@ -211,9 +211,16 @@ int SearchArticles(BrowseState& browse, const GroupTree& groups, PricingContext 
     ui.SetSearchOption(browse.searchByNumber);
   }
 
-  const bool by_description = !browse.searchByNumber;
-  int rows = ListArticles(browse, groups, pricing, ui);
-  if (rows == 0 && by_description) rows = ListForgiving(browse, groups, pricing, ui, browse.searchWords);
+  int rows = -1;
+  if (!browse.searchByNumber) {
+    SearchWords typed;
+    PrepareSearchWords(browse.pendingSearch, typed);
+    const CatalogueWords* list = CatalogueWordList(browse.words, pricing.articles);
+    if (list != nullptr && NeedsForgiving(typed, *list)) {
+      rows = ListForgiving(browse, groups, pricing, ui, typed, *list);
+    }
+  }
+  if (rows < 0) rows = ListArticles(browse, groups, pricing, ui);
   const char* message = rows >= kRowLimit ? "Bitte die Suche weiter eingrenzen!"
                         : rows == 0       ? "Kein Artikel gefunden"
                                           : nullptr;

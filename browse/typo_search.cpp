@@ -96,45 +96,48 @@ int AllowedDifferences(std::string_view word) {
   return length < 8 ? 1 : 2;
 }
 
-// Per slot the typed word and its candidates; then the spellings put
-// together slot by slot, keeping the best kMaxSpellings + 1 at each step
-// (the unchanged spelling among them), which keeps the best ones in all
-// since the differences and counts of the slots add up.
+// Per slot the words it may hold: the typed word when it may occur in a
+// description (it is shorter than the listed words, or occurs in one of
+// them), else the closest listed words without a digit. Then the
+// spellings put together slot by slot, keeping the best kMaxSpellings + 1
+// at each step (the typed spelling among them), which keeps the best ones
+// in all since the differences and counts of the slots add up. A slot
+// that may hold nothing leaves no spelling at all: its typed word occurs
+// nowhere and has no close word.
 std::vector<Spelling> ForgivingSpellings(const SearchWords& typed, const CatalogueWords& list) {
   const int count = std::min(typed.count, kMaxSearchWords);
   if (count <= 0) return {};
   std::vector<std::vector<Candidate>> slots(static_cast<size_t>(count));
-  bool any = false;
+  bool changed = false;
   for (int i = 1; i <= count; ++i) {
     const std::string& word = typed.slots[static_cast<size_t>(i)];
     std::vector<Candidate>& candidates = slots[static_cast<size_t>(i - 1)];
-    candidates.push_back(Candidate{word, 0, 0});
-    const int allowed = AllowedDifferences(word);
-    if (allowed == 0) continue;
-    const bool occurs = std::any_of(list.words.begin(), list.words.end(), [&](const std::string& w) {
-      return w.find(word) != std::string::npos;
-    });
-    if (occurs) continue;
     const size_t length = CharCount(word);
-    std::vector<Candidate> found;
+    const bool occurs = length < kShortestListedWord || OccursInListedWord(list, word);
+    if (occurs) {
+      candidates.push_back(Candidate{word, 0, 0});
+      continue;
+    }
+    const int allowed = AllowedDifferences(word);
+    if (allowed == 0) return {};
     for (size_t k = 0; k < list.words.size(); ++k) {
       const std::string& w = list.words[k];
       // Byte lengths bound character counts: a word of fewer bytes than
-      // the typed one has characters fewer than `length - allowed`.
-      if (w.size() + static_cast<size_t>(allowed) < length) continue;
+      // `length - allowed` has fewer characters.
+      if (w.size() + static_cast<size_t>(allowed) < length || HasDigit(w)) continue;
       const int d = SpellingDistance(word, w, allowed);
-      if (d <= allowed) found.push_back(Candidate{w, d, list.counts[k]});
+      if (d <= allowed) candidates.push_back(Candidate{w, d, list.counts[k]});
     }
-    std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+    if (candidates.empty()) return {};
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
       if (a.differences != b.differences) return a.differences < b.differences;
       if (a.count != b.count) return a.count > b.count;
       return a.word < b.word;
     });
-    if (found.size() > kCandidatesPerWord) found.resize(kCandidatesPerWord);
-    any = any || !found.empty();
-    candidates.insert(candidates.end(), found.begin(), found.end());
+    if (candidates.size() > kCandidatesPerWord) candidates.resize(kCandidatesPerWord);
+    changed = true;
   }
-  if (!any) return {};
+  if (!changed) return {};
 
   std::vector<Partial> partials(1);
   for (const std::vector<Candidate>& candidates : slots) {
@@ -181,23 +184,31 @@ std::string ForgivingNote(const std::string& typed, const std::vector<std::strin
   return note;
 }
 
+bool NeedsForgiving(const SearchWords& typed, const CatalogueWords& list) {
+  for (int i = 1; i <= std::min(typed.count, kMaxSearchWords); ++i) {
+    const std::string& word = typed.slots[static_cast<size_t>(i)];
+    if (CharCount(word) >= kShortestListedWord && !OccursInListedWord(list, word)) return true;
+  }
+  return false;
+}
+
 // One scan for all spellings (RecordFilter::Kind::AnyText). Each hit is
 // given the first spelling, in the order of fewest differences, that it
 // matches. Hits are kept per number of differences up to kRowLimit each,
 // and the scan stops once the fewest differences possible have kRowLimit.
 int ListForgiving(BrowseState& browse, const GroupTree& groups, PricingContext pricing,
-                  UserInterface& ui, const SearchWords& typed) {
-  const int64_t start_ms = TickMilliseconds();
-  const CatalogueWords* list = CatalogueWordList(browse.words, pricing.articles);
-  if (list == nullptr) return 0;
-  const std::vector<Spelling> spellings = ForgivingSpellings(typed, *list);
-  if (spellings.empty()) return 0;
-
-  const bool has_group =
-      browse.selectedGroup >= 0 && static_cast<size_t>(browse.selectedGroup) < groups.size();
+                  UserInterface& ui, const SearchWords& typed, const CatalogueWords& list) {
   const ProductGroup empty_group;
-  const ProductGroup& group =
-      has_group ? groups[static_cast<size_t>(browse.selectedGroup)] : empty_group;
+  const ProductGroup& group = BeginListing(browse, groups, ui, empty_group);
+  const bool has_group = &group != &empty_group;
+  ui.SetListInfo("Gesucht:  " + browse.pendingSearch);
+  browse.searchWords = typed;
+  const int64_t start_ms = TickMilliseconds();
+  const std::vector<Spelling> spellings = ForgivingSpellings(typed, list);
+  if (spellings.empty()) {
+    EndListing(browse, ui, 0, start_ms);
+    return 0;
+  }
 
   RecordFilter filter;
   filter.kind = RecordFilter::Kind::AnyText;
@@ -225,14 +236,11 @@ int ListForgiving(BrowseState& browse, const GroupTree& groups, PricingContext p
                 }
                 return kept[static_cast<size_t>(fewest)] < kRowLimit;
               });
-  if (hits.empty()) return 0;
   std::stable_sort(hits.begin(), hits.end(), [&](const auto& a, const auto& b) {
     return spellings[a.first].differences < spellings[b.first].differences;
   });
   if (hits.size() > static_cast<size_t>(kRowLimit)) hits.resize(static_cast<size_t>(kRowLimit));
 
-  ui.ClearArticleRows();
-  browse.rowRecords.clear();
   std::vector<size_t> used;
   int rows = 0;
   for (const auto& [s, r] : hits) {
@@ -242,19 +250,17 @@ int ListForgiving(BrowseState& browse, const GroupTree& groups, PricingContext p
     ++rows;
     if (std::find(used.begin(), used.end(), s) == used.end()) used.push_back(s);
   }
-  std::vector<std::string> shown;
-  for (const size_t s : used) shown.push_back(spellings[s].text);
-  std::string typed_text;
-  for (int i = 1; i <= std::min(typed.count, kMaxSearchWords); ++i) {
-    if (i > 1) typed_text += ' ';
-    typed_text += typed.slots[static_cast<size_t>(i)];
+  if (rows > 0) {
+    std::vector<std::string> shown;
+    for (const size_t s : used) shown.push_back(spellings[s].text);
+    std::string typed_text;
+    for (int i = 1; i <= std::min(typed.count, kMaxSearchWords); ++i) {
+      if (i > 1) typed_text += ' ';
+      typed_text += typed.slots[static_cast<size_t>(i)];
+    }
+    ui.ShowSearchNote(ForgivingNote(typed_text, shown));
   }
-  ui.FitPriceColumn();
-  ui.SetStatusField(3, std::to_string(TickMilliseconds() - start_ms) + "ms");
-  ui.SetStatusField(1, std::to_string(rows) + " Artikel");
-  ui.ShowSearchNote(ForgivingNote(typed_text, shown));
-  ui.FocusControl(kArticleListView);
-  if (rows > 0) ui.SelectArticleRow(0);
+  EndListing(browse, ui, rows, start_ms);
   return rows;
 }
 

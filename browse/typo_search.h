@@ -1,14 +1,22 @@
 // The search that forgives typing errors: when a description search finds
-// nothing, its words are looked up again in the catalogue's word list
+// nothing, its words are looked up in the catalogue's word list
 // (browse/word_list.h), allowing a search word of 4 to 7 characters one
 // difference from a word of the catalogue and a word of 8 or more
 // characters two. A difference is one inserted, left out or replaced
 // character, or two neighbours swapped (the optimal string alignment
 // distance). Words of 3 characters or fewer and words with a digit
 // (sizes, numbers, units) are never changed, and neither is a word that
-// occurs as it is typed in a word of the catalogue. Each spelling so made
+// occurs as it is typed in a word of the catalogue; a spelling keeps no
+// word of 4 or more characters that occurs nowhere. Each spelling so made
 // is searched like a typed one; the list shows the articles of the
 // spellings with the fewest differences first.
+//
+// Which searches find nothing is told by the word list before any record
+// is read: a search word of 4 or more characters holds no blank, so it
+// occurs in a description only within one of its words, all of which the
+// list holds. A search with such a word that occurs nowhere is forgiven at
+// once, in one scan; every other search runs as typed, and when it then
+// finds nothing, no word of it may be changed.
 #pragma once
 
 #include <cstdint>
@@ -45,21 +53,27 @@ struct Spelling {
 
 // The spellings of `typed` that differ from it, fewest differences first
 // (of equal ones the spelling whose changed words are the more common),
-// at most kMaxSpellings. None when no word may or need be changed.
+// at most kMaxSpellings. None when no word need be changed, or when a word
+// that occurs nowhere may not be changed or has no close word.
 std::vector<Spelling> ForgivingSpellings(const SearchWords& typed, const CatalogueWords& list);
 
 // The note of a forgiving search: "Keine Treffer für »typed«, gezeigt für
 // »spelling«" with every spelling shown, separated by ", ".
 std::string ForgivingNote(const std::string& typed, const std::vector<std::string>& shown);
 
-// After a description search of `typed` (the search words) that listed
-// nothing: searches the spellings of ForgivingSpellings within the selected
-// group and lists what they find, fewest differences first and otherwise
-// in record order, at most kRowLimit rows, the rows and status fields as
-// ListArticles writes them, and shows the note (UserInterface::
-// ShowSearchNote). Returns the rows listed; 0 (nothing changed on screen)
-// when no spelling finds anything.
+// Whether a description search of `typed` (the search words) finds
+// nothing as typed, for certain: one of its words of 4 or more characters
+// occurs in no word of the catalogue's list, so in no description.
+bool NeedsForgiving(const SearchWords& typed, const CatalogueWords& list);
+
+// Lists, in place of the description search of `typed` (the search words
+// of the pending search, for which NeedsForgiving holds), what the
+// spellings of ForgivingSpellings find within the selected group: fewest
+// differences first and otherwise in record order, at most kRowLimit rows,
+// the screen written as ListArticles writes it (the list info shows the
+// search text as typed). When it lists rows it shows the note
+// (UserInterface::ShowSearchNote). Returns the rows listed.
 int ListForgiving(BrowseState& browse, const GroupTree& groups, PricingContext pricing,
-                  UserInterface& ui, const SearchWords& typed);
+                  UserInterface& ui, const SearchWords& typed, const CatalogueWords& list);
 
 }  // namespace quendrik

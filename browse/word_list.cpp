@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
+#include "browse/record_scan.h"
 #include "browse/search.h"
 #include "catalog/article_file.h"
 #include "platform/mapped_file.h"
@@ -69,54 +72,126 @@ bool ShorterFirst(const std::string& a, const std::string& b) {
   return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
-}  // namespace
-
-bool IsListedWord(std::string_view word) {
-  if (word.size() > kLongestListedBytes || CharCount(word) < kShortestListedWord) return false;
-  return std::none_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+// Fills list.joined from list.words.
+void JoinWords(CatalogueWords& list) {
+  size_t size = 1;
+  for (const std::string& word : list.words) size += word.size() + 1;
+  list.joined.clear();
+  list.joined.reserve(size);
+  list.joined.push_back(' ');
+  for (const std::string& word : list.words) {
+    list.joined.append(word);
+    list.joined.push_back(' ');
+  }
 }
 
-// One pass over the records through the scan block: each description's
-// normal form split at its blanks, every listed word counted once per
-// record.
-std::unique_ptr<CatalogueWords> MakeWordList(ArticleFile& articles) {
-  auto list = std::make_unique<CatalogueWords>();
-  list->identity = articles.identity;
-  // Per word: its count and the last record it was counted for, so that a
-  // word is counted once per record.
-  struct Seen {
-    uint32_t count = 0;
-    int64_t record = -1;
-  };
-  std::unordered_map<std::string, Seen> counts;
+}  // namespace
+
+// A word without a blank lies within one word of the joined text.
+bool OccursInListedWord(const CatalogueWords& list, std::string_view word) {
+  return !word.empty() && list.joined.find(word) != std::string::npos;
+}
+
+bool IsListedWord(std::string_view word) {
+  return word.size() <= kLongestListedBytes && CharCount(word) >= kShortestListedWord;
+}
+
+namespace {
+
+// Per word: its count and the last record it was counted for, so that a
+// word is counted once per record.
+struct Seen {
+  uint32_t count = 0;
+  int64_t record = -1;
+};
+using WordCounts = std::unordered_map<std::string, Seen>;
+
+// Counts the listed words of one record's description.
+void CountWords(std::string_view record, int64_t n, WordCounts& counts, NormalBuffer& buffer,
+                std::string& general, std::string& key) {
+  const std::string_view normal =
+      DescriptionNormalForm(ByteSubstr(record, kDescriptionPos, kDescriptionLen), buffer, general);
+  size_t pos = 0;
+  while (pos < normal.size()) {
+    const size_t blank = normal.find(' ', pos);
+    const size_t end = blank == std::string_view::npos ? normal.size() : blank;
+    const std::string_view word = normal.substr(pos, end - pos);
+    pos = end + 1;
+    if (!IsListedWord(word)) continue;
+    key.assign(word);
+    Seen& seen = counts[key];
+    if (seen.record == n) continue;
+    seen.record = n;
+    ++seen.count;
+  }
+}
+
+// Counts the words of records [first, end), read by positional reads into
+// a block of its own (or from the bytes in memory), each record cut at its
+// first zero byte like RecordBytes cuts it. Touches nothing of `articles`
+// but its file, size and bytes, which stay unchanged while it is open.
+void CountRange(const ArticleFile& articles, int64_t first, int64_t end, WordCounts& counts) {
+  std::vector<char> block(static_cast<size_t>(kScanBlockRecords * kRecordLength));
   NormalBuffer buffer;
   std::string general;
   std::string key;
-  int64_t n = 0;
-  for (; RecordExists(articles, n); ++n) {
-    const std::string_view record = ScanRecordBytes(articles, n);
-    const std::string_view normal =
-        DescriptionNormalForm(ByteSubstr(record, kDescriptionPos, kDescriptionLen), buffer, general);
-    size_t pos = 0;
-    while (pos < normal.size()) {
-      const size_t blank = normal.find(' ', pos);
-      const size_t end = blank == std::string_view::npos ? normal.size() : blank;
-      const std::string_view word = normal.substr(pos, end - pos);
-      pos = end + 1;
-      if (!IsListedWord(word)) continue;
-      key.assign(word);
-      Seen& seen = counts[key];
-      if (seen.record == n) continue;
-      seen.record = n;
-      ++seen.count;
+  for (int64_t r = first; r < end; r += kScanBlockRecords) {
+    const int64_t offset = r * kRecordLength;
+    const int64_t want =
+        std::clamp<int64_t>(articles.size - offset, 0, kScanBlockRecords * kRecordLength);
+    int64_t got = 0;
+    if (articles.inMemory) {
+      got = std::clamp<int64_t>(static_cast<int64_t>(articles.memory.size()) - offset, 0, want);
+      if (got > 0) std::memcpy(block.data(), articles.memory.data() + offset, static_cast<size_t>(got));
+    } else {
+      got = std::clamp<int64_t>(articles.file.ReadAt(offset, block.data(), want), 0, want);
+    }
+    for (int64_t n = r; n < std::min(end, r + kScanBlockRecords); ++n) {
+      const int64_t at = (n - r) * kRecordLength;
+      if (at >= got) break;
+      std::string_view record(block.data() + at,
+                              static_cast<size_t>(std::min(kRecordLength, got - at)));
+      record = record.substr(0, record.find('\0'));
+      CountWords(record, n, counts, buffer, general, key);
     }
   }
-  list->records = n;
-  list->words.reserve(counts.size());
-  for (const auto& entry : counts) list->words.push_back(entry.first);
+}
+
+}  // namespace
+
+// The records in as many ranges of whole scan blocks as there are cores,
+// each counted on a thread of its own; the counts then added up (a record
+// lies in one range only). Without threads, one range on the caller's.
+std::unique_ptr<CatalogueWords> MakeWordList(ArticleFile& articles) {
+  auto list = std::make_unique<CatalogueWords>();
+  list->identity = articles.identity;
+  list->records = articles.recordsBegun;
+  const int64_t blocks = (list->records + kScanBlockRecords - 1) / kScanBlockRecords;
+  const int64_t threads = std::clamp<int64_t>(ScanThreads(), 1, std::max<int64_t>(blocks, 1));
+  std::vector<WordCounts> counts(static_cast<size_t>(threads));
+  std::vector<std::thread> workers;
+  const int64_t per = (blocks + threads - 1) / threads * kScanBlockRecords;
+  for (int64_t t = 1; t < threads; ++t) {
+    try {
+      workers.emplace_back(CountRange, std::cref(articles), t * per,
+                           std::min(list->records, (t + 1) * per), std::ref(counts[static_cast<size_t>(t)]));
+    } catch (const std::system_error&) {
+      // Counted on this thread below.
+      CountRange(articles, t * per, std::min(list->records, (t + 1) * per), counts[static_cast<size_t>(t)]);
+    }
+  }
+  CountRange(articles, 0, std::min(list->records, per), counts[0]);
+  for (std::thread& worker : workers) worker.join();
+  WordCounts& all = counts[0];
+  for (size_t t = 1; t < counts.size(); ++t) {
+    for (const auto& [word, seen] : counts[t]) all[word].count += seen.count;
+  }
+  list->words.reserve(all.size());
+  for (const auto& entry : all) list->words.push_back(entry.first);
   std::sort(list->words.begin(), list->words.end(), ShorterFirst);
   list->counts.reserve(list->words.size());
-  for (const std::string& word : list->words) list->counts.push_back(counts[word].count);
+  for (const std::string& word : list->words) list->counts.push_back(all[word].count);
+  JoinWords(*list);
   return list;
 }
 
@@ -166,6 +241,7 @@ std::unique_ptr<CatalogueWords> ReadKeptWordList(std::string_view bytes) {
     list->counts.push_back(count);
   }
   if (!in.ok || in.at != body.size()) return nullptr;
+  JoinWords(*list);
   return list;
 }
 

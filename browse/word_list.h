@@ -1,8 +1,10 @@
 // The word list of the catalogue: every word of the searched descriptions
 // (the normal form of positions 11-90, split at its blanks) of 4 or more
-// characters without a digit, once, with the number of records that hold
-// it. The search that forgives typing errors looks its spellings up here
-// instead of in the article file.
+// characters, once, with the number of records that hold it. The search
+// that forgives typing errors looks its spellings up here instead of in
+// the article file. Since a search word holds no blank, a search word of 4
+// or more characters that occurs in no word of the list occurs in no
+// description either.
 //
 // Like the number index (catalog/number_index.h), the list of a catalogue
 // of kKeepIndexFromRecords records or more is kept between runs in the
@@ -41,7 +43,11 @@ struct CatalogueWords {
   int64_t records = 0;     // records read
   std::vector<std::string> words;  // sorted by length, then bytes
   std::vector<uint32_t> counts;    // records holding each word
+  std::string joined;              // " " and every word followed by " "
 };
+
+// Whether `word` (normal form, no blank) occurs in a word of the list.
+bool OccursInListedWord(const CatalogueWords& list, std::string_view word);
 
 // What browsing keeps of the word list: the list of the open file, made on
 // first need, and where it is kept.
@@ -55,8 +61,7 @@ struct WordListState {
   int64_t keptLoads = 0;
 };
 
-// Whether `word` (normal form) belongs in the list: 4 or more characters,
-// no digit.
+// Whether `word` (normal form) belongs in the list: 4 or more characters.
 bool IsListedWord(std::string_view word);
 
 // The word list of the open article file: the one held when it was made

@@ -150,6 +150,40 @@ TEST(TypoSearchTest, TypingErrorsOnTheDemoCatalogue) {
   }
 }
 
+// The word list never tells that a search finds nothing when it finds
+// something: every piece without a blank of every description's normal
+// form, of 4 to 12 characters, occurs in a listed word. The descriptions
+// include one whose first line fills its 40 characters and runs into the
+// second, and bytes that become two letters.
+TEST(TypoSearchTest, NoWordOfADescriptionIsTakenForMissing) {
+  Catalogue cat;
+  std::vector<RecordSpec> specs = {Spec("L", std::string(32, 'x') + " ABSPERR", "VENTIL"),
+                                   Spec("U", "Straßenkappe für Kühler", "Été 5½")};
+  cat.Write(specs);
+  cat.Open();
+  const CatalogueWords* list = CatalogueWordList(cat.state.browse.words, cat.state.articles);
+  ASSERT_NE(list, nullptr);
+  int pieces = 0;
+  for (int64_t r = 0; r < ArticleCount(cat.state.articles); ++r) {
+    ASSERT_TRUE(ReadArticleRecord(cat.state.articles, r, cat.state.current));
+    const std::string normal =
+        DescriptionNormalForm(ByteSubstr(cat.state.current.record, kDescriptionPos, kDescriptionLen));
+    for (size_t at = 0; at < normal.size(); ++at) {
+      for (size_t length = 4; length <= 12 && at + length <= normal.size(); ++length) {
+        const std::string piece = normal.substr(at, length);
+        if (piece.find(' ') != std::string::npos) break;
+        SearchWords words;
+        PrepareSearchWords(piece, words);
+        EXPECT_FALSE(NeedsForgiving(words, *list)) << piece;
+        ++pieces;
+      }
+    }
+  }
+  EXPECT_GT(pieces, 100);
+  EXPECT_EQ(cat.Search("absperrventil"), 1);
+  EXPECT_TRUE(cat.ui.searchNote.empty());
+}
+
 // Words near a word of the catalogue only by chance find nothing: short
 // words, numbers and sizes are never changed, so a typing error beside
 // them, or a number that is not in the catalogue, brings no other article.
@@ -169,7 +203,7 @@ TEST(TypoSearchTest, ShortWordsNumbersAndUnitsAreNotChanged) {
 }
 
 // A search that finds something lists what it lists without the forgiving
-// search, and does not even make the word list.
+// search.
 TEST(TypoSearchTest, AFoundSearchIsUnchanged) {
   Catalogue cat;
   cat.Write({Spec("K1", "Kugelhahn 1/2 Zoll"), Spec("K2", "Kugelbahn Spiel")});
@@ -177,7 +211,6 @@ TEST(TypoSearchTest, AFoundSearchIsUnchanged) {
   EXPECT_EQ(cat.Search("kugel"), 2);
   EXPECT_EQ(cat.Rows(), (Strings{"K1|Kugelhahn 1/2 Zoll |", "K2|Kugelbahn Spiel |"}));
   EXPECT_TRUE(cat.ui.searchNote.empty());
-  EXPECT_EQ(cat.state.browse.words.builds, 0);
 }
 
 // Fewest differences first: a spelling with one difference before one with
@@ -275,15 +308,16 @@ TEST(TypoSearchTest, TheWordListIsKeptAndMadeAgainWhenItDoesNotFit) {
 }
 
 // Counts are records, not places: a word twice in one description counts
-// once; words with a digit and short ones are not listed.
+// once; short words are not listed, words with a digit are (they are
+// never offered as a spelling).
 TEST(TypoSearchTest, WhatTheWordListHolds) {
   Catalogue cat;
   cat.Write({Spec("A", "Rohr Rohr DN15 R404a", "mm x"), Spec("B", "Rohrbogen", "Rohr")});
   cat.Open();
   const CatalogueWords* list = CatalogueWordList(cat.state.browse.words, cat.state.articles);
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->words, (Strings{"rohr", "rohrbogen"}));
-  EXPECT_EQ(list->counts, (std::vector<uint32_t>{2, 1}));
+  EXPECT_EQ(list->words, (Strings{"dn15", "rohr", "r404a", "rohrbogen"}));
+  EXPECT_EQ(list->counts, (std::vector<uint32_t>{1, 2, 1, 1}));
   EXPECT_EQ(ReadKeptWordList(KeptWordListBytes(*list))->words, list->words);
 }
 
