@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/state.h"
+#include "catalog/file_names.h"
 #include "screen/ui.h"
 #include "platform/system.h"
 #include "platform/whole_file.h"
@@ -32,11 +33,6 @@ inline constexpr const char* kDefaultUserName = "Benutzer";
 inline constexpr const char* kDataSubfolder = "Quendrik Preisliste/";
 inline constexpr const char* kSettingsSection = "Settings";
 
-inline constexpr const char* kArticleFileName = "Artikel.dat";
-inline constexpr const char* kGroupFileName = "Wgruppen.str";
-inline constexpr const char* kBranchFileName = "Quendrik.dat";
-inline constexpr const char* kContactFileName = "Kontakt.txt";
-inline constexpr const char* kNoticeFileName = "Hinweise.txt";
 inline constexpr const char* kDiscountFilePattern = "*.ESK";
 
 // The texts of start-up.

@@ -12,7 +12,7 @@
 
 #include "platform/file.h"
 #include "platform/whole_file.h"
-#include "tools/cli/check.h"
+#include "publish/check.h"
 
 namespace {
 
@@ -58,13 +58,13 @@ std::string MakeCatalogue(int64_t count, bool same) {
 
 void RunOn(benchmark::State& state, bool same) {
   const std::string folder = MakeCatalogue(state.range(0), same);
-  quendrik::cli::CheckOptions options;
+  quendrik::publish::CheckOptions options;
   options.folder = folder;
   options.catalogueOnly = true;
   options.maxListed = 10;
   for (auto _ : state) {
     std::ostringstream out;
-    benchmark::DoNotOptimize(quendrik::cli::RunCheck(options, out));
+    benchmark::DoNotOptimize(quendrik::publish::RunCheck(options, out));
   }
   state.SetComplexityN(state.range(0));
   quendrik::RemoveFile(folder + "Artikel.dat");

@@ -11,8 +11,8 @@
 
 #include "fuzz/build_support.h"
 #include "fuzz/fuzz_support.h"
-#include "tools/cli/catalog_build.h"
-#include "tools/cli/discount_build.h"
+#include "publish/catalog_build.h"
+#include "publish/discount_build.h"
 
 using namespace quendrik;
 using namespace quendrik::fuzzing;
@@ -25,14 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool skip_bad = (flags & 1) != 0;
   const int encoding = (flags >> 1) & 3;
 
-  cli::CatalogBuildOptions catalogue;
+  publish::CatalogBuildOptions catalogue;
   catalogue.folder = EmptyScratchFolder("catalogue");
   catalogue.csv = WriteScratchFile("artikel.csv", parts[0]);
   catalogue.groups = WriteScratchFile("warengruppen.csv", parts[1]);
   catalogue.skipBad = skip_bad;
   catalogue.csvEncoding = encoding;
   std::ostringstream out, err;
-  const int built = cli::RunBuildCatalog(catalogue, out, err);
+  const int built = publish::RunBuildCatalog(catalogue, out, err);
   // 2 is also the code of files written whose check found errors.
   const std::vector<std::string> names = FolderNames(catalogue.folder);
   if (built < 0 || built > 2) PropertyFailed("exit code not 0, 1 or 2");
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckWrittenCatalogue(catalogue.folder, false);
   }
 
-  cli::DiscountBuildOptions discount;
+  publish::DiscountBuildOptions discount;
   const std::string folder = EmptyScratchFolder("discount");
   discount.out = folder + "1234567.ESK";
   discount.catalogFolder = names.empty() ? std::string() : catalogue.folder;
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   discount.skipBad = skip_bad;
   discount.csvEncoding = encoding == 3 ? 0 : encoding;
   std::ostringstream discount_out, discount_err;
-  const int written = cli::RunBuildDiscount(discount, discount_out, discount_err);
+  const int written = publish::RunBuildDiscount(discount, discount_out, discount_err);
   const std::vector<std::string> files = FolderNames(folder);
   if (written < 0 || written > 2) PropertyFailed("exit code not 0, 1 or 2");
   if (files.empty()) {

@@ -12,7 +12,7 @@
 #include "fuzz/build_support.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/file.h"
-#include "tools/cli/catalog_build.h"
+#include "publish/catalog_build.h"
 
 using namespace quendrik;
 using namespace quendrik::fuzzing;
@@ -22,14 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string_view> parts = SplitAtZeros(AsText(data, size), 3);
   const unsigned char flags = parts.size() > 2 && !parts[2].empty() ? static_cast<unsigned char>(parts[2][0]) : 0;
 
-  cli::CatalogBuildOptions options;
+  publish::CatalogBuildOptions options;
   options.folder = EmptyScratchFolder("catalogue");
   options.datanorm = {WriteScratchFile("DATANORM.001", parts[0])};
   if (parts.size() > 1) options.groups = WriteScratchFile("DATANORM.WRG", parts[1]);
   options.skipBad = (flags & 1) != 0;
   options.csvEncoding = (flags >> 1) & 3;
   std::ostringstream out, err;
-  const int code = cli::RunBuildCatalog(options, out, err);
+  const int code = publish::RunBuildCatalog(options, out, err);
 
   // 2 is also the code of a catalogue written whose check found errors.
   const std::vector<std::string> names = FolderNames(options.folder);
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadWholeFile(options.folder + "Wgruppen.str", first_groups);
   options.overwrite = true;
   std::ostringstream again_out, again_err;
-  if (cli::RunBuildCatalog(options, again_out, again_err) != code) PropertyFailed("the same delivery built again ends otherwise");
+  if (publish::RunBuildCatalog(options, again_out, again_err) != code) PropertyFailed("the same delivery built again ends otherwise");
   ReadWholeFile(options.folder + "Artikel.dat", second_articles);
   ReadWholeFile(options.folder + "Wgruppen.str", second_groups);
   if (second_articles != first_articles || second_groups != first_groups) {

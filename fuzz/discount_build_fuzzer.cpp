@@ -15,7 +15,7 @@
 #include "fuzz/build_support.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/codepage.h"
-#include "tools/cli/discount_build.h"
+#include "publish/discount_build.h"
 
 using namespace quendrik;
 using namespace quendrik::fuzzing;
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string_view> parts = SplitAtZeros(AsText(data, size), 3);
   const unsigned char flags = parts.size() > 2 && !parts[2].empty() ? static_cast<unsigned char>(parts[2][0]) : 0;
 
-  cli::DiscountBuildOptions options;
+  publish::DiscountBuildOptions options;
   const std::string folder = EmptyScratchFolder("discount");
   options.out = folder + "1234567.ESK";
   options.rab = WriteScratchFile("DATANORM.RAB", parts[0]);
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.lines[0] = "Sanitär Beispiel GmbH";
   options.skipBad = (flags & 1) != 0;
   std::ostringstream out, err;
-  const int code = cli::RunBuildDiscount(options, out, err);
+  const int code = publish::RunBuildDiscount(options, out, err);
 
   const std::vector<std::string> names = FolderNames(folder);
   if (code < 0 || code > 2) PropertyFailed("exit code not 0, 1 or 2");

@@ -12,11 +12,11 @@
 #include "datanorm/datanorm.h"
 #include "platform/codepage.h"
 #include "support/fixture.h"
-#include "tools/cli/catalog_build.h"
-#include "tools/cli/input_text.h"
-#include "tools/shared/group_file_writer.h"
+#include "publish/catalog_build.h"
+#include "publish/input_text.h"
+#include "publish/group_file_writer.h"
 
-namespace quendrik::cli {
+namespace quendrik::publish {
 namespace {
 
 // The texts joined, built by appending (g++ 12 warns about a literal
@@ -287,13 +287,13 @@ TEST(CatalogBuildTest, HeaderNamesAreFoundLoosely) {
 // The layout switches where the end line's number no longer fits five
 // columns; both layouts read back with the same first records.
 TEST(CatalogBuildTest, GroupFileLayouts) {
-  EXPECT_FALSE(tools::GroupFileNeedsSemicolons(99998));
-  EXPECT_TRUE(tools::GroupFileNeedsSemicolons(99999));
-  const std::vector<tools::GroupFileEntry> entries = {{"1", "Heizung", 0}, {"10101", "Kessel", 0},
+  EXPECT_FALSE(publish::GroupFileNeedsSemicolons(99998));
+  EXPECT_TRUE(publish::GroupFileNeedsSemicolons(99999));
+  const std::vector<publish::GroupFileEntry> entries = {{"1", "Heizung", 0}, {"10101", "Kessel", 0},
                                                       {"10102", "Brenner", 7}};
   for (const bool semicolon : {false, true}) {
     GroupTree tree;
-    ParseProductGroups(tools::GroupFileText(entries, 12, semicolon), tree);
+    ParseProductGroups(publish::GroupFileText(entries, 12, semicolon), tree);
     ASSERT_EQ(tree.size(), 5u) << semicolon;
     EXPECT_EQ(tree[2].code, "10101");
     EXPECT_EQ(tree[3].firstRecord, 7) << semicolon;
@@ -303,4 +303,4 @@ TEST(CatalogBuildTest, GroupFileLayouts) {
 }
 
 }  // namespace
-}  // namespace quendrik::cli
+}  // namespace quendrik::publish

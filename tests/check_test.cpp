@@ -14,8 +14,8 @@
 
 #include "platform/file_switch.h"
 #include "support/fixture.h"
-#include "tools/cli/check.h"
-#include "tools/cli/check_numbers.h"
+#include "publish/check.h"
+#include "publish/check_numbers.h"
 
 namespace quendrik {
 namespace {
@@ -38,11 +38,11 @@ RecordSpec Article(const std::string& number) {
 
 // Runs the check of the article and group files; the text output.
 std::string Check(const TempFolder& folder, int& code) {
-  cli::CheckOptions options;
+  publish::CheckOptions options;
   options.folder = folder.path();
   options.catalogueOnly = true;
   std::ostringstream out;
-  code = cli::RunCheck(options, out);
+  code = publish::RunCheck(options, out);
   return out.str();
 }
 
@@ -78,13 +78,13 @@ uint64_t HashOfFirstByte(std::string_view number) {
 // The duplicates as the whole numbers give them: each record whose number
 // an earlier record has, with the first record of that number, ordered by
 // the zero-filled number bytes, then the record.
-std::vector<cli::DuplicateNumber> ExpectedDuplicates(const std::vector<std::string>& numbers) {
+std::vector<publish::DuplicateNumber> ExpectedDuplicates(const std::vector<std::string>& numbers) {
   std::map<std::string, int64_t> first;
-  std::vector<cli::DuplicateNumber> expected;
+  std::vector<publish::DuplicateNumber> expected;
   for (size_t r = 0; r < numbers.size(); ++r) {
     const auto [it, fresh] = first.emplace(numbers[r], static_cast<int64_t>(r));
     if (fresh) continue;
-    cli::DuplicateNumber d;
+    publish::DuplicateNumber d;
     std::memcpy(d.number.data(), numbers[r].data(), numbers[r].size());
     d.record = static_cast<int64_t>(r);
     d.winner = it->second;
@@ -117,27 +117,27 @@ TEST(CheckTest, NumbersThatShareAHashAreNoDuplicates) {
   };
   struct Hash {
     const char* what;
-    cli::NumberHash hash;
+    publish::NumberHash hash;
   };
-  const std::vector<Hash> hashes = {{"own hash", cli::HashArticleNumber},
+  const std::vector<Hash> hashes = {{"own hash", publish::HashArticleNumber},
                                     {"one hash for all", SameHashForAll},
                                     {"hash of the length", HashOfLength},
                                     {"hash of the first byte", HashOfFirstByte}};
   for (const Case& c : cases) {
-    const std::vector<cli::DuplicateNumber> expected = ExpectedDuplicates(c.numbers);
+    const std::vector<publish::DuplicateNumber> expected = ExpectedDuplicates(c.numbers);
     for (const Hash& h : hashes) {
       SCOPED_TRACE(std::string(c.what) + ", " + h.what);
-      cli::ArticleNumbers numbers(static_cast<int64_t>(c.numbers.size()), h.hash);
+      publish::ArticleNumbers numbers(static_cast<int64_t>(c.numbers.size()), h.hash);
       for (size_t r = 0; r < c.numbers.size(); ++r) numbers.Add(c.numbers[r], static_cast<int64_t>(r));
       numbers.Sort();
       int reads = 0;
-      const cli::NumberReader read = [&](int64_t record) {
+      const publish::NumberReader read = [&](int64_t record) {
         ++reads;
         return c.numbers.at(static_cast<size_t>(record));
       };
       for (const int64_t keep : {int64_t{-1}, int64_t{2}, int64_t{0}}) {
         int64_t count = -1;
-        const std::vector<cli::DuplicateNumber> got = numbers.Duplicates(read, keep, count);
+        const std::vector<publish::DuplicateNumber> got = numbers.Duplicates(read, keep, count);
         EXPECT_EQ(count, static_cast<int64_t>(expected.size())) << "keep " << keep;
         const size_t listed =
             keep < 0 ? expected.size() : std::min(expected.size(), static_cast<size_t>(keep));
@@ -155,7 +155,7 @@ TEST(CheckTest, NumbersThatShareAHashAreNoDuplicates) {
       }
       // Only candidates are read again: under the own hash, the records of
       // duplicate numbers and the lookups' own hits.
-      if (h.hash == cli::HashArticleNumber && expected.empty()) {
+      if (h.hash == publish::HashArticleNumber && expected.empty()) {
         EXPECT_LE(reads, static_cast<int>(c.numbers.size()));
       }
     }

@@ -21,8 +21,8 @@
 #include "platform/text.h"
 #include "pricing/discount_file.h"
 #include "support/fixture.h"
-#include "tools/cli/catalog_build.h"
-#include "tools/cli/discount_build.h"
+#include "publish/catalog_build.h"
+#include "publish/discount_build.h"
 
 namespace quendrik {
 namespace {
@@ -56,7 +56,7 @@ struct Catalogue {
 // Runs build-catalog into `folder` and reads back what it wrote.
 Catalogue Build(const TempFolder& folder, const std::vector<std::string>& datanorm, const std::string& groups,
                 bool skip_bad = false, int groups_encoding = -1, bool overwrite = false) {
-  cli::CatalogBuildOptions o;
+  publish::CatalogBuildOptions o;
   o.folder = folder.path();
   o.datanorm = datanorm;
   o.groups = groups;
@@ -65,7 +65,7 @@ Catalogue Build(const TempFolder& folder, const std::vector<std::string>& datano
   o.overwrite = overwrite;
   std::ostringstream out, err;
   Catalogue c;
-  c.code = cli::RunBuildCatalog(o, out, err);
+  c.code = publish::RunBuildCatalog(o, out, err);
   c.out = out.str();
   c.err = err.str();
   const std::string records = folder.Read("Artikel.dat");
@@ -92,7 +92,7 @@ Catalogue Build(const TempFolder& folder, const std::vector<std::string>& datano
 std::map<std::string, int64_t> Specials(const TempFolder& folder, const std::string& rab,
                                         const std::vector<std::string>& datpreis, bool skip_bad, int& code,
                                         std::string& out, std::string& err) {
-  cli::DiscountBuildOptions o;
+  publish::DiscountBuildOptions o;
   o.out = folder.path() + "1.ESK";
   o.rab = rab;
   o.datpreis = datpreis;
@@ -100,7 +100,7 @@ std::map<std::string, int64_t> Specials(const TempFolder& folder, const std::str
   o.skipBad = skip_bad;
   o.overwrite = true;
   std::ostringstream o_out, o_err;
-  code = cli::RunBuildDiscount(o, o_out, o_err);
+  code = publish::RunBuildDiscount(o, o_out, o_err);
   out = o_out.str();
   err = o_err.str();
   std::map<std::string, int64_t> specials;

@@ -17,7 +17,7 @@
 #include "platform/system.h"
 #include "platform/whole_file.h"
 #include "support/write_faults.h"
-#include "tools/cli/output_files.h"
+#include "publish/output_files.h"
 
 namespace quendrik {
 namespace {
@@ -91,7 +91,7 @@ class OutputSetTest : public ::testing::Test {
   // Writes the whole set through one OutputSet; the reason of a failure
   // goes to `error`.
   bool WriteSet(WriteFaults* faults, std::string& error) const {
-    cli::OutputSet set(faults);
+    publish::OutputSet set(faults);
     for (const SetFile& f : Catalogue()) {
       File* file = set.Begin(folder_ + f.name);
       if (file == nullptr || !file->Write(f.new_bytes)) return false;
@@ -166,7 +166,7 @@ TEST_F(OutputSetTest, EveryStepFailedOrKilledLeavesAWholeSet) {
           if (!ok) {
             EXPECT_NE(error.find(" nicht "), std::string::npos) << what << ": " << error;
           }
-          cli::OutputSet next;
+          publish::OutputSet next;
           for (const SetFile& f : Catalogue()) ASSERT_NE(next.Begin(folder_ + f.name), nullptr);
         } else {
           const pid_t child = ::fork();
@@ -181,7 +181,7 @@ TEST_F(OutputSetTest, EveryStepFailedOrKilledLeavesAWholeSet) {
           ASSERT_EQ(::waitpid(child, &status, 0), child);
           ASSERT_TRUE(WIFSIGNALED(status)) << what;
           // The next build finishes what the killed one left.
-          cli::OutputSet next;
+          publish::OutputSet next;
           for (const SetFile& f : Catalogue()) ASSERT_NE(next.Begin(folder_ + f.name), nullptr);
           EXPECT_TRUE(WholeSet(v.old_exists, is_new)) << what;
         }
@@ -271,7 +271,7 @@ TEST_F(OutputSetTest, OnlyPlainFilesTheUserMayWriteAreReplaced) {
     struct stat before;
     ASSERT_EQ(lstat(target.c_str(), &before), 0);
 
-    cli::OutputSet set;
+    publish::OutputSet set;
     File* articles = set.Begin(target);
     File* groups = set.Begin(folder_ + "Wgruppen.str");
     ASSERT_NE(articles, nullptr);

@@ -22,7 +22,7 @@
 #include "platform/codepage.h"
 #include "tools/demo/assortment.h"
 #include "tools/demo/demo.h"
-#include "tools/shared/group_file_writer.h"
+#include "publish/group_file_writer.h"
 
 namespace quendrik::demo {
 
@@ -241,7 +241,7 @@ bool WriteArticlesAndGroups(const DemoOptions& options, const std::string& folde
   summary.articleCount = options.articles;
   summary.conditionGroups = BuildConditionTerms();
   summary.semicolonGroups = options.semicolonGroups;
-  if (!summary.semicolonGroups && tools::GroupFileNeedsSemicolons(options.articles)) {
+  if (!summary.semicolonGroups && publish::GroupFileNeedsSemicolons(options.articles)) {
     summary.semicolonGroups = true;
     std::cerr << "Hinweis: " << options.articles
               << " Artikel passen nicht in die fünfstelligen Satznummern der festen "
@@ -250,7 +250,7 @@ bool WriteArticlesAndGroups(const DemoOptions& options, const std::string& folde
 
   // The group file: every upper-level line carries the first record of its
   // first leaf that has articles; upper levels without any are left out.
-  std::vector<tools::GroupFileEntry> group_entries;
+  std::vector<publish::GroupFileEntry> group_entries;
   for (const GroupDefinition& group : assortment) {
     const LeafPlan* first_leaf = nullptr;
     for (const LeafPlan& leaf : leaves) {
@@ -263,7 +263,7 @@ bool WriteArticlesAndGroups(const DemoOptions& options, const std::string& folde
     group_entries.push_back({group.code, Utf8ToAnsi(group.name), first_leaf->firstRecord});
   }
   const std::string groups_text =
-      tools::GroupFileText(group_entries, options.articles, summary.semicolonGroups);
+      publish::GroupFileText(group_entries, options.articles, summary.semicolonGroups);
   summary.groupLines = static_cast<int64_t>(group_entries.size()) + 1;
   if (!WriteBytes(folder + "Wgruppen.str", groups_text)) {
     error = "Wgruppen.str kann nicht geschrieben werden.";

@@ -9,7 +9,7 @@
 
 #include "platform/codepage.h"
 #include "tools/demo/demo.h"
-#include "tools/shared/discount_file_writer.h"
+#include "publish/discount_file_writer.h"
 
 namespace quendrik::demo {
 
@@ -89,17 +89,17 @@ std::string DiscountFileText(const CatalogSummary& summary) {
                            "Mühlenstraße 12", "31000 Beispielort", "F 300", "1234567", "Stand 01/2027"}) {
     header.push_back(Utf8ToAnsi(line));
   }
-  std::vector<tools::DiscountFileEntry> entries;
+  std::vector<publish::DiscountFileEntry> entries;
   for (const ConditionGroupTerms& terms : summary.conditionGroups) {
     if (terms.hasEntry) {
       entries.push_back({terms.key, Utf8ToAnsi(terms.description), terms.discount, terms.packDiscount});
     }
   }
-  std::vector<tools::DiscountFileSpecial> specials;
+  std::vector<publish::DiscountFileSpecial> specials;
   for (const SpecialPriceCandidate& special : summary.specialPrices) {
     specials.push_back({special.articleNumber, special.netPrice});
   }
-  return tools::DiscountFileText(header, entries, specials);
+  return publish::DiscountFileText(header, entries, specials);
 }
 
 // Appends `value` as `bytes` little-endian bytes.

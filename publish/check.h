@@ -1,3 +1,4 @@
+// Part of publish/, the wholesaler's side (publish/publish.h).
 // "check": reads the wholesaler's files with the program's own readers and
 // lists every problem with the file, the record or line, the field, its
 // weight and what it means for the program, then a summary.
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace quendrik::cli {
+namespace quendrik::publish {
 
 enum class Severity { Error, Warning };
 
@@ -38,4 +39,4 @@ int RunCheck(const CheckOptions& options, std::ostream& out);
 // escaped; the UTF-8 bytes otherwise kept.
 std::string JsonString(const std::string& text);
 
-}  // namespace quendrik::cli
+}  // namespace quendrik::publish

@@ -1,11 +1,11 @@
-#include "tools/cli/output_files.h"
+#include "publish/output_files.h"
 
 #include <cerrno>
 
 #include "platform/file_switch.h"
 #include "platform/system.h"
 
-namespace quendrik::cli {
+namespace quendrik::publish {
 
 namespace {
 
@@ -103,4 +103,4 @@ bool OutputSet::Commit(std::string& error) {
   return true;
 }
 
-}  // namespace quendrik::cli
+}  // namespace quendrik::publish

@@ -1,3 +1,4 @@
+// Part of publish/, the wholesaler's side (publish/publish.h).
 // "build-catalog": builds the catalogue (Artikel.dat and Wgruppen.str) from
 // the wholesaler's DATANORM 4 files or from CSV tables.
 //
@@ -46,7 +47,7 @@
 
 #include "datanorm/datanorm.h"
 
-namespace quendrik::cli {
+namespace quendrik::publish {
 
 struct CatalogBuildOptions {
   std::string folder;                 // target folder, ending with "/"
@@ -130,4 +131,4 @@ void ReadCsvArticle(const std::vector<std::string>& row, const CsvColumns& colum
 // or the check after writing found errors.
 int RunBuildCatalog(const CatalogBuildOptions& options, std::ostream& out, std::ostream& err);
 
-}  // namespace quendrik::cli
+}  // namespace quendrik::publish

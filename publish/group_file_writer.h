@@ -1,6 +1,6 @@
 // Writing the product group file "Wgruppen.str" for a catalogue whose
 // article records are already placed: the demo generator and the
-// catalogue builder of quendrik-cli both write it this way.
+// catalogue builder of publish/ both write it this way.
 //
 // Line layouts (8-bit text, every line ended by CR LF):
 //   fixed columns: 1-5 number of the group's first record counted from 1,
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace quendrik::tools {
+namespace quendrik::publish {
 
 // The fixed-column layout has five columns for a record number counted
 // from 1; the end line carries the article count + 1.
@@ -40,4 +40,4 @@ bool GroupFileNeedsSemicolons(int64_t article_count);
 std::string GroupFileText(const std::vector<GroupFileEntry>& entries, int64_t article_count,
                           bool semicolon);
 
-}  // namespace quendrik::tools
+}  // namespace quendrik::publish

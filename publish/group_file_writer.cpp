@@ -1,8 +1,8 @@
-#include "tools/shared/group_file_writer.h"
+#include "publish/group_file_writer.h"
 
 #include <algorithm>
 
-namespace quendrik::tools {
+namespace quendrik::publish {
 
 namespace {
 
@@ -52,4 +52,4 @@ std::string GroupFileText(const std::vector<GroupFileEntry>& entries, int64_t ar
   return text;
 }
 
-}  // namespace quendrik::tools
+}  // namespace quendrik::publish

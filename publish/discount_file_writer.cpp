@@ -1,6 +1,6 @@
-#include "tools/shared/discount_file_writer.h"
+#include "publish/discount_file_writer.h"
 
-namespace quendrik::tools {
+namespace quendrik::publish {
 
 namespace {
 
@@ -41,4 +41,4 @@ std::string DiscountFileText(const std::vector<std::string>& header,
   return text;
 }
 
-}  // namespace quendrik::tools
+}  // namespace quendrik::publish

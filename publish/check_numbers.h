@@ -1,3 +1,4 @@
+// Part of publish/, the wholesaler's side (publish/publish.h).
 // The article numbers of the catalogue check in 8 bytes per article: per
 // record one 64-bit key, a hash of its number in the high bits and the
 // record in the low bits (as few as the records need), sorted once after
@@ -19,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quendrik::cli {
+namespace quendrik::publish {
 
 // A 64-bit hash of an article number (the trimmed bytes of the record).
 uint64_t HashArticleNumber(std::string_view number);
@@ -87,4 +88,4 @@ class ArticleNumbers {
   std::vector<std::unique_ptr<uint64_t[]>> pages_;  // keys: hash part << recordBits_ | record
 };
 
-}  // namespace quendrik::cli
+}  // namespace quendrik::publish

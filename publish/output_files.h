@@ -1,3 +1,4 @@
+// Part of publish/, the wholesaler's side (publish/publish.h).
 // Output files written whole or not at all, as one set: each is written
 // into a new file beside its target and pushed to the disk, and all are
 // switched over their targets together at the end (platform/file_switch.h),
@@ -15,7 +16,7 @@
 #include "platform/file.h"
 #include "platform/whole_file.h"
 
-namespace quendrik::cli {
+namespace quendrik::publish {
 
 class OutputSet {
  public:
@@ -52,4 +53,4 @@ class OutputSet {
   bool committed_ = false;
 };
 
-}  // namespace quendrik::cli
+}  // namespace quendrik::publish

@@ -1,5 +1,5 @@
 // Writing a customer's discount file ("<customer>.ESK") in the fixed-column
-// body layout: the demo generator and the discount builder of quendrik-cli
+// body layout: the demo generator and the discount builder of publish/
 // both write it this way.
 //
 // Layout (8-bit text, every line ended by CR LF): the header lines as
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace quendrik::tools {
+namespace quendrik::publish {
 
 // One discount entry of the body.
 struct DiscountFileEntry {
@@ -39,4 +39,4 @@ std::string DiscountFileText(const std::vector<std::string>& header,
                              const std::vector<DiscountFileEntry>& entries,
                              const std::vector<DiscountFileSpecial>& specials);
 
-}  // namespace quendrik::tools
+}  // namespace quendrik::publish

@@ -1,4 +1,4 @@
-#include "tools/cli/input_text.h"
+#include "publish/input_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 
-namespace quendrik::cli {
+namespace quendrik::publish {
 
 namespace {
 
@@ -325,4 +325,4 @@ bool DatanormInput::NextLine(std::string& line, int64_t& number, int64_t& offset
   return false;
 }
 
-}  // namespace quendrik::cli
+}  // namespace quendrik::publish

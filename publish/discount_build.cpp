@@ -1,6 +1,6 @@
 // The discount file builder: reads the conditions and special prices,
 // checks every entry, writes the file beside its target and renames it.
-#include "tools/cli/discount_build.h"
+#include "publish/discount_build.h"
 
 #include <cctype>
 #include <map>
@@ -10,12 +10,12 @@
 #include "platform/file.h"
 #include "platform/system.h"
 #include "platform/text.h"
-#include "tools/cli/check.h"
-#include "tools/cli/input_text.h"
-#include "tools/cli/output_files.h"
-#include "tools/shared/discount_file_writer.h"
+#include "publish/check.h"
+#include "publish/input_text.h"
+#include "publish/output_files.h"
+#include "publish/discount_file_writer.h"
 
-namespace quendrik::cli {
+namespace quendrik::publish {
 
 namespace {
 
@@ -320,13 +320,13 @@ std::string DiscountFileBytes(const DiscountBuildOptions& o, int64_t base, const
   header.push_back(format_line);
   header.push_back(Utf8ToAnsi(o.customer));
   header.push_back(Utf8ToAnsi(o.valid));
-  std::vector<tools::DiscountFileEntry> entries;
+  std::vector<publish::DiscountFileEntry> entries;
   entries.reserve(in.conditions.size());
   for (const Condition& c : in.conditions) entries.push_back({c.key, c.description, c.discount, c.pack});
-  std::vector<tools::DiscountFileSpecial> specials;
+  std::vector<publish::DiscountFileSpecial> specials;
   specials.reserve(in.specials.size());
   for (const Special& s : in.specials) specials.push_back({s.number, s.netPrice});
-  return tools::DiscountFileText(header, entries, specials);
+  return publish::DiscountFileText(header, entries, specials);
 }
 
 // A header text: one line, not the separator.
@@ -417,4 +417,4 @@ int RunBuildDiscount(const DiscountBuildOptions& o, std::ostream& out, std::ostr
   return (checked != 0 || problems.count() > 0 || problems.warnings() > 0) ? 1 : 0;
 }
 
-}  // namespace quendrik::cli
+}  // namespace quendrik::publish

@@ -1,3 +1,4 @@
+// Part of publish/, the wholesaler's side (publish/publish.h).
 // "build-discount": writes one customer's discount file (*.ESK) from the
 // wholesaler's DATANORM.RAB and DATPREIS files or from CSV tables.
 //
@@ -28,7 +29,7 @@
 #include <string>
 #include <vector>
 
-namespace quendrik::cli {
+namespace quendrik::publish {
 
 struct DiscountBuildOptions {
   std::string out;            // the discount file to write
@@ -52,4 +53,4 @@ struct DiscountBuildOptions {
 // catalogue found errors.
 int RunBuildDiscount(const DiscountBuildOptions& options, std::ostream& out, std::ostream& err);
 
-}  // namespace quendrik::cli
+}  // namespace quendrik::publish

@@ -1,12 +1,12 @@
 // The article numbers of the catalogue check (see check_numbers.h).
-#include "tools/cli/check_numbers.h"
+#include "publish/check_numbers.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <utility>
 
-namespace quendrik::cli {
+namespace quendrik::publish {
 
 namespace {
 
@@ -169,4 +169,4 @@ bool ArticleNumbers::Contains(std::string_view number, const NumberReader& read)
   return false;
 }
 
-}  // namespace quendrik::cli
+}  // namespace quendrik::publish

@@ -6,7 +6,7 @@
 // input order, so once the groups are counted every record's place in
 // Artikel.dat is known: a second pass reads the spill file once, in order,
 // and writes each record to its place through a small buffer per group.
-#include "tools/cli/catalog_build.h"
+#include "publish/catalog_build.h"
 
 #include <algorithm>
 #include <array>
@@ -24,12 +24,12 @@
 #include "platform/file.h"
 #include "platform/system.h"
 #include "platform/text.h"
-#include "tools/cli/check.h"
-#include "tools/cli/input_text.h"
-#include "tools/cli/output_files.h"
-#include "tools/shared/group_file_writer.h"
+#include "publish/check.h"
+#include "publish/input_text.h"
+#include "publish/output_files.h"
+#include "publish/group_file_writer.h"
 
-namespace quendrik::cli {
+namespace quendrik::publish {
 
 namespace {
 
@@ -1208,7 +1208,7 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
   } else {
     for (const auto& [code, info] : pass.groups) group_list.emplace_back(code, info.name);
   }
-  std::vector<tools::GroupFileEntry> group_entries;
+  std::vector<publish::GroupFileEntry> group_entries;
   int64_t empty_groups = 0;
   for (const auto& [code, name] : group_list) {
     std::array<char, 5> low{};
@@ -1223,8 +1223,8 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
   }
   pass.entries = {};  // the check below needs the memory more
   places.clear();
-  const bool semicolon = tools::GroupFileNeedsSemicolons(count);
-  if (!groups->Write(tools::GroupFileText(group_entries, count, semicolon))) {
+  const bool semicolon = publish::GroupFileNeedsSemicolons(count);
+  if (!groups->Write(publish::GroupFileText(group_entries, count, semicolon))) {
     err << "Nichts geschrieben: Wgruppen.str kann nicht geschrieben werden\n";
     return 2;
   }
@@ -1287,4 +1287,4 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
   return (checked != 0 || problems.count() > 0 || problems.warnings() > 0) ? 1 : 0;
 }
 
-}  // namespace quendrik::cli
+}  // namespace quendrik::publish

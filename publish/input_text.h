@@ -1,3 +1,4 @@
+// Part of publish/, the wholesaler's side (publish/publish.h).
 // Reading the wholesaler's input files for the build commands: lines with
 // their byte offsets (read once forward, then again by offset), fields of
 // semicolon lines and CSV rows, numbers written as text, and the problem
@@ -15,7 +16,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 
-namespace quendrik::cli {
+namespace quendrik::publish {
 
 // Reads a file forward one line at a time. Lines end at LF, CR LF or CR;
 // the end is not part of the line; a last line without an end still
@@ -223,4 +224,4 @@ bool ForEachCsvRow(const std::string& path, int encoding, ProblemList& problems,
       &marked);
 }
 
-}  // namespace quendrik::cli
+}  // namespace quendrik::publish

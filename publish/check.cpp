@@ -3,7 +3,7 @@
 // per article: a hash of its number with the record, 8 bytes in all,
 // sorted after the pass to find duplicates, whose numbers are then read
 // again (check_numbers.h); per product group: its first record.
-#include "tools/cli/check.h"
+#include "publish/check.h"
 
 #include <algorithm>
 #include <array>
@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "catalog/article_file.h"
-#include "app/startup.h"
 #include "catalog/company_files.h"
+#include "catalog/file_names.h"
 #include "catalog/group_file.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
@@ -22,9 +22,9 @@
 #include "platform/text.h"
 #include "platform/textfile.h"
 #include "pricing/discount_file.h"
-#include "tools/cli/check_numbers.h"
+#include "publish/check_numbers.h"
 
-namespace quendrik::cli {
+namespace quendrik::publish {
 
 namespace {
 
@@ -528,4 +528,4 @@ int RunCheck(const CheckOptions& options, std::ostream& out) {
   return f.errors > 0 ? 2 : (f.warnings > 0 ? 1 : 0);
 }
 
-}  // namespace quendrik::cli
+}  // namespace quendrik::publish
