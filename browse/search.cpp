@@ -19,6 +19,7 @@
 #include "browse/listing.h"
 #include "browse/search_anchor.h"
 #include "browse/typo_search.h"
+#include "catalog/article_numbers.h"
 #include "platform/codepage.h"
 #include "platform/text.h"
 
@@ -28,6 +29,9 @@ namespace {
 
 constexpr size_t kMinSearchLength = 2;
 constexpr size_t kLastPieceSlot = 15;
+// An EAN of this many digits or more picks the number search (an EAN-8
+// could as well be a word of a description).
+constexpr size_t kShortestPickedGtin = 12;
 
 // The mapping of one lower-case character: the output text (" " for a
 // blank, which also sets `blank`) or nullptr for "itself".
@@ -182,7 +186,8 @@ bool ContainsAllWords(std::string_view normal, const SearchWords& words) {
 // place picks the number search when the first three characters read as a
 // number other than 0 and the text has 8 or more characters (else the
 // user's option stays), a "." elsewhere picks the description search; all
-// other texts pick the description search. Picking updates
+// other texts pick the description search, except that an EAN of 12 or
+// more digits with a valid check digit picks the number search. Picking updates
 // BrowseState::searchByNumber and the options on screen. Lists (a
 // description search that the word list tells will find nothing searches
 // forgiving typing errors instead, browse/typo_search.h), then reports 1000 rows ("Bitte die Suche weiter eingrenzen!") or none ("Kein
@@ -206,6 +211,10 @@ int SearchArticles(BrowseState& browse, const GroupTree& groups, PricingContext 
       choice = (numbered && length >= 8) ? Choice::Number : Choice::Keep;
     }
   }
+  // A scanned or typed EAN (12 to 14 digits with a valid check digit)
+  // picks the number search.
+  const std::string gtin = GtinDigits(browse.pendingSearch);
+  if (gtin.size() >= kShortestPickedGtin) choice = Choice::Number;
   if (choice != Choice::Keep) {
     browse.searchByNumber = choice == Choice::Number;
     ui.SetSearchOption(browse.searchByNumber);

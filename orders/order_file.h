@@ -126,10 +126,12 @@ LineRecheck RecheckOrderLines(OrderState& order, const ArticleLookup& lookup);
 bool ReadOrderLines(const ArticleLookup& lookup, const std::string& bytes,
                     std::vector<OrderLine>& lines, std::vector<std::string>* missing = nullptr);
 
-// Finds the record whose first 10 bytes are `article_number` padded with
-// blanks (a number longer than 10 bytes in Windows-1252 is never found, not
-// even by its first 10 bytes), from the first record of the group `group_hint` (8-bit code;
-// empty: the whole file); with a hint the scan stops at the first record of
+// Finds the article `article_number` names by FindArticle
+// (catalog/article_numbers.h): the record whose first 10 bytes are it
+// padded with blanks (a number longer than 10 bytes in Windows-1252 is
+// never found by its first 10 bytes), or whose delivered number or EAN it
+// is, from the first record of the group `group_hint` (8-bit code; empty:
+// the whole file); with a hint the scan stops at the first record of
 // another group. On success lookup.current holds the parsed record.
 bool FindArticleByNumber(const ArticleLookup& lookup, const std::string& article_number,
                          const std::string& group_hint);
