@@ -41,13 +41,6 @@ int64_t ReadDigits(const char* p, size_t width) {
   return value;
 }
 
-// The GTIN zero-filled to 14 digits.
-std::string Gtin14(std::string_view digits) {
-  std::string key(kGtinLen - std::min(digits.size(), kGtinLen), '0');
-  key.append(digits);
-  return key;
-}
-
 const char* ArticleLine(const NumberFile& numbers, int64_t n) {
   return numbers.mapped.Data() + kNumberLineLength * (1 + n);
 }
@@ -104,6 +97,40 @@ int64_t FirstFitting(ArticleFile& articles, const std::vector<int64_t>& records,
 
 }  // namespace
 
+std::string Gtin14(std::string_view digits) {
+  std::string key(kGtinLen - std::min(digits.size(), kGtinLen), '0');
+  key.append(digits);
+  return key;
+}
+
+void AppendNumberFileHeader(std::string& out, int64_t articles, int64_t gtins, int64_t long_numbers) {
+  out.append(kMagic, kMagicLen);
+  AppendDigits(out, static_cast<uint64_t>(articles), kCountDigits);
+  AppendDigits(out, static_cast<uint64_t>(gtins), kCountDigits);
+  AppendDigits(out, static_cast<uint64_t>(long_numbers), kCountDigits);
+  out.append("  \r\n");
+}
+
+void AppendArticleNumberLine(std::string& out, std::string_view file_number,
+                             std::string_view delivered, std::string_view gtin) {
+  AppendPadded(out, file_number, kFileNumberLen);
+  AppendPadded(out, delivered, kDeliveredNumberLen);
+  AppendPadded(out, gtin, kGtinLen);
+  out.append("\r\n");
+}
+
+void AppendGtinLine(std::string& out, std::string_view gtin14, int64_t record) {
+  AppendPadded(out, gtin14, kGtinLen);
+  AppendDigits(out, static_cast<uint64_t>(record), kRecordDigits);
+  out.append("\r\n");
+}
+
+void AppendLongNumberLine(std::string& out, std::string_view delivered, int64_t record) {
+  AppendPadded(out, delivered, kDeliveredNumberLen);
+  AppendDigits(out, static_cast<uint64_t>(record), kRecordDigits);
+  out.append("\r\n");
+}
+
 std::string NumberFileBytes(const std::vector<ArticleNumbers>& articles) {
   std::vector<std::pair<std::string, int64_t>> gtins, longs;
   for (size_t n = 0; n < articles.size(); ++n) {
@@ -118,30 +145,11 @@ std::string NumberFileBytes(const std::vector<ArticleNumbers>& articles) {
   std::sort(gtins.begin(), gtins.end());
   std::sort(longs.begin(), longs.end());
   std::string out;
-  out.reserve(static_cast<size_t>(kNumberLineLength) * (articles.size() + 1) +
-              static_cast<size_t>(kGtinLineLength) * gtins.size() +
-              static_cast<size_t>(kLongNumberLineLength) * longs.size());
-  out.append(kMagic, kMagicLen);
-  AppendDigits(out, articles.size(), kCountDigits);
-  AppendDigits(out, gtins.size(), kCountDigits);
-  AppendDigits(out, longs.size(), kCountDigits);
-  out.append("  \r\n");
-  for (const ArticleNumbers& a : articles) {
-    AppendPadded(out, a.fileNumber, kFileNumberLen);
-    AppendPadded(out, a.delivered, kDeliveredNumberLen);
-    AppendPadded(out, a.gtin, kGtinLen);
-    out.append("\r\n");
-  }
-  for (const auto& [key, n] : gtins) {
-    out.append(key);
-    AppendDigits(out, static_cast<uint64_t>(n), kRecordDigits);
-    out.append("\r\n");
-  }
-  for (const auto& [key, n] : longs) {
-    out.append(key);
-    AppendDigits(out, static_cast<uint64_t>(n), kRecordDigits);
-    out.append("\r\n");
-  }
+  AppendNumberFileHeader(out, static_cast<int64_t>(articles.size()), static_cast<int64_t>(gtins.size()),
+                         static_cast<int64_t>(longs.size()));
+  for (const ArticleNumbers& a : articles) AppendArticleNumberLine(out, a.fileNumber, a.delivered, a.gtin);
+  for (const auto& [key, n] : gtins) AppendGtinLine(out, key, n);
+  for (const auto& [key, n] : longs) AppendLongNumberLine(out, key, n);
   return out;
 }
 

@@ -79,6 +79,18 @@ struct ArticleNumbers {
 // The bytes of the numbers file for the articles in record order.
 std::string NumberFileBytes(const std::vector<ArticleNumbers>& articles);
 
+// The pieces of the file, for a writer that places them itself: the
+// header, one article line, one EAN line (`gtin14` from Gtin14) and one
+// long-number line, each appended to `out`.
+void AppendNumberFileHeader(std::string& out, int64_t articles, int64_t gtins, int64_t long_numbers);
+void AppendArticleNumberLine(std::string& out, std::string_view file_number,
+                             std::string_view delivered, std::string_view gtin);
+void AppendGtinLine(std::string& out, std::string_view gtin14, int64_t record);
+void AppendLongNumberLine(std::string& out, std::string_view delivered, int64_t record);
+
+// A GTIN's digits zero-filled to 14, the form the sorted lines hold.
+std::string Gtin14(std::string_view digits);
+
 // Maps the numbers file `path` for an article file of `records` records;
 // false (and nothing used) when it is missing or not of the layout above.
 bool OpenNumberFile(NumberFile& numbers, const std::string& path, int64_t records);

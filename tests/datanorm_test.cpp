@@ -51,6 +51,9 @@ struct Catalogue {
   std::string out, err;
   std::map<std::string, Built> articles;   // by number
   std::map<std::string, std::string> groups;  // code -> name (UTF-8), up to the end marker
+  // By the number in Artikel.dat: the number shown and the EAN, as the
+  // program reads them with Artikelnummern.dat.
+  std::map<std::string, std::pair<std::string, std::string>> numbers;
 };
 
 // Runs build-catalog into `folder` and reads back what it wrote.
@@ -78,6 +81,14 @@ Catalogue Build(const TempFolder& folder, const std::vector<std::string>& datano
     c.articles[std::string(TrimBlanks(field(1, 10)))] = {
         std::string(TrimTrailingBlanks(field(11, 40))), std::string(TrimBlanks(field(51, 40))),
         field(92, 4), field(96, 8), field(104, 4), field(108, 5), field(113, 1), field(114, 6), field(91, 1)};
+  }
+  ArticleFile read;
+  if (OpenArticleFile(read, folder.path() + "Artikel.dat")) {
+    Article a;
+    for (int64_t n = 0; ReadArticleRecord(read, n, a); ++n) {
+      ParseArticle(a);
+      c.numbers[a.fileNumber] = {a.articleNumber, a.gtin};
+    }
   }
   GroupTree tree;
   ParseProductGroups(folder.Read("Wgruppen.str"), tree);
@@ -136,6 +147,8 @@ TEST(DatanormTest, RealArticleFilesBuild) {
     EXPECT_EQ(a.group.substr(0, 2), "01");
     EXPECT_EQ(c.groups.at(a.group), "Sicherungsautomaten & Hauptschalter");
     EXPECT_EQ(c.groups.size(), 2u) << "main group 02 has no articles";
+    // B field 10 holds the EAN 3250614315336 (check digit 6 is right).
+    EXPECT_EQ(c.numbers.at("899977"), std::make_pair(std::string("899977"), std::string("3250614315336")));
   }
   {
     // Two articles with long texts (T records), LF line ends, 0x1A at the end, no group file.
@@ -153,20 +166,31 @@ TEST(DatanormTest, RealArticleFilesBuild) {
     EXPECT_EQ(c.groups.at("004"), "Hauptwarengruppe 004");
     EXPECT_EQ(c.groups.at(a.group), "Warengruppe 004.050");
     EXPECT_NE(c.out.find("übergangen: 28 T-Sätze"), std::string::npos) << c.out;
+    // B field 10 is a blank: no EAN.
+    EXPECT_EQ(c.numbers.at("100033152"), std::make_pair(std::string("100033152"), std::string()));
   }
   {
-    // K, P, T and D records before the articles; one article number is
-    // longer than the catalogue's ten characters.
+    // K, P, T and D records before the articles; one article number
+    // (QATA207569016, line 26) is longer than the article file's ten
+    // characters: it keeps its first ten there, and is shown whole.
     TempFolder folder;
     Catalogue c = Build(folder, {Sample("halo-v4_products_before_texts.001")}, "");
-    EXPECT_EQ(c.code, 2);
-    EXPECT_NE(c.err.find("halo-v4_products_before_texts.001, Zeile 26, Artikelnummer: Fehler: Artikelnummer "
-                         "\"QATA207569016\" länger als 10 Zeichen"),
+    ASSERT_EQ(c.code, 0) << c.out << c.err;
+    ASSERT_EQ(c.articles.size(), 2u);
+    const Built& l = c.articles.at("QATA207569");
+    EXPECT_EQ(l.line1, "Tehalit ATA207569016 Endstück");
+    EXPECT_EQ(l.line2, "schnittkaschierend ABS halogenfreiz.LFW");
+    EXPECT_EQ(l.unit, "ST  ");
+    EXPECT_EQ(l.price, "     300");
+    EXPECT_EQ(l.condition, "3LTF");
+    EXPECT_EQ(c.numbers.at("QATA207569"), std::make_pair(std::string("QATA207569016"), std::string()));
+    EXPECT_EQ(c.numbers.at("QBMK10208R"), std::make_pair(std::string("QBMK10208R"), std::string()));
+    EXPECT_NE(c.out.find("Artikelnummern: 1 mit mehr als 10 Zeichen (Nummer in Artikel.dat: 0 aus "
+                         "Artikelnummern.map, 1 neu vergeben), 0 mit EAN"),
               std::string::npos)
-        << c.err;
-    c = Build(folder, {Sample("halo-v4_products_before_texts.001")}, "", /*skip_bad*/ true);
-    EXPECT_EQ(c.code, 1) << c.out << c.err;
-    ASSERT_EQ(c.articles.size(), 1u);
+        << c.out;
+    EXPECT_EQ(folder.Read("Artikelnummern.map").substr(folder.Read("Artikelnummern.map").find('\n') + 1),
+              "QATA207569016  QATA207569\r\n");
     const Built& a = c.articles.at("QBMK10208R");
     EXPECT_EQ(a.line1, "Tehalit LF2002009016 LF-Kanal 20x20 vws");
     EXPECT_EQ(a.line2, "LF-Kanal, PVC, verkehrsweiß");
