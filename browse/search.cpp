@@ -187,7 +187,9 @@ bool ContainsAllWords(std::string_view normal, const SearchWords& words) {
 // number other than 0 and the text has 8 or more characters (else the
 // user's option stays), a "." elsewhere picks the description search; all
 // other texts pick the description search, except that an EAN of 12 or
-// more digits with a valid check digit picks the number search. Picking updates
+// more digits with a valid check digit, and a shorter EAN or a delivered
+// number of 11 to 15 characters that names an article, pick the number
+// search. Picking updates
 // BrowseState::searchByNumber and the options on screen. Lists (a
 // description search that the word list tells will find nothing searches
 // forgiving typing errors instead, browse/typo_search.h), then reports 1000 rows ("Bitte die Suche weiter eingrenzen!") or none ("Kein
@@ -213,8 +215,15 @@ int SearchArticles(BrowseState& browse, const GroupTree& groups, PricingContext 
   }
   // A scanned or typed EAN (12 to 14 digits with a valid check digit)
   // picks the number search.
+  // So do a shorter EAN and a delivered number longer than the article
+  // file holds when they name an article.
   const std::string gtin = GtinDigits(browse.pendingSearch);
-  if (gtin.size() >= kShortestPickedGtin) choice = Choice::Number;
+  const bool delivered = length >= kShortestDeliveredNumber && length <= kDeliveredNumberLen &&
+                         browse.pendingSearch.find(' ') == std::string::npos;
+  if (gtin.size() >= kShortestPickedGtin ||
+      ((delivered || !gtin.empty()) && FindArticle(pricing.articles, browse.pendingSearch) >= 0)) {
+    choice = Choice::Number;
+  }
   if (choice != Choice::Keep) {
     browse.searchByNumber = choice == Choice::Number;
     ui.SetSearchOption(browse.searchByNumber);
