@@ -174,9 +174,15 @@ class Exporter {
       line += "\r\n";
       return Put(kCsvName, line, error);
     }
-    // The texts as the record holds them (Windows-1252), trimmed as read.
+    // The texts as the record holds them (Windows-1252), trimmed as read;
+    // the number as delivered and the EAN from the numbers file.
     datanorm::Article& d = article_;
-    d.number.assign(TrimBlanks(RecordField(a.record, kArticleNumberPos, kArticleNumberLen)));
+    if (a.deliveredNumber.empty()) {
+      d.number.assign(TrimBlanks(RecordField(a.record, kArticleNumberPos, kArticleNumberLen)));
+    } else {
+      d.number = a.deliveredNumber;
+    }
+    d.gtin = a.gtin;
     d.line1.assign(TrimTrailingBlanks(RecordField(a.record, kDescription1Pos, kDescription1Len)));
     d.line2.assign(TrimBlanks(RecordField(a.record, kDescription2Pos, kDescription2Len)));
     d.unit.assign(TrimTrailingBlanks(RecordField(a.record, kUnitPos, kUnitLen)));

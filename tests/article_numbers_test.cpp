@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/price_export.h"
 #include "app/state.h"
 #include "browse/listing.h"
 #include "browse/search.h"
@@ -20,6 +21,8 @@
 #include "catalog/article_file.h"
 #include "catalog/file_names.h"
 #include "catalog/group_file.h"
+#include "datanorm/datanorm.h"
+#include "orders/document.h"
 #include "orders/order_file.h"
 #include "orders/order_list.h"
 #include "platform/codepage.h"
@@ -382,6 +385,58 @@ TEST(ArticleNumbersTest, ANumbersFileOfAnotherCatalogueIsNotUsed) {
   ArticleFile file;
   ASSERT_TRUE(OpenArticleFile(file, o.folder.path() + kArticleFileName));
   EXPECT_FALSE(file.deliveredNumbers.usable);
+}
+
+// What is written shows the delivered number: the order document, the
+// CSV list, and the export in both DATANORM versions, which also carries
+// the EAN (read back with the DATANORM reader).
+TEST(ArticleNumbersTest, WhatIsWrittenShowsTheDeliveredNumber) {
+  Opened o;
+  ASSERT_EQ(RunBuild(o.folder, V4Header() + V4Article("ABCDEFGHIJ12345", "Pumpe", "4006381333931")).code, 0);
+  o.Open();
+  ASSERT_TRUE(FindArticleByNumber(Lookup(o.state), "ABCDEFGHIJ12345", ""));
+  ASSERT_TRUE(SetOrderQuantity(o.state.order, o.state.current, 100));
+  o.state.order.lines[0].recordNumber = o.state.current.recordNumber;
+  DocumentOptions options;
+  const std::string document = OrderDocumentBytes(o.state.order, Pricing(o.state), o.state.branch, options);
+  EXPECT_NE(document.find(" ABCDEFGHIJ12345 Pumpe"), std::string::npos) << document;
+  const std::string csv = CsvListBytes(o.state.order, Pricing(o.state));
+  EXPECT_NE(csv.find("ABCDEFGHIJ12345"), std::string::npos) << csv;
+  EXPECT_EQ(csv.find("ABCDEFGHIJ;"), std::string::npos) << csv;
+
+  for (const ExportFormat format : {ExportFormat::Datanorm4, ExportFormat::Datanorm5}) {
+    TempFolder out;
+    ExportRequest request;
+    request.format = format;
+    request.folder = out.path();
+    request.date = "20270101";
+    ExportSources sources{o.state.articles, o.state.discount, o.state.groups, o.state.branch,
+                          o.state.order,    o.state.browse.highestGroupCode, o.state.current};
+    ExportSummary summary;
+    std::string error;
+    ASSERT_TRUE(ExportCustomerPrices(request, sources, nullptr, summary, error)) << error;
+    const std::string written = out.Read("DATANORM.001");
+    std::vector<std::string_view> fields;
+    datanorm::Article article;
+    std::string reason, number;
+    const datanorm::Version version =
+        format == ExportFormat::Datanorm4 ? datanorm::Version::V4 : datanorm::Version::V5;
+    size_t pos = 0;
+    while (pos < written.size()) {
+      const size_t end = written.find("\r\n", pos);
+      const std::string_view line(written.data() + pos, end - pos);
+      pos = end + 2;
+      datanorm::SplitFields(line, fields);
+      if (line[0] == 'A') {
+        ASSERT_TRUE(datanorm::ReadArticle(fields, version, article, reason)) << reason;
+      }
+      if (line[0] == 'B') {
+        ASSERT_TRUE(datanorm::ReadExtra(fields, article, number, reason)) << reason;
+      }
+    }
+    EXPECT_EQ(article.number, "ABCDEFGHIJ12345");
+    EXPECT_EQ(article.gtin, "4006381333931");
+  }
 }
 
 TEST(ArticleNumbersTest, CopiedNumbers) {
