@@ -1,6 +1,8 @@
 // Engine benchmarks on a demo catalogue (bench/bench_support.h says which).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -15,6 +17,10 @@
 #include "browse/listing.h"
 #include "browse/search.h"
 #include "browse/word_list.h"
+#include "catalog/article_numbers.h"
+#include "catalog/file_names.h"
+#include "platform/text.h"
+#include "platform/whole_file.h"
 #include "catalog/number_index.h"
 #include "orders/document.h"
 #include "orders/order_file.h"
@@ -119,6 +125,85 @@ void BM_ClipboardLookup(benchmark::State& bench) {
   bench.SetLabel(scan ? "plain scan" : "index");
 }
 BENCHMARK(BM_ClipboardLookup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The EAN-13 of record `n`: "4", the record number in 11 digits, the check
+// digit.
+std::string BenchGtin(int64_t n) {
+  const std::string record = std::to_string(n);
+  std::string digits(1, '4');
+  digits.append(11 - record.size(), '0');
+  digits.append(record);
+  digits.push_back('0');
+  for (char check = '0'; check <= '9'; ++check) {
+    digits.back() = check;
+    if (GtinCheckDigitValid(digits)) return digits;
+  }
+  return {};
+}
+
+// The benchmark catalogue with a numbers file beside it, written once:
+// every article an EAN-13 (BenchGtin), every tenth a delivered number of 15
+// characters (its number, "-" and "X" to fill). Opened on its own, with
+// its number index ready.
+ArticleFile& NumberedCatalogue() {
+  static std::unique_ptr<ArticleFile> file = [] {
+    const std::string folder = benchmarks::CatalogFolder();
+    const std::string path = folder + kNumberFileName;
+    if (!FileExists(path)) {
+      ArticleFile plain;
+      if (!OpenArticleFile(plain, folder + kArticleFileName)) std::abort();
+      const int64_t records = plain.recordsBegun;
+      std::vector<std::pair<std::string, int64_t>> longs;
+      WholeFileWriter writer;
+      std::string chunk;
+      AppendNumberFileHeader(chunk, records, records, (records + 9) / 10);
+      if (!writer.Begin(path)) std::abort();
+      for (int64_t n = 0; n < records; ++n) {
+        const std::string_view record = RecordBytes(plain, n);
+        const std::string number(TrimBlanks(record.substr(0, 10)));
+        std::string delivered = number;
+        if (n % 10 == 0) {
+          delivered.push_back('-');
+          delivered.resize(kDeliveredNumberLen, 'X');
+          longs.emplace_back(delivered, n);
+        }
+        AppendArticleNumberLine(chunk, record.substr(0, 10), delivered, BenchGtin(n));
+        if (chunk.size() > (1 << 20) && writer.Append(chunk)) chunk.clear();
+      }
+      for (int64_t n = 0; n < records; ++n) {
+        AppendGtinLine(chunk, Gtin14(BenchGtin(n)), n);
+        if (chunk.size() > (1 << 20) && writer.Append(chunk)) chunk.clear();
+      }
+      std::sort(longs.begin(), longs.end());
+      for (const auto& [delivered, n] : longs) AppendLongNumberLine(chunk, delivered, n);
+      if (!writer.Append(chunk) || !writer.Commit()) std::abort();
+    }
+    auto opened = std::make_unique<ArticleFile>();
+    if (!OpenArticleFile(*opened, folder + kArticleFileName) || !opened->deliveredNumbers.usable) std::abort();
+    PrepareNumberIndex(*opened);
+    return opened;
+  }();
+  return *file;
+}
+
+// One lookup through FindArticle of an article near the end: arg 0 by its
+// number in Artikel.dat (the number index), 1 by its EAN, 2 by its
+// delivered number of 15 characters (both the numbers file's sorted lines).
+void BM_FindArticleBy(benchmark::State& bench) {
+  ArticleFile& articles = NumberedCatalogue();
+  const int64_t n = (articles.recordsBegun - 1) / 10 * 10;  // has a long number
+  Article a;
+  if (!ReadArticleRecord(articles, n, a)) std::abort();
+  ParseArticle(a);
+  const std::string keys[] = {a.fileNumber, a.gtin, a.articleNumber};
+  const std::string& key = keys[bench.range(0)];
+  int64_t found = -1;
+  for (auto _ : bench) found = FindArticle(articles, key);
+  if (found != n) bench.SkipWithError("not found");
+  const char* labels[] = {"number in Artikel.dat", "EAN", "number of 15 characters"};
+  bench.SetLabel(labels[bench.range(0)]);
+}
+BENCHMARK(BM_FindArticleBy)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The whole lookup of the desktop program: FindArticleByNumber reads and
 // parses the found record.
