@@ -2,6 +2,8 @@
 
 #include "app/contacts.h"
 #include "app/details_window.h"
+#include "app/document_output.h"
+#include "app/list_import.h"
 #include "app/order_commands.h"
 #include "app/output.h"
 #include "app/session_end.h"
@@ -65,7 +67,12 @@ int ControlAction(AppState& state, UserInterface& ui, const UiEvent& event) {
   }
   int action = 0;
   if (t == ControlEventType::RightClick && g == kOrderListView) {
-    if (PickOrderLine(state.order, ui)) ui.ShowPopupMenu(kOrderLineMenu, 0, 0, true);
+    // The menu opens on any row and below the rows, so that a list can be
+    // pasted into an empty order; editing and removing need a picked line.
+    const bool picked = PickOrderLine(state.order, ui);
+    ui.SetPopupItemEnabled(kMenuLineEdit, picked);
+    ui.SetPopupItemEnabled(kMenuLineRemove, picked);
+    ui.ShowPopupMenu(kOrderLineMenu, 0, 0, true);
   } else if (t == ControlEventType::DeleteKey) {
     // The selected line goes as "Entfernen" in its menu removes it.
     if (g == kOrderListView && PickOrderLine(state.order, ui)) return kMenuLineRemove;
@@ -199,6 +206,21 @@ int RunAction(AppState& state, UserInterface& ui, int action) {
     case kMenuLineRemove:
       RemoveOrderLine(state.order, Pricing(state), ui);
       break;
+    case kMenuSavePdf:
+      SaveDocumentPdf(state, ui);
+      break;
+    case kMenuPrint:
+      PrintDocument(state, ui);
+      break;
+    case kMenuMail:
+      MailDocument(state, ui);
+      break;
+    case kMenuPasteList:
+      PasteArticleList(state, ui);
+      break;
+    case kMenuImportList:
+      ImportArticleList(state, ui);
+      break;
     default:
       break;
   }
@@ -222,7 +244,7 @@ void LookupCopiedArticle(AppState& state, UserInterface& ui) {
   const std::string number = state.window.copiedNumber;
   state.window.copiedNumber.clear();
   if (number.empty()) return;
-  if (!FindArticleByNumber(Lookup(state), number, std::string())) return;
+  if (!FindArticleByCode(Lookup(state), number)) return;
   ShowArticleDetails(state, ui);
   ui.KeepDetailsOnTop();
 }

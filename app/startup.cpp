@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/file_switch.h"
+#include "platform/stray_files.h"
 #include "platform/whole_file.h"
 #include "platform/text.h"
 #include "pricing/discount_file.h"
@@ -106,50 +107,6 @@ std::string BeginStart(AppState& state, const std::string& program_folder,
   return absolute;
 }
 
-// The parts from the end: ".tmp", a count, "-", a process id, ".", then
-// the target's name after the leading ".", whose extension decides.
-bool IsOwnTempFileName(const std::string& name) {
-  constexpr std::string_view kTempEnd = ".tmp";
-  std::string_view rest(name);
-  if (rest.size() < 2 || rest[0] != '.' || !rest.ends_with(kTempEnd)) return false;
-  rest.remove_suffix(kTempEnd.size());
-  const auto digits_before = [&rest](char separator) {
-    size_t n = 0;
-    while (n < rest.size() && rest[rest.size() - 1 - n] >= '0' && rest[rest.size() - 1 - n] <= '9') {
-      ++n;
-    }
-    if (n == 0 || n >= rest.size() || rest[rest.size() - 1 - n] != separator) return false;
-    rest.remove_suffix(n + 1);
-    return true;
-  };
-  if (!digits_before('-') || !digits_before('.')) return false;
-  rest.remove_prefix(1);  // the leading "."
-  const size_t dot = rest.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return false;
-  const std::string extension = ToLowerAscii(rest.substr(dot));
-  for (const char* own : {".ini", ".lst", ".esk", ".txt", ".csv"}) {
-    if (extension == own) return true;
-  }
-  return false;
-}
-
-// Each file is opened to read its last-write time; one that cannot be
-// opened is left alone.
-int RemoveStrayTempFiles(const std::string& folder, int64_t started) {
-  std::vector<std::string> names;
-  if (folder.empty() || !ListFolder(folder, ".*.tmp", names)) return 0;
-  int removed = 0;
-  for (const std::string& name : names) {
-    if (!IsOwnTempFileName(name)) continue;
-    File file;
-    if (!file.Open(folder + name, FileAccess::Read, FileSharing::SharedRead)) continue;
-    const int64_t written = file.LastWriteTime();
-    file.Close();
-    if (written >= 0 && written < started && RemoveFile(folder + name)) ++removed;
-  }
-  return removed;
-}
-
 // "Benutzer" for an empty name or one of more than 31 characters.
 std::string UserNameFrom(const std::string& signed_in) {
   if (signed_in.empty() || CharCount(signed_in) > kMaxUserNameLength) return kDefaultUserName;
@@ -244,9 +201,10 @@ void LoadSettings(IniStore& ini, Settings& settings) {
 LoadOutcome LoadCatalogue(AppState& state, const DiscountChoice& choice,
                           const std::function<void()>& screen_step) {
   state.missingFiles.clear();
+  state.switchProblem.clear();
   if (state.startedAt > 0) {
-    RemoveStrayTempFiles(state.dataFolder, state.startedAt);
-    if (state.tempFolder != state.dataFolder) RemoveStrayTempFiles(state.tempFolder, state.startedAt);
+    RemoveAbandonedTempFiles(state.dataFolder);
+    if (state.tempFolder != state.dataFolder) RemoveAbandonedTempFiles(state.tempFolder);
   }
 
   state.ini.path = state.dataFolder + state.userName + ".ini";
@@ -277,7 +235,11 @@ LoadOutcome LoadCatalogue(AppState& state, const DiscountChoice& choice,
 
   // The article and group files of a build that was killed while it
   // switched them are completed to the new pair (or the old one) first.
-  FinishFileSwitch(state.programFolder, {kArticleFileName, kGroupFileName});
+  SwitchProblem unfinished;
+  if (!FinishFileSwitch(state.programFolder, {kArticleFileName, kGroupFileName}, &unfinished)) {
+    state.switchProblem = SwitchProblemText(state.programFolder, unfinished);
+    return LoadOutcome::UnfinishedSwitch;
+  }
   switch (LoadProductGroups(state.programFolder + kGroupFileName, state.groups, kMaxGroupLines)) {
     case GroupFileLoad::Loaded:
       break;
@@ -333,6 +295,7 @@ int ExitCodeFor(LoadOutcome outcome) { return outcome == LoadOutcome::Ready ? 0 
 // the article file; ending the process is the caller's.
 void EndStart(AppState& state, UserInterface& ui, LoadOutcome outcome,
               const std::string& catalogue_folder) {
+  if (outcome == LoadOutcome::UnfinishedSwitch) ui.ShowMessage(state.switchProblem, MessageKind::Warning);
   for (const std::string& text :
        EndMessages(outcome, state.missingFiles, state.discount.path, catalogue_folder)) {
     ui.ShowMessage(text, MessageKind::Warning);

@@ -53,10 +53,8 @@ inline constexpr const char* kNotTakenNotPlain =
 inline constexpr const char* kNotTakenChanged =
     "\nwird nicht \u00FCbernommen: sie hat sich beim Kopieren ver\u00E4ndert.";
 inline constexpr const char* kInvalidArticleFile = "Ungültiges Artikeldateiformat";
-// A group file of more lines than the group tree shows is refused: it is
-// no catalogue's, and the tree would take minutes and gigabytes to fill.
-// It is named among the missing files with kTooManyGroupLines.
-inline constexpr size_t kMaxGroupLines = 50000;
+// A group file of more than kMaxGroupLines lines (catalog/file_names.h)
+// is named among the missing files with kTooManyGroupLines.
 inline constexpr const char* kTooManyGroupLines = " (mehr als 50.000 Zeilen)";
 inline constexpr const char* kIncomplete = "Quendrik-Preisliste nicht vollständig!\nEs fehlt: ";
 
@@ -73,6 +71,8 @@ enum class LoadOutcome {
   InvalidDiscountFile,  // the customer number does not fit the branch marker
   InvalidArticleFile,   // the first line of the article file is not 119 characters
   MissingFiles,         // a required file is missing (state.missingFiles)
+  UnfinishedSwitch,     // a switch of the catalogue's files could not be
+                        // completed or undone (state.switchProblem)
 };
 
 // Which discount file the loading uses.
@@ -127,20 +127,6 @@ void SettleFolders(AppState& state, const std::string& program_folder,
 // folder when the program started, ending with "/"); an empty or absolute
 // argument, or an unknown start folder, leaves it as it is.
 std::string AbsoluteArgument(const std::string& argument, const std::string& start_folder);
-
-// Whether `name` is the temporary file of a whole-file write of one of the
-// program's own files in the data or output folder: "." + the target's
-// name + "." + process id + "-" + a count + ".tmp", with a target ending in
-// ".ini", ".lst", ".esk", ".txt" or ".csv" (letter case ignored). The
-// catalogue's files are not the program's to write.
-bool IsOwnTempFileName(const std::string& name);
-
-// Removes the program's own temporary files in `folder` (IsOwnTempFileName)
-// that were last written before `started` (seconds since 1970): the
-// leftovers of saves that a killed process never finished. A write still
-// running in another instance touches its file after `started` and keeps
-// it. Returns how many were removed.
-int RemoveStrayTempFiles(const std::string& folder, int64_t started);
 
 // The first steps of every start: the time of the start noted
 // (state.startedAt), the command-line argument made absolute against the
@@ -212,12 +198,16 @@ std::string ChooseDiscountFile(const std::string& data_folder);
 void LoadSettings(IniStore& ini, Settings& settings);
 
 // Runs the loading steps on `state`, whose folders and userName are set:
-// the program's stray temporary files older than the start removed from
-// DataFolder and TempFolder (RemoveStrayTempFiles; only when
-// state.startedAt is known), settings (DataFolder + UserName + ".ini", read and closed), today's date,
+// the temporary files that killed writers left in DataFolder and
+// TempFolder removed (platform/stray_files.h; only when state.startedAt
+// is known), settings (DataFolder + UserName + ".ini", read and closed), today's date,
 // notices, branch file (missing: " Quendrik.dat" appended to missingFiles),
 // contacts, discount header (the file `choice` names, else the one
-// ChooseDiscountFile finds; none with choice.none), product groups
+// ChooseDiscountFile finds; none with choice.none), the switch of the
+// article and group files that a killed build left completed or undone
+// (FinishFileSwitch; when neither can be done, or its journal is refused,
+// the loading ends with UnfinishedSwitch and state.switchProblem says which
+// files, so that the program never runs on a mixed pair), product groups
 // (missing: " Wgruppen.str"; more than kMaxGroupLines lines:
 // " Wgruppen.str (mehr als 50.000 Zeilen)"), the discount file check, and the article file
 // (missing: " Artikel.dat"). The check of the discount file and of the
@@ -250,7 +240,8 @@ inline constexpr const char* kCatalogueFolderNextStep =
     "\nBitte kopieren Sie sie dorthin (oder installieren Sie den Katalog Ihres "
     "Gro\u00DFh\u00E4ndlers) und starten Sie das Programm erneut.";
 
-// The end step: shows EndMessages as warnings and closes the article file.
+// The end step: shows EndMessages as warnings (for UnfinishedSwitch
+// state.switchProblem) and closes the article file.
 // The desktop program gives `catalogue_folder`, the place of the
 // wholesaler's files, which the missing files' warning then names.
 void EndStart(AppState& state, UserInterface& ui, LoadOutcome outcome,

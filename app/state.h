@@ -55,9 +55,13 @@ struct AppState {
   // Where order files go when no order file was used yet (the desktop's
   // documents folder + "Bestellungen/"); empty: the data folder.
   std::string defaultOrderFolder;
+  // The desktop's documents folder (xdg-user-dir DOCUMENTS), where a PDF of
+  // the order document is proposed; empty: the data folder.
+  std::string documentsFolder;
   std::string userName;
   std::string todayText;
   std::string missingFiles;
+  std::string switchProblem;  // the message of LoadOutcome::UnfinishedSwitch
   int64_t startedAt = 0;      // when this run began, in seconds since 1970 (0: not known)
 
   Settings settings;

@@ -4,12 +4,14 @@
 #include <algorithm>
 
 #include <cstdlib>
+#include <sstream>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/list_import.h"
 #include "app/startup.h"
 #include "bench/bench_support.h"
 #include "app/state.h"
@@ -296,6 +298,39 @@ void BM_NetCopyFiveHundredLines(benchmark::State& bench) {
   bench.counters["bytes"] = static_cast<double>(size);
 }
 BENCHMARK(BM_NetCopyFiveHundredLines)->Unit(benchmark::kMillisecond);
+
+// A clipboard that holds a list of articles.
+class PastingUi : public NullUi {
+ public:
+  std::string clipboard;
+  std::string ClipboardText() override { return clipboard; }
+};
+
+// "Liste einfügen" of 1,000 lines "NUMBER<tab>QUANTITY" spread over the
+// catalogue into an empty order: every line looked up over the whole
+// catalogue (the number index kept), ordered, and the order view
+// refreshed. The index is made first, as the program keeps it between runs.
+void BM_PasteThousandLines(benchmark::State& bench) {
+  AppState& s = State();
+  PrepareNumberIndex(s.articles);
+  PastingUi ui;
+  std::istringstream order(benchmarks::OrderOfLines(s, 1000));
+  std::string line;
+  std::getline(order, line);  // the marker
+  while (std::getline(order, line)) {
+    std::istringstream fields(line);
+    std::string group;
+    std::string number;
+    fields >> group >> number;
+    ui.clipboard += number + "\t2,5\n";
+  }
+  for (auto _ : bench) {
+    s.order.lines.clear();
+    PasteArticleList(s, ui);
+  }
+  bench.counters["lines"] = static_cast<double>(s.order.lines.size());
+}
+BENCHMARK(BM_PasteThousandLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quendrik

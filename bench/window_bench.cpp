@@ -4,7 +4,8 @@
 //   engine   the same listing without a window (scan, parse, price)
 //   Return   the key handled: engine, rows into the table, wait cursor
 //   paint    the table painted (a synchronous repaint of its viewport)
-// and "Öffnen" of orders of 2,000 and 20,000 lines, to the painted view.
+// and "Öffnen" of orders of 2,000 and 20,000 lines, to the painted view,
+// and a list of 1,000 lines pasted into the order (Ctrl+V).
 // Prints the median and the best of the runs in milliseconds. Runs on Qt's
 // offscreen platform unless QT_QPA_PLATFORM says otherwise. The catalogue
 // folder is $QUENDRIK_BENCH_CATALOG, or a 1,000,000-article demo catalogue
@@ -14,6 +15,8 @@
 // QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, never on the offscreen platform.
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -32,6 +35,7 @@
 #include "screen/ui.h"
 #include "browse/listing.h"
 #include "browse/search.h"
+#include "catalog/number_index.h"
 #include "orders/order_file.h"
 #include "platform/file.h"
 #include "platform/system.h"
@@ -161,6 +165,44 @@ int Run() {
     Print("paint", paint);
     main->MenuItem(kMenuOrderClose)->trigger();
     RemoveFile(path);
+  }
+  // "Liste einfügen" (Ctrl+V on the order tab) of 1,000 lines
+  // "NUMBER<tab>QUANTITY" spread over the catalogue into an empty order:
+  // from the key to the painted order view (the number index made first,
+  // as the program keeps it between runs).
+  {
+    PrepareNumberIndex(state.articles);
+    std::string list_text;
+    const std::string bytes = benchmarks::OrderOfLines(state, 1000);
+    size_t start = bytes.find('\n') + 1;  // after the marker
+    while (start < bytes.size()) {
+      size_t end = bytes.find('\n', start);
+      if (end == std::string::npos) end = bytes.size();
+      const std::string line = bytes.substr(start, end - start);
+      const size_t first = line.find(' ');
+      const size_t second = line.find(' ', first + 1);
+      if (first != std::string::npos && second != std::string::npos) {
+        list_text += line.substr(first + 1, second - first - 1) + "\t2,5\n";
+      }
+      start = end + 1;
+    }
+    QGuiApplication::clipboard()->setText(QString::fromStdString(list_text));
+    main->tabs->setCurrentIndex(kTabOrder);
+    std::vector<double> paste, paint;
+    size_t ordered = 0;
+    for (int i = 0; i < 3; ++i) {
+      main->orderList->setFocus();
+      paste.push_back(Time([&] { QTest::keyClick(main->orderList, Qt::Key_V, Qt::ControlModifier); }));
+      paint.push_back(Time([&] { main->orderList->viewport()->repaint(); }));
+      ordered = state.order.lines.size();
+      QApplication::processEvents();
+      desktop.nextAnswers.push_back(Answer::No);  // not saved
+      main->MenuItem(kMenuOrderClose)->trigger();
+      desktop.nextAnswers.clear();
+    }
+    std::printf("list of 1000 lines pasted (%zu lines ordered)\n", ordered);
+    Print("paste", paste);
+    Print("paint", paint);
   }
   ui::EndDesktop(state, desktop);
   return 0;

@@ -62,7 +62,6 @@ constexpr int kTotalWidth = 14;
 constexpr int kQuantityWidth = 7;
 
 constexpr const char* kLineEnd = "\r\n";
-constexpr const char* kColumnHeading = "Pos.    Menge   Nummer     Artikel";
 constexpr const char* kCsvHeading = "Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto";
 constexpr const char* kDocumentName = "Quendrik.txt";
 constexpr const char* kCsvName = "Quendrik.csv";
@@ -152,36 +151,14 @@ std::string_view SelectedBranch(const BranchFile& branch, int index) {
 }
 
 // Title rule, address block, column heading and rule.
-void WriteDocumentHeader(DocumentWriter& doc, const DiscountFile& discount,
-                         const BranchFile& branch_file, const DocumentOptions& options) {
-  const std::string_view branch = SelectedBranch(branch_file, options.branchIndex);
-
-  doc.RuleLine(DocumentTitle(options.kind));
-
-  doc.Place(kLeftColumn, "an:");
-  doc.Place(kMiddleColumn, "von:");
-  doc.Place(kRightColumn, HeaderLine(discount, 7));
-  doc.WriteLine();
-  doc.Place(kLeftColumn, branch_file.companyLines[1]);
-  doc.Place(kMiddleColumn, HeaderLine(discount, 1));
-  doc.WriteLine();
-  doc.Place(kLeftColumn, branch_file.companyLines[2]);
-  doc.Place(kMiddleColumn, HeaderLine(discount, 2));
-  doc.WriteLine();
-  doc.Place(kLeftColumn, BranchField(branch, 2));
-  doc.Place(kMiddleColumn, HeaderLine(discount, 4));
-  doc.WriteLine();
-  doc.Place(kLeftColumn, BranchField(branch, 3));
-  doc.Place(kMiddleColumn, HeaderLine(discount, 5));
-  doc.WriteLine();
-  doc.WriteLine();
-  doc.Place(kLeftColumn, "Fax: " + BranchField(branch, 4));
-  doc.Place(kMiddleColumn, options.date);
-  doc.WriteLine();
-  if (!options.attention.empty()) doc.Place(kLeftColumn, "z.Hd.: " + options.attention);
-  doc.WriteLine();
-  doc.WriteLine();
-
+void WriteDocumentHeader(DocumentWriter& doc, const DocumentContent& content) {
+  doc.RuleLine(content.title);
+  for (const AddressRow& row : content.address) {
+    doc.Place(kLeftColumn, row.left);
+    doc.Place(kMiddleColumn, row.middle);
+    doc.Place(kRightColumn, row.right);
+    doc.WriteLine();
+  }
   doc.Place(kLeftColumn, kColumnHeading);
   doc.WriteLine();
   doc.RuleLine("");
@@ -199,13 +176,6 @@ std::string CsvField(std::string_view text) {
   }
   field += '"';
   return field;
-}
-
-// Position number of line `position` (from 1): its last two digits.
-std::string PositionText(size_t position) {
-  const size_t last_two = position % 100;
-  std::string text = std::to_string(last_two);
-  return last_two < 10 ? "0" + text : text;
 }
 
 // Replaces `temp_folder` + `name` with the bytes that `make_bytes` gives,
@@ -229,49 +199,93 @@ bool WriteOutputFile(const std::string& temp_folder, const char* name, MakeBytes
 
 }  // namespace
 
-// The document of the current order: header, two lines per order line
-// (each article read, parsed and priced into pricing.current, which is left
-// at the last line's article), then the total or "***". A line whose
-// record does not carry its article number (LoadLineArticle) is left out,
-// and the positions count the lines printed. Amounts and the
-// total (64-bit sum of LineTotal) are printed for the net-price copy only.
-std::string OrderDocumentBytes(const OrderState& order, PricingContext pricing,
-                               const BranchFile& branch, const DocumentOptions& options) {
-  const bool with_amounts = options.kind == DocumentKind::NetCopy;
-  DocumentWriter doc(with_amounts ? kNetCopyWidth : kOrderWidth);
-  WriteDocumentHeader(doc, pricing.discount, branch, options);
+std::string PositionText(size_t position) {
+  const size_t last_two = position % 100;
+  std::string text = std::to_string(last_two);
+  return last_two < 10 ? "0" + text : text;
+}
 
-  int64_t total = 0;
+// Title, address block (an: the selected branch, von: the customer from the
+// discount header, the date, z.Hd.) and, per order line, its article read,
+// parsed and priced into pricing.current. A line whose record does not
+// carry its article number (LoadLineArticle) is left out. Amounts and the
+// total (64-bit sum of LineTotal) are kept for the net-price copy only.
+DocumentContent OrderDocumentContent(const OrderState& order, PricingContext pricing,
+                                     const BranchFile& branch_file,
+                                     const DocumentOptions& options) {
+  const DiscountFile& discount = pricing.discount;
+  const std::string_view branch = SelectedBranch(branch_file, options.branchIndex);
+  DocumentContent content;
+  content.kind = options.kind;
+  content.title = DocumentTitle(options.kind);
+  content.withAmounts = options.kind == DocumentKind::NetCopy;
+  content.customerNumber = HeaderLine(discount, 7);
+  content.date = options.date;
+  content.address = {
+      {"an:", "von:", HeaderLine(discount, 7)},
+      {branch_file.companyLines[1], HeaderLine(discount, 1), ""},
+      {branch_file.companyLines[2], HeaderLine(discount, 2), ""},
+      {BranchField(branch, 2), HeaderLine(discount, 4), ""},
+      {BranchField(branch, 3), HeaderLine(discount, 5), ""},
+      {"", "", ""},
+      {"Fax: " + BranchField(branch, 4), options.date, ""},
+      {options.attention.empty() ? std::string() : "z.Hd.: " + options.attention, "", ""},
+      {"", "", ""},
+  };
   size_t position = 0;
   for (const OrderLine& line : order.lines) {
     if (!LoadLineArticle(pricing, line)) continue;  // no longer in the catalogue
-    ++position;
     const Article& article = pricing.current;
+    DocumentLine printed;
+    printed.position = ++position;
+    printed.quantity = line.quantity;
+    printed.unit = article.unit;
+    printed.articleNumber = article.articleNumber;
+    printed.descriptionLine1 = article.descriptionLine1;
+    printed.descriptionLine2 = article.descriptionLine2;
+    if (content.withAmounts) {
+      printed.amount = LineAmount(pricing, line.quantity, true);
+      content.total = AddAmount(content.total, printed.amount);
+    }
+    content.lines.push_back(std::move(printed));
+  }
+  return content;
+}
+
+// Header, two lines per order line, then the total or "***".
+std::string DocumentTextBytes(const DocumentContent& content) {
+  DocumentWriter doc(content.withAmounts ? kNetCopyWidth : kOrderWidth);
+  WriteDocumentHeader(doc, content);
+  for (const DocumentLine& line : content.lines) {
     doc.PlaceAfter(kLeftColumn,
-                   PositionText(position) + ":" + FormatQuantity(line.quantity, kQuantityWidth),
+                   PositionText(line.position) + ":" + FormatQuantity(line.quantity, kQuantityWidth),
                    0);
-    doc.PlaceAfter(kUnitColumn, article.unit, 1);
-    doc.PlaceAfter(kNumberColumn, article.articleNumber, 1);
-    doc.PlaceAfter(kDescriptionColumn, article.descriptionLine1, 1);
-    if (with_amounts) {
-      const int64_t amount = LineAmount(pricing, line.quantity, true);
-      doc.PlaceAmount(kAmountColumn, kAmountWidth, FormatNumber(amount, true, 0));
-      total = AddAmount(total, amount);
+    doc.PlaceAfter(kUnitColumn, line.unit, 1);
+    doc.PlaceAfter(kNumberColumn, line.articleNumber, 1);
+    doc.PlaceAfter(kDescriptionColumn, line.descriptionLine1, 1);
+    if (content.withAmounts) {
+      doc.PlaceAmount(kAmountColumn, kAmountWidth, FormatNumber(line.amount, true, 0));
     }
     doc.WriteLine();
-    doc.Place(kDescriptionColumn, article.descriptionLine2);
+    doc.Place(kDescriptionColumn, line.descriptionLine2);
     doc.WriteLine();
   }
-
-  if (total != 0) {
+  if (content.total != 0) {
     doc.RuleLine("");
     doc.PlaceAfter(kLeftColumn, "Gesamt", 0);
-    doc.PlaceAmount(kTotalColumn, kTotalWidth, FormatNumber(total, true, 0));
+    doc.PlaceAmount(kTotalColumn, kTotalWidth, FormatNumber(content.total, true, 0));
   } else {
     doc.Place(kLeftColumn, "***");
   }
   doc.WriteLine();
   return doc.Bytes();
+}
+
+// The document of the current order (pricing.current is left at the last
+// line's article).
+std::string OrderDocumentBytes(const OrderState& order, PricingContext pricing,
+                               const BranchFile& branch, const DocumentOptions& options) {
+  return DocumentTextBytes(OrderDocumentContent(order, pricing, branch, options));
 }
 
 // The CSV list of the order (pricing.current is left at the last line's

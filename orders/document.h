@@ -7,7 +7,9 @@
 // and quotes a field only when it holds ";", a double quote or a line break.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "catalog/company_files.h"
 #include "orders/order_state.h"
@@ -23,6 +25,55 @@ struct DocumentOptions {
   std::string attention;      // "zu Händen:"
   std::string date;           // TodayText
 };
+
+// One row of the address block: the texts at columns 1, 36 and 62.
+struct AddressRow {
+  std::string left;
+  std::string middle;
+  std::string right;
+};
+
+// One printed order line.
+struct DocumentLine {
+  size_t position = 0;        // counted from 1 over the lines printed
+  int32_t quantity = 0;       // hundredths of the unit
+  std::string unit;           // as stored (4 characters)
+  std::string articleNumber;
+  std::string descriptionLine1;
+  std::string descriptionLine2;
+  int64_t amount = 0;         // LineTotal; printed for the net-price copy only
+};
+
+// What a document says, before it is set as text or as pages: the text
+// document and the PDF are both made from it, so they carry the same words
+// and figures in the same order.
+struct DocumentContent {
+  DocumentKind kind = DocumentKind::Order;
+  std::string title;                 // " Bestellung ", " Anfrage ", " Beleg-Kopie mit Netto-Preisen"
+  std::vector<AddressRow> address;   // the nine rows of the address block
+  std::vector<DocumentLine> lines;
+  bool withAmounts = false;          // the net-price copy
+  int64_t total = 0;                 // 64-bit sum of the amounts (net-price copy)
+  std::string customerNumber;        // discount header line 7
+  std::string date;                  // TodayText
+};
+
+// The column heading of the text document.
+inline constexpr const char* kColumnHeading = "Pos.    Menge   Nummer     Artikel";
+
+// The content of the document for `order` (reads every line's record into
+// pricing.current, which is left at the last line's article). Lines whose
+// record no longer carries their article number are left out, and the
+// positions count the lines printed.
+DocumentContent OrderDocumentContent(const OrderState& order, PricingContext pricing,
+                                     const BranchFile& branch, const DocumentOptions& options);
+
+// The position number as printed: its last two digits, "0" before one
+// below 10.
+std::string PositionText(size_t position);
+
+// The document's bytes for `content`.
+std::string DocumentTextBytes(const DocumentContent& content);
 
 // The document's bytes for `order` (reads every line's record into
 // pricing.current); the address block comes from `branch`. Lines whose

@@ -465,4 +465,12 @@ LineRecheck RecheckOrderLines(OrderState& order, const ArticleLookup& lookup) {
   return result;
 }
 
+bool FindArticleByCode(const ArticleLookup& lookup, std::string_view code) {
+  const size_t first = code.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  const size_t last = code.find_last_not_of(" \t");
+  return FindArticleByNumber(lookup, std::string(code.substr(first, last - first + 1)),
+                             std::string());
+}
+
 }  // namespace quendrik

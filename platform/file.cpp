@@ -89,8 +89,13 @@ void SyncFolderOf(const std::string& path) { SyncFolder(FolderPart(path)); }
 
 // Tries ".name.pid-n.tmp" for n = 0, 1, ... with O_EXCL until one is new;
 // any failure other than an existing name ends the tries. errno stays that
-// of the last open.
-int CreateFileBeside(const std::string& path, std::string& temp_path, unsigned mode) {
+// of the last open. The new file is locked (without waiting; shared or
+// exclusive as asked) before it is handed out: a name that someone else locked in the moment
+// between the creation and the lock, or that no longer names the file
+// once it is locked, is one that a clean-up of abandoned files
+// (platform/stray_files.h) took; the next name is tried.
+int CreateFileBeside(const std::string& path, std::string& temp_path, unsigned mode,
+                     bool shared_lock) {
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
     temp_path = FolderPart(path);
     temp_path += '.';
@@ -105,7 +110,17 @@ int CreateFileBeside(const std::string& path, std::string& temp_path, unsigned m
       fd = ::open(temp_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
                   static_cast<mode_t>(mode));
     } while (fd < 0 && errno == EINTR);
-    if (fd >= 0) return fd;
+    if (fd >= 0) {
+      struct stat held;
+      struct stat named;
+      if (::flock(fd, (shared_lock ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+          ::lstat(temp_path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+          held.st_ino == named.st_ino) {
+        return fd;
+      }
+      ::close(fd);
+      continue;
+    }
     if (errno != EEXIST) break;
   }
   temp_path.clear();
@@ -244,10 +259,12 @@ int64_t File::LastWriteTime() const {
 }
 
 // A fresh temporary file beside `target`, with the usual permissions of a
-// new file (0666 less the umask).
+// new file (0666 less the umask), locked shared while it is open: enough
+// to keep a clean-up away, and no obstacle to a reader of the target it
+// is renamed to.
 bool File::CreateBeside(const std::string& target, std::string& temp_path) {
   Close();
-  fd_ = CreateFileBeside(target, temp_path, 0666);
+  fd_ = CreateFileBeside(target, temp_path, 0666, true);
   return fd_ >= 0;
 }
 

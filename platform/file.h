@@ -76,8 +76,11 @@ class File {
   // over it) or this file is not open.
   bool IsFileAt(const std::string& path) const;
   // Creates a new, empty file beside `target` (same folder, a hidden name of
-  // its own ending in ".tmp"), open for reading and writing, not locked; its path goes
-  // to `temp_path`. False, with nothing created, when that is not possible.
+  // its own ending in ".tmp"), open for reading and writing and locked
+  // shared (FileSharing::SharedRead) while it is open, so that no clean-up
+  // takes it for a killed writer's (platform/stray_files.h) and readers of
+  // the target it becomes may open it; its path goes to `temp_path`.
+  // False, with nothing created, when that is not possible.
   bool CreateBeside(const std::string& target, std::string& temp_path);
   // Size and last-write time in nanoseconds of the open file, taken
   // together: tells whether its content may have changed since an earlier
@@ -98,10 +101,12 @@ class File {
 // Within this layer (File::CreateBeside, whole_file.cpp): creates a new,
 // empty file beside `path` (same folder, the hidden name ".name.pid-n.tmp"
 // of its own), exclusively, open for reading and writing with the
-// permission bits `mode` (less the umask), and puts its path into
+// permission bits `mode` (less the umask) and locked (flock; shared with
+// `shared_lock`, else not shared), and puts its path into
 // `temp_path`. Returns the descriptor, or -1 (errno set, `temp_path`
 // empty) when no such file can be created.
-int CreateFileBeside(const std::string& path, std::string& temp_path, unsigned mode);
+int CreateFileBeside(const std::string& path, std::string& temp_path, unsigned mode,
+                     bool shared_lock = false);
 
 // Whole-file helpers (no locking).
 bool FileExists(const std::string& path);

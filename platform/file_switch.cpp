@@ -2,37 +2,30 @@
 // completes. See platform/file_switch.h.
 #include "platform/file_switch.h"
 
-#include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <string_view>
+#include <memory>
 
 #include "platform/file.h"
+#include "platform/stray_files.h"
 #include "platform/system.h"
 
 namespace quendrik {
 
 namespace {
 
-// The journal's first line, by the direction the switch goes.
-constexpr std::string_view kForward = "Dateiwechsel 1 vor";
-constexpr std::string_view kBack = "Dateiwechsel 1 zurueck";
-// Largest journal read (a few paths per file).
-constexpr int64_t kMaxJournalBytes = 1 << 20;
-// How long a reader waits for a switch another process is running.
+// How long a reader waits for a switch another process of the user runs
+// (a few renames; a slow network folder may take a second).
 constexpr int kWaitSteps = 500;
 constexpr long kWaitStepNs = 10 * 1000 * 1000;  // 10 ms
 
-// One file of a switch as the journal lists it.
-struct Entry {
-  std::string target;
-  std::string replacement;
-  std::string backup;  // the old content's second name; empty: no old file
-  bool moved = false;  // the old file is renamed to `backup` (no links here)
-};
+// "" is the working folder.
+std::string FolderOrDot(const std::string& folder) { return folder.empty() ? "." : folder; }
 
 bool Exists(const std::string& path) {
   struct stat info;
@@ -45,6 +38,14 @@ bool SameFile(const std::string& a, const std::string& b) {
   struct stat one;
   struct stat two;
   return ::lstat(a.c_str(), &one) == 0 && ::lstat(b.c_str(), &two) == 0 &&
+         one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+}
+
+// Whether two folders are one (device and inode).
+bool SameFolder(const std::string& a, const std::string& b) {
+  struct stat one;
+  struct stat two;
+  return ::stat(FolderOrDot(a).c_str(), &one) == 0 && ::stat(FolderOrDot(b).c_str(), &two) == 0 &&
          one.st_dev == two.st_dev && one.st_ino == two.st_ino;
 }
 
@@ -67,88 +68,77 @@ FaultAction Run(WriteFaults* faults, WriteStep step, Action action, bool& ok) {
   return answer;
 }
 
-// "direction\n" then "target\treplacement\tbackup\tmoved\n" per file.
-std::string JournalText(std::string_view direction, const std::vector<Entry>& entries) {
-  std::string text(direction);
-  text += '\n';
-  for (const Entry& e : entries) {
-    text += e.target + '\t' + e.replacement + '\t' + e.backup + '\t' + (e.moved ? "1" : "0") + '\n';
+// The journal's entries as paths in `folder`.
+struct Paths {
+  std::string target;
+  std::string replacement;
+  std::string backup;  // empty: no old content
+};
+
+std::vector<Paths> PathsIn(const std::string& folder, const SwitchJournal& journal) {
+  std::vector<Paths> paths;
+  for (const SwitchJournalEntry& e : journal.entries) {
+    paths.push_back({folder + e.target, folder + e.replacement,
+                     e.backup.empty() ? std::string() : folder + e.backup});
   }
-  return text;
+  return paths;
 }
 
-// Reads a journal's text; false for anything that is not one.
-bool ParseJournal(std::string_view text, bool& forward, std::vector<Entry>& entries) {
-  entries.clear();
-  size_t end = text.find('\n');
-  if (end == std::string_view::npos) return false;
-  const std::string_view first = text.substr(0, end);
-  if (first != kForward && first != kBack) return false;
-  forward = first == kForward;
-  text.remove_prefix(end + 1);
-  while (!text.empty()) {
-    end = text.find('\n');
-    if (end == std::string_view::npos) return false;
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end + 1);
-    std::string_view fields[4];
-    for (int i = 0; i < 4; ++i) {
-      const size_t tab = i < 3 ? line.find('\t') : line.size();
-      if (tab == std::string_view::npos) return false;
-      fields[i] = line.substr(0, tab);
-      line.remove_prefix(i < 3 ? tab + 1 : tab);
-    }
-    if (fields[0].empty() || fields[1].empty() || (fields[3] != "0" && fields[3] != "1")) {
-      return false;
-    }
-    entries.push_back({std::string(fields[0]), std::string(fields[1]), std::string(fields[2]),
-                       fields[3] == "1"});
-  }
-  return !entries.empty();
-}
-
-// Pushes the folders of every target to the disk.
-bool SyncTargetFolders(const std::vector<Entry>& entries) {
-  bool ok = true;
-  for (const Entry& e : entries) ok = SyncFolder(FolderPart(e.target)) && ok;
-  return ok;
+// "NAME kann nicht umbenannt werden: REASON" for the errno now.
+std::string StepFailed(const std::string& path, const char* what) {
+  return FilePart(path) + " kann nicht " + what + " werden: " + SystemErrorText(errno);
 }
 
 // Completes a decided switch: every replacement still waiting is renamed
-// over its target; then the kept old contents go.
-bool RollForward(const std::vector<Entry>& entries) {
+// over its target. `reason` gets the first failure.
+bool RollForward(const std::string& folder, const std::vector<Paths>& paths, std::string& reason) {
   bool ok = true;
-  for (const Entry& e : entries) {
-    if (Exists(e.replacement) && ::rename(e.replacement.c_str(), e.target.c_str()) != 0) ok = false;
+  for (const Paths& p : paths) {
+    if (Exists(p.replacement) && ::rename(p.replacement.c_str(), p.target.c_str()) != 0) {
+      if (ok) reason = StepFailed(p.replacement, "umbenannt");
+      ok = false;
+    }
   }
-  return SyncTargetFolders(entries) && ok;
+  if (!SyncFolder(folder) && ok) {
+    reason = "Ordner kann nicht gesichert werden: " + SystemErrorText(errno);
+    ok = false;
+  }
+  return ok;
 }
 
 // Undoes a switch: every old content goes back to its target, a target
 // that had none is removed once its new file has been renamed there, and
 // the replacements still waiting are removed.
-bool RollBack(const std::vector<Entry>& entries) {
+bool RollBack(const std::string& folder, const std::vector<Paths>& paths, std::string& reason) {
   bool ok = true;
-  for (const Entry& e : entries) {
-    if (!e.backup.empty()) {
+  const auto failed = [&](const std::string& path, const char* what) {
+    if (ok) reason = StepFailed(path, what);
+    ok = false;
+  };
+  for (const Paths& p : paths) {
+    if (!p.backup.empty()) {
       // A second name of the target itself (rename would keep both).
-      if (SameFile(e.backup, e.target)) {
-        ::unlink(e.backup.c_str());
-      } else if (Exists(e.backup) && ::rename(e.backup.c_str(), e.target.c_str()) != 0) {
-        ok = false;
+      if (SameFile(p.backup, p.target)) {
+        ::unlink(p.backup.c_str());
+      } else if (Exists(p.backup) && ::rename(p.backup.c_str(), p.target.c_str()) != 0) {
+        failed(p.backup, "umbenannt");
       }
-    } else if (!Exists(e.replacement) && Exists(e.target) && ::unlink(e.target.c_str()) != 0) {
-      ok = false;
+    } else if (!Exists(p.replacement) && Exists(p.target) && ::unlink(p.target.c_str()) != 0) {
+      failed(p.target, "entfernt");
     }
-    if (Exists(e.replacement)) ::unlink(e.replacement.c_str());
+    if (Exists(p.replacement)) ::unlink(p.replacement.c_str());
   }
-  return SyncTargetFolders(entries) && ok;
+  if (!SyncFolder(folder) && ok) {
+    reason = "Ordner kann nicht gesichert werden: " + SystemErrorText(errno);
+    ok = false;
+  }
+  return ok;
 }
 
 // Removes the kept old contents (after a completed switch).
-void RemoveBackups(const std::vector<Entry>& entries) {
-  for (const Entry& e : entries) {
-    if (!e.backup.empty()) ::unlink(e.backup.c_str());
+void RemoveBackups(const std::vector<Paths>& paths) {
+  for (const Paths& p : paths) {
+    if (!p.backup.empty()) ::unlink(p.backup.c_str());
   }
 }
 
@@ -161,42 +151,172 @@ bool RemoveJournal(const std::string& journal) {
   return ok;
 }
 
-// Whether process `pid` runs (or runs as another user).
-bool ProcessRuns(long pid) {
-  return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+// Writes the journal whole, readable by the user alone, and keeps it open
+// and locked in `lock`.
+bool WriteJournal(const std::string& path, const SwitchJournal& journal, WriteFaults* faults,
+                  File& lock, WriteError& error) {
+  WholeFileWriter writer(faults);
+  writer.KeepPrivate();
+  const bool ok = writer.Begin(path) && writer.Append(SwitchJournalText(journal)) &&
+                  writer.Commit(&lock);
+  error = ok ? WriteError::None : writer.Error();
+  return ok;
 }
 
-// Whether `rest` is "<pid>-<n>.tmp" or "<pid>-<n>.tmp.alt", the tail of a
-// new file or kept old content beside a target; `pid` receives the
-// process that made it.
-bool IsReplacementTail(std::string_view rest, long& pid) {
-  size_t i = 0;
-  pid = 0;
-  while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9' && i < 12) {
-    pid = pid * 10 + (rest[i] - '0');
-    ++i;
-  }
-  if (i == 0 || i >= rest.size() || rest[i] != '-') return false;
-  size_t j = ++i;
-  while (j < rest.size() && rest[j] >= '0' && rest[j] <= '9') ++j;
-  if (j == i) return false;
-  rest.remove_prefix(j);
-  return rest == ".tmp" || rest == ".tmp.alt";
-}
-
-// Removes the new files and kept old contents beside `name` in `folder`
-// that processes which no longer run left behind.
-void RemoveStrayFiles(const std::string& folder, const std::string& name) {
-  const std::string prefix = "." + name + ".";
-  std::vector<std::string> found;
-  if (!ListFolder(folder, prefix + "*", found)) return;
-  for (const std::string& file : found) {
-    if (file.size() <= prefix.size() || file.compare(0, prefix.size(), prefix) != 0) continue;
-    long pid = 0;
-    if (IsReplacementTail(std::string_view(file).substr(prefix.size()), pid) && !ProcessRuns(pid)) {
-      ::unlink((folder + file).c_str());
+// Whether the files a journal names are what the program left there: a
+// replacement or kept content that exists is a plain file (never a link),
+// a replacement the user's own, and a target that undoing would remove
+// the user's own plain file. `reason` tells the first that is not.
+bool FilesFitJournal(const SwitchJournal& journal, const std::vector<Paths>& paths,
+                     std::string& reason) {
+  const uid_t user = ::geteuid();
+  for (const Paths& p : paths) {
+    struct stat info;
+    if (::lstat(p.replacement.c_str(), &info) == 0 &&
+        (!S_ISREG(info.st_mode) || info.st_uid != user)) {
+      reason = kSwitchJournalName + std::string(" nennt ") + FilePart(p.replacement) +
+               ", und das ist keine eigene gewöhnliche Datei";
+      return false;
+    }
+    if (!p.backup.empty() && ::lstat(p.backup.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+      reason = kSwitchJournalName + std::string(" nennt ") + FilePart(p.backup) +
+               ", und das ist keine gewöhnliche Datei";
+      return false;
+    }
+    if (!journal.forward && p.backup.empty() && !Exists(p.replacement) &&
+        ::lstat(p.target.c_str(), &info) == 0 && (!S_ISREG(info.st_mode) || info.st_uid != user)) {
+      reason = kSwitchJournalName + std::string(" würde ") + FilePart(p.target) +
+               " entfernen, und das ist keine eigene gewöhnliche Datei";
+      return false;
     }
   }
+  return true;
+}
+
+// Opens the journal at `path` when it is the user's own plain file that
+// nobody else may read or write, taking its lock (waiting a few seconds
+// for a switch of the user's that runs). -1 with `reason` when it is
+// refused or stays held; -2 when it is gone (a switch that ended).
+int OpenJournal(const std::string& path, std::string& reason) {
+  const std::string name = kSwitchJournalName;
+  for (int step = 0;; ++step) {
+    struct stat named;
+    if (::lstat(path.c_str(), &named) != 0) return -2;
+    if (S_ISDIR(named.st_mode)) {
+      reason = name + " ist ein Ordner, keine Datei dieses Programms";
+      return -1;
+    }
+    if (S_ISLNK(named.st_mode)) {
+      reason = name + " ist eine Verknüpfung, keine Datei dieses Programms";
+      return -1;
+    }
+    if (!S_ISREG(named.st_mode)) {
+      reason = name + " ist keine gewöhnliche Datei (Gerät oder Pipe)";
+      return -1;
+    }
+    if (named.st_uid != ::geteuid()) {
+      reason = name + " gehört einem anderen Benutzer und wird nicht ausgeführt";
+      return -1;
+    }
+    if ((named.st_mode & 066) != 0) {
+      reason = name + " dürfen andere Benutzer lesen oder ändern; sie wird nicht ausgeführt";
+      return -1;
+    }
+    int fd;
+    do {
+      fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      if (errno == ENOENT) return -2;
+      reason = name + " kann nicht gelesen werden: " + SystemErrorText(errno);
+      return -1;
+    }
+    struct stat held;
+    if (::fstat(fd, &held) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // The name may have been given to a new journal meanwhile.
+        struct stat now;
+        if (::lstat(path.c_str(), &now) == 0 && now.st_dev == held.st_dev &&
+            now.st_ino == held.st_ino) {
+          return fd;
+        }
+      } else if (errno != EWOULDBLOCK) {
+        const int error = errno;
+        ::close(fd);
+        reason = name + " kann nicht gesperrt werden: " + SystemErrorText(error);
+        return -1;
+      }
+    }
+    ::close(fd);
+    if (step + 1 >= kWaitSteps) {
+      reason = name + " ist von einem laufenden Vorgang gesperrt, der nicht endet";
+      return -1;
+    }
+    const struct timespec pause = {0, kWaitStepNs};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
+// Reads the open journal `fd` whole (at most kMaxSwitchJournalBytes).
+bool ReadJournal(int fd, std::string& text, std::string& reason) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    reason = kSwitchJournalName + std::string(" kann nicht gelesen werden: ") + SystemErrorText(errno);
+    return false;
+  }
+  if (info.st_size > static_cast<off_t>(kMaxSwitchJournalBytes)) {
+    reason = kSwitchJournalName + std::string(" ist größer als ") +
+             std::to_string(kMaxSwitchJournalBytes / 1024) + " KiB, keine Datei dieses Programms";
+    return false;
+  }
+  text.assign(static_cast<size_t>(info.st_size), '\0');
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t got = ::pread(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      reason = kSwitchJournalName + std::string(" kann nicht gelesen werden: ") + SystemErrorText(errno);
+      return false;
+    }
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  text.resize(done);
+  return true;
+}
+
+// Holds a descriptor until it goes out of scope.
+struct Descriptor {
+  int fd = -1;
+  Descriptor() = default;
+  explicit Descriptor(int d) : fd(d) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// A shared lock on the old content of `target`, so that no clean-up
+// takes its kept second name for a killed switch's while this one runs.
+// -1 when the target cannot be opened or locked (nothing to keep then,
+// or someone holds it, which keeps its second name as well).
+int LockOldContent(const std::string& target) {
+  int fd = -1;
+  // A file the user may write but not read is opened for writing (never
+  // emptied): the lock is all that is wanted.
+  for (const int access : {O_RDONLY, O_WRONLY}) {
+    do {
+      fd = ::open(target.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || errno != EACCES) break;
+  }
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace
@@ -213,71 +333,83 @@ bool SwitchFiles(const std::string& folder, const std::vector<SwitchedFile>& fil
     }
     return ok;
   }
-  std::vector<Entry> entries;
+  SwitchJournal journal;
   for (const SwitchedFile& f : files) {
-    Entry e{f.target, f.replacement, std::string(), false};
-    if (f.target.find_first_of("\t\n") != std::string::npos ||
-        f.replacement.find_first_of("\t\n") != std::string::npos) {
-      errno = EINVAL;  // a name the journal cannot hold
-      RemoveBackups(entries);
+    if (!SameFolder(FolderPart(f.target), folder) || !SameFolder(FolderPart(f.replacement), folder)) {
+      errno = EXDEV;  // the journal names files of its own folder only
       return false;
     }
-    if (Exists(f.target)) {
-      e.backup = f.replacement + ".alt";
-      ::unlink(e.backup.c_str());
-      const FaultAction answer =
-          Run(faults, WriteStep::Link, [&] { return LinkFile(f.target, e.backup); }, ok);
-      if (answer == FaultAction::Stop) return false;
-      // A file system without links (FAT, SMB) keeps the old file by
-      // renaming it once the switch is decided.
-      if (!ok && answer != FaultAction::Fail &&
-          (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK)) {
-        e.moved = true;
-        ok = true;
-      }
-      if (!ok) {
-        RemoveBackups(entries);
-        return false;
-      }
+    const std::string target = FilePart(f.target);
+    const std::string replacement = FilePart(f.replacement);
+    if (!IsFolderEntryName(target) || !IsReplacementName(target, replacement) || target == kSwitchJournalName) {
+      errno = EINVAL;  // a name the journal cannot hold
+      return false;
     }
-    entries.push_back(std::move(e));
+    journal.entries.push_back({target, replacement, std::string(), false});
+  }
+  std::vector<Paths> paths = PathsIn(folder, journal);
+  std::vector<std::unique_ptr<Descriptor>> old_locks;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    SwitchJournalEntry& e = journal.entries[i];
+    Paths& p = paths[i];
+    if (!Exists(p.target)) continue;
+    old_locks.push_back(std::make_unique<Descriptor>(LockOldContent(p.target)));
+    e.backup = e.replacement + ".alt";
+    p.backup = folder + e.backup;
+    ::unlink(p.backup.c_str());
+    const FaultAction answer =
+        Run(faults, WriteStep::Link, [&] { return LinkFile(p.target, p.backup); }, ok);
+    if (answer == FaultAction::Stop) return false;
+    // A file system without links (FAT, SMB) keeps the old file by
+    // renaming it once the switch is decided.
+    if (!ok && answer != FaultAction::Fail &&
+        (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK)) {
+      e.moved = true;
+      ok = true;
+    }
+    if (!ok) {
+      const int code = errno;
+      for (size_t j = 0; j < i; ++j) {
+        if (!journal.entries[j].moved) RemoveBackups({paths[j]});
+      }
+      errno = code;
+      return false;
+    }
   }
 
-  const std::string journal = folder + kSwitchJournalName;
+  const std::string journal_path = folder + kSwitchJournalName;
   File lock;  // held while the switch runs: readers wait for it
   WriteError error = WriteError::None;
-  if (!WriteFileWhole(journal, JournalText(kForward, entries), faults, &error, false, &lock)) {
+  if (!WriteJournal(journal_path, journal, faults, lock, error)) {
     if (error == WriteError::Stopped) return false;
     const int code = errno;
-    RemoveJournal(journal);  // its folder's flush may have failed after the rename
-    for (Entry& e : entries) {
-      if (!e.moved) continue;
-      e.backup.clear();  // not made yet
+    RemoveJournal(journal_path);  // its folder's flush may have failed after the rename
+    for (size_t i = 0; i < paths.size(); ++i) {
+      if (!journal.entries[i].moved) RemoveBackups({paths[i]});  // a moved one is not made yet
     }
-    RemoveBackups(entries);
     errno = code;
     return false;
   }
 
   // Decided. From here a failure turns back, a stop leaves the journal.
-  for (const Entry& e : entries) {
-    if (!e.moved) continue;
+  for (size_t i = 0; ok && i < paths.size(); ++i) {
+    if (!journal.entries[i].moved) continue;
+    const Paths& p = paths[i];
     if (Run(faults, WriteStep::Rename,
-            [&] { return ::rename(e.target.c_str(), e.backup.c_str()) == 0; },
-            ok) == FaultAction::Stop) {
-      return false;
-    }
-    if (!ok) break;
-  }
-  for (size_t i = 0; ok && i < entries.size(); ++i) {
-    const Entry& e = entries[i];
-    if (Run(faults, WriteStep::Rename,
-            [&] { return ::rename(e.replacement.c_str(), e.target.c_str()) == 0; },
+            [&] { return ::rename(p.target.c_str(), p.backup.c_str()) == 0; },
             ok) == FaultAction::Stop) {
       return false;
     }
   }
-  if (ok && Run(faults, WriteStep::SyncFolder, [&] { return SyncTargetFolders(entries); }, ok) ==
+  for (size_t i = 0; ok && i < paths.size(); ++i) {
+    const Paths& p = paths[i];
+    if (Run(faults, WriteStep::Rename,
+            [&] { return ::rename(p.replacement.c_str(), p.target.c_str()) == 0; },
+            ok) == FaultAction::Stop) {
+      return false;
+    }
+  }
+  if (ok && Run(faults, WriteStep::SyncFolder, [&] { return SyncFolder(folder); }, ok) ==
                 FaultAction::Stop) {
     return false;
   }
@@ -285,66 +417,77 @@ bool SwitchFiles(const std::string& folder, const std::vector<SwitchedFile>& fil
     const int code = errno;
     // The journal turned round first, so that a kill while going back
     // goes on going back.
-    WriteFileWhole(journal, JournalText(kBack, entries), nullptr, nullptr, false, &lock);
-    RollBack(entries);
-    RemoveJournal(journal);
+    journal.forward = false;
+    WriteJournal(journal_path, journal, nullptr, lock, error);
+    std::string ignored;
+    RollBack(folder, paths, ignored);
+    RemoveJournal(journal_path);
     errno = code;
     return false;
   }
-  if (Run(faults, WriteStep::Remove, [&] { return RemoveJournal(journal); }, ok) ==
+  if (Run(faults, WriteStep::Remove, [&] { return RemoveJournal(journal_path); }, ok) ==
       FaultAction::Stop) {
     return false;
   }
-  RemoveBackups(entries);
+  RemoveBackups(paths);
   // The switch is done even when the journal could not be removed: the
   // next reader finds every replacement renamed and only cleans up.
   return true;
 }
 
-// Waits for the journal's lock, acts by its direction, removes it, then
-// removes what killed runs left.
-bool FinishFileSwitch(const std::string& folder, const std::vector<std::string>& targets) {
-  const std::string journal = folder + kSwitchJournalName;
+// Refuses what is not the program's own journal, else acts by its
+// direction, removes it, then removes what killed writers left.
+bool FinishFileSwitch(const std::string& folder, const std::vector<std::string>& targets,
+                      SwitchProblem* problem) {
+  const std::string journal_path = folder + kSwitchJournalName;
+  std::string reason;
+  std::vector<std::string> files = targets;
   bool ok = true;
-  if (Exists(journal)) {
-    File lock;
-    bool locked = false;
-    for (int step = 0; step < kWaitSteps && Exists(journal); ++step) {
-      if (lock.Open(journal, FileAccess::Read, FileSharing::NotShared)) {
-        locked = true;
-        break;
-      }
-      if (!Exists(journal)) break;
-      const struct timespec pause = {0, kWaitStepNs};
-      ::nanosleep(&pause, nullptr);
-    }
-    // The switch that ran may have ended and removed the journal.
-    if (locked && lock.IsFileAt(journal)) {
+  if (Exists(journal_path)) {
+    Descriptor fd(OpenJournal(journal_path, reason));
+    if (fd.fd == -1) {
+      ok = false;
+    } else if (fd.fd >= 0) {
       std::string text;
-      const int64_t size = lock.Size();
-      bool forward = true;
-      std::vector<Entry> entries;
-      if (size < 0 || size > kMaxJournalBytes) {
-        ok = false;
-      } else {
-        text.resize(static_cast<size_t>(size));
-        ok = lock.ReadAt(0, text.data(), size) == size && ParseJournal(text, forward, entries);
-      }
+      SwitchJournal journal;
+      ok = ReadJournal(fd.fd, text, reason) && ParseSwitchJournal(text, journal, reason);
       if (ok) {
-        ok = forward ? RollForward(entries) : RollBack(entries);
+        files.clear();
+        for (const SwitchJournalEntry& e : journal.entries) files.push_back(e.target);
+        const std::vector<Paths> paths = PathsIn(folder, journal);
+        ok = FilesFitJournal(journal, paths, reason) &&
+             (journal.forward ? RollForward(folder, paths, reason) : RollBack(folder, paths, reason));
         if (ok) {
-          RemoveJournal(journal);
-          if (forward) RemoveBackups(entries);
+          RemoveJournal(journal_path);
+          if (journal.forward) RemoveBackups(paths);
         }
       }
-    } else if (!locked && Exists(journal)) {
-      ok = false;  // still held: a switch that does not end
     }
   }
-  if (!ok) return false;
-  RemoveStrayFiles(folder, kSwitchJournalName);
-  for (const std::string& name : targets) RemoveStrayFiles(folder, name);
+  if (!ok) {
+    if (problem != nullptr) *problem = {files, reason};
+    return false;
+  }
+  RemoveAbandonedTempFiles(folder);
   return true;
+}
+
+// What happened, which files, what to do.
+std::string SwitchProblemText(const std::string& folder, const SwitchProblem& problem) {
+  std::string names;
+  for (size_t i = 0; i < problem.files.size(); ++i) {
+    if (i > 0) names += i + 1 == problem.files.size() ? " und " : ", ";
+    names += problem.files[i];
+  }
+  std::string text = "Der Wechsel der Dateien in " + FolderOrDot(folder) +
+                     " ist nicht abgeschlossen: " + problem.reason + ".\n";
+  if (!problem.files.empty()) {
+    text += "Betroffen: " + names +
+            (problem.files.size() == 1 ? " (womöglich nicht vollständig ersetzt)"
+                                       : " (passen womöglich nicht zusammen)") +
+            "; so werden sie nicht benutzt.\n";
+  }
+  return text + "Bitte die Dateien neu erstellen oder " + kSwitchJournalName + " prüfen und entfernen.";
 }
 
 }  // namespace quendrik

@@ -349,39 +349,58 @@ bool SocketPeerIsSameUser(int fd) {
 
 int LastSystemError() { return errno; }
 
-// German texts for the causes a user can mend; strerror_r (in its GNU
-// form, which may return a static text instead of filling the buffer) for
-// the rest.
+// One table of German texts for the codes a file, folder or process call
+// can end with; a code it does not hold is named by its number, never in
+// the system's own (English) words.
 std::string SystemErrorText(int code) {
-  switch (code) {
-    case ENOSPC:
-      return "Nicht genug Speicherplatz";
-    case EDQUOT:
-      return "Nicht genug Speicherplatz (Kontingent des Benutzers erschöpft)";
-    case EFBIG:
-      return "Datei zu groß für den Datenträger";
-    case EROFS:
-      return "Datenträger ist schreibgeschützt";
-    case EACCES:
-    case EPERM:
-      return "Zugriff verweigert";
-    case ENOENT:
-      return "Datei oder Ordner nicht gefunden";
-    case EIO:
-      return "Ein-/Ausgabefehler des Datenträgers";
-    case EISDIR:
-      return "Ist ein Ordner";
-    case ENAMETOOLONG:
-      return "Dateiname zu lang";
-    case EMFILE:
-    case ENFILE:
-      return "Zu viele geöffnete Dateien";
-    default:
-      break;
+  struct Text {
+    int code;
+    const char* text;
+  };
+  static constexpr Text kTexts[] = {
+      {ENOSPC, "Nicht genug Speicherplatz"},
+      {EDQUOT, "Nicht genug Speicherplatz (Kontingent des Benutzers erschöpft)"},
+      {EFBIG, "Datei zu groß für den Datenträger"},
+      {EROFS, "Datenträger ist schreibgeschützt"},
+      {EACCES, "Zugriff verweigert"},
+      {EPERM, "Zugriff verweigert"},
+      {ENOENT, "Datei oder Ordner nicht gefunden"},
+      {EIO, "Ein-/Ausgabefehler des Datenträgers"},
+      {EISDIR, "Ist ein Ordner"},
+      {ENOTDIR, "Ein Teil des Pfades ist kein Ordner"},
+      {ENAMETOOLONG, "Dateiname zu lang"},
+      {EMFILE, "Zu viele geöffnete Dateien"},
+      {ENFILE, "Zu viele geöffnete Dateien"},
+      {EINVAL, "Ungültiger Wert für diese Datei oder diesen Vorgang"},
+      {EEXIST, "Datei besteht schon"},
+      {ENOTEMPTY, "Ordner ist nicht leer"},
+      {EBUSY, "Datei oder Gerät wird benutzt"},
+      {ETXTBSY, "Datei wird als Programm ausgeführt"},
+      {EXDEV, "Datei liegt auf einem anderen Datenträger"},
+      {ELOOP, "Zu viele Verknüpfungen hintereinander (Schleife)"},
+      {EMLINK, "Zu viele Verknüpfungen auf die Datei"},
+      {ENOMEM, "Nicht genug Arbeitsspeicher"},
+      {EAGAIN, "Vorübergehend nicht möglich, bitte erneut versuchen"},
+      {EINTR, "Vorgang unterbrochen"},
+      {EBADF, "Datei ist nicht geöffnet"},
+      {ENXIO, "Gerät nicht vorhanden"},
+      {ENODEV, "Gerät nicht vorhanden"},
+      {ENOTSUP, "Vom Dateisystem nicht unterstützt"},
+      {ENOSYS, "Vom System nicht unterstützt"},
+      {EOVERFLOW, "Datei zu groß"},
+      {ESTALE, "Datei auf dem Netzlaufwerk nicht mehr vorhanden"},
+      {ETIMEDOUT, "Zeitüberschreitung (Netzlaufwerk?)"},
+      {ENOLCK, "Keine Sperre verfügbar"},
+      {EPIPE, "Verbindung zum anderen Programm abgebrochen"},
+      {ECONNREFUSED, "Verbindung abgelehnt"},
+      {ENOEXEC, "Keine ausführbare Datei"},
+      {E2BIG, "Argumentliste zu lang"},
+      {ESPIPE, "Datei erlaubt keinen Sprung an eine Stelle (Pipe?)"},
+  };
+  for (const Text& t : kTexts) {
+    if (t.code == code) return t.text;
   }
-  char buffer[1024] = {};
-  const char* text = strerror_r(code, buffer, sizeof buffer);
-  return text ? std::string(text) : std::string();
+  return "Systemfehler Nr. " + std::to_string(code);
 }
 
 bool StartDocumentProgram(const std::string& program, const std::string& document,

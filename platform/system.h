@@ -83,9 +83,12 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
 bool SocketPeerIsSameUser(int fd);
 
 // The code of the last failed system call of this thread (0: none) and the
-// text for a code: German for the causes a user can mend (a full disk
-// gives "Nicht genug Speicherplatz", no rights "Zugriff verweigert"), the
-// system's own text for the rest.
+// text for a code, always German: one table for the codes file, folder
+// and process calls end with (a full disk gives "Nicht genug
+// Speicherplatz", no rights "Zugriff verweigert", a path through a file
+// "Ein Teil des Pfades ist kein Ordner"); any other code is named by its
+// number ("Systemfehler Nr. 71"), never in the system's English words.
+// Every message that includes a system error takes its text from here.
 int LastSystemError();
 std::string SystemErrorText(int code);
 

@@ -3,7 +3,6 @@
 #include "platform/whole_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/stray_files.h"
 #include "platform/system.h"
 
 namespace quendrik {
@@ -176,11 +176,12 @@ bool WholeFileWriter::Begin(const std::string& path, bool refuse_locked) {
   }
   const mode_t mode =
       replaces && !keep_private_ ? (existing.st_mode & 07777) : kNewFileMode;
+  // What killed writers left in this folder goes first.
+  RemoveAbandonedTempFiles(FolderPart(target_));
+  // The new file is ours alone and locked from its creation (so no
+  // clean-up takes it); it gets the mode of the file it replaces.
   fd_ = CreateFileBeside(target_, temp_path_, kNewFileMode);
   if (fd_ < 0) return Fail(WriteError::Failed);
-  // The new file is ours alone: lock it before anyone can know its name
-  // under the target's, and give it the mode of the file it replaces.
-  ::flock(fd_, LOCK_EX | LOCK_NB);
   if (mode != kNewFileMode && ::fchmod(fd_, mode) != 0) return Fail(WriteError::Failed);
   return true;
 }
@@ -229,12 +230,22 @@ bool WholeFileWriter::Commit(File* keep) {
     errno = EIO;
     return Fail(WriteError::Failed);
   }
+  // `held` keeps the new file's lock until it has its place: the file is
+  // handed on open (`keep`), or a second descriptor of it holds the lock
+  // through the rename, so that no clean-up takes it for a killed
+  // writer's in between.
   int held = -1;
   if (keep != nullptr) {
     held = fd_;  // stays open and locked; renamed below
-  } else if (::close(fd_) != 0) {
-    fd_ = -1;
-    return Fail(WriteError::Failed);
+  } else {
+    held = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (::close(fd_) != 0) {
+      const int error = errno;
+      fd_ = -1;
+      if (held >= 0) ::close(held);
+      errno = error;
+      return Fail(WriteError::Failed);
+    }
   }
   fd_ = -1;
 
@@ -252,7 +263,11 @@ bool WholeFileWriter::Commit(File* keep) {
   }
   temp_path_.clear();
   target_lock_.Close();
-  if (keep != nullptr) keep->Adopt(held);
+  if (keep != nullptr) {
+    keep->Adopt(held);
+  } else if (held >= 0) {
+    ::close(held);
+  }
 
   action = Ask(WriteStep::SyncFolder);
   if (action == FaultAction::Stop) return false;

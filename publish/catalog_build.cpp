@@ -24,6 +24,7 @@
 #include "datanorm/group_map.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "platform/file_switch.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "publish/check.h"
@@ -872,7 +873,7 @@ void ScanDatanorm(Pass& pass, const std::string& path, uint16_t file_index) {
     }
   }
   flush();
-  if (!pipe.Finish()) pass.problems.AddFatal(counts.name, "Datei kann nicht gelesen werden");
+  if (!pipe.Finish()) pass.problems.AddFatal(counts.name, input.FailureText());
   counts.lines = input.lines();
   pass.files.push_back(counts);
 }
@@ -930,7 +931,7 @@ void ScanCsv(Pass& pass, const std::string& path) {
     AcceptCsvArticle(pass, raw, entry, counts.name);
   }
   counts.lines = line_number;
-  if (reader.Failed()) pass.problems.AddFatal(counts.name, "Datei kann nicht gelesen werden");
+  if (reader.Failed()) pass.problems.AddFatal(counts.name, reader.FailureText());
   pass.files.push_back(counts);
 }
 
@@ -1201,6 +1202,14 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
       }
     }
   }
+  // A switch that a killed build left is finished first; a journal that
+  // is not the program's own stops the build before it reads anything.
+  SwitchProblem unfinished;
+  if (!FinishFileSwitch(o.folder, {kArticleFileName, kGroupFileName, datanorm::kGroupMapFileName},
+                        &unfinished)) {
+    err << "Nichts geschrieben: " << SwitchProblemText(o.folder, unfinished) << "\n";
+    return 2;
+  }
   ProblemList problems(err, o.skipBad);
   Pass pass(o, problems, FilePart(o.groups));
   // The spill file lies beside the target, on the same disk as the result.
@@ -1256,6 +1265,7 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
     }
     pass.numbers = {};
   }
+  problems.EndList();
   if (problems.fatal() || (problems.count() > 0 && !o.skipBad)) {
     err << "Nichts geschrieben: " << problems.count() << " Fehler"
         << " in der Eingabe\n";
@@ -1317,7 +1327,11 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
   File* number_map_file = numbers_file && keep_number_map ? outputs.Begin(number_map_path) : nullptr;
   if (articles == nullptr || groups == nullptr || (datanorm_input && map_file == nullptr) ||
       numbers_file == nullptr || (keep_number_map && number_map_file == nullptr)) {
-    err << "Nichts geschrieben: in " << o.folder << " kann keine Datei angelegt werden\n";
+    if (!outputs.Problem().empty()) {
+      err << "Nichts geschrieben: " << outputs.Problem() << "\n";
+    } else {
+      err << "Nichts geschrieben: in " << o.folder << " kann keine Datei angelegt werden\n";
+    }
     return 2;
   }
   std::string error;
@@ -1382,7 +1396,18 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
   pass.entries = {};  // the check below needs the memory more
   places.clear();
   const bool semicolon = publish::GroupFileNeedsSemicolons(count);
-  if (!groups->Write(publish::GroupFileText(group_entries, count, semicolon))) {
+  const std::string group_text = publish::GroupFileText(group_entries, count, semicolon);
+  // The program reads a group file of at most kMaxGroupLines lines; a
+  // catalogue it would not start with is not written.
+  const auto group_lines = static_cast<size_t>(std::count(group_text.begin(), group_text.end(), '\n'));
+  if (group_lines > kMaxGroupLines) {
+    static_assert(kMaxGroupLines == 50000, "the text names the bound");
+    err << "Nichts geschrieben: " << group_entries.size()
+        << " Warengruppen ergeben eine Wgruppen.str von " << group_lines
+        << " Zeilen; das Programm startet mit höchstens 50.000 Zeilen\n";
+    return 2;
+  }
+  if (!groups->Write(group_text)) {
     err << "Nichts geschrieben: Wgruppen.str kann nicht geschrieben werden\n";
     return 2;
   }
@@ -1395,7 +1420,10 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
     return 2;
   }
   if (!outputs.Commit(error)) {
-    err << "Nichts geschrieben: " << error << "; der bisherige Katalog bleibt\n";
+    // Only a catalogue that is there can stay.
+    err << "Nichts geschrieben: " << error
+        << (FileExists(article_path) || FileExists(group_path) ? "; der bisherige Katalog bleibt" : "")
+        << "\n";
     return 2;
   }
 

@@ -494,17 +494,31 @@ int RunCheck(const CheckOptions& options, std::ostream& out) {
   f.limit = options.maxListed;
   // A build killed while it switched the article and group files left a
   // journal: the pair is completed first, so that it is checked whole.
-  if (!FinishFileSwitch(options.folder, {kArticleFileName, kGroupFileName})) {
+  // A journal that is not the program's own is refused and nothing is
+  // touched; the check says so and which files, and fails, as the
+  // program's start does.
+  SwitchProblem unfinished;
+  if (!FinishFileSwitch(options.folder, {kArticleFileName, kGroupFileName}, &unfinished)) {
+    std::string text = SwitchProblemText(options.folder, unfinished);
+    for (char& c : text) {
+      if (c == '\n') c = ' ';
+    }
     f.Add(kSwitchJournalName, false, 0, "", Severity::Error,
-          "Katalogwechsel nicht abgeschlossen: Artikel.dat und Wgruppen.str passen womöglich nicht "
-          "zusammen, das Programm zeigt dann leere Warengruppen");
+          text + " Das Programm startet so nicht");
   }
   BranchFile branch;
   if (!options.catalogueOnly) CheckCompanyFiles(options.folder, branch, f);
   GroupTree groups;
-  const bool have_groups = LoadProductGroups(options.folder + kGroupFileName, groups);
-  if (!have_groups) {
+  // Read as the program reads it: a file of more lines than its group tree
+  // shows keeps the program from starting.
+  const GroupFileLoad group_load = LoadProductGroups(options.folder + kGroupFileName, groups, kMaxGroupLines);
+  const bool have_groups = group_load == GroupFileLoad::Loaded;
+  if (group_load == GroupFileLoad::Missing) {
     f.Add(kGroupFileName, false, 0, "", Severity::Error, "Datei fehlt: das Programm startet nicht");
+  } else if (group_load == GroupFileLoad::TooManyLines) {
+    static_assert(kMaxGroupLines == 50000, "the text names the bound");
+    f.Add(kGroupFileName, false, 0, "", Severity::Error,
+          "mehr als 50.000 Zeilen: das Programm startet nicht");
   }
   // Price types with a notice line (one byte each, as the record holds them).
   std::vector<std::string> notices;

@@ -372,6 +372,7 @@ int RunBuildDiscount(const DiscountBuildOptions& o, std::ostream& out, std::ostr
     ReadConditionTable(o.conditions, o.csvEncoding, in, problems);
     if (!o.specialPrices.empty()) ReadSpecialTable(o.specialPrices, o.csvEncoding, in, problems, seen_specials);
   }
+  problems.EndList();
   if (problems.fatal() || (problems.count() > 0 && !o.skipBad)) {
     err << "Nichts geschrieben: " << problems.count() << " Fehler in der Eingabe\n";
     return 2;
@@ -381,6 +382,7 @@ int RunBuildDiscount(const DiscountBuildOptions& o, std::ostream& out, std::ostr
   File* file = outputs.Begin(o.out);
   std::string error;
   if (file == nullptr || !file->Write(DiscountFileBytes(o, base, in)) || !outputs.Commit(error)) {
+    if (error.empty()) error = outputs.Problem();
     err << "Nichts geschrieben: " << (error.empty() ? FilePart(o.out) + " kann nicht angelegt werden" : error) << "\n";
     return 2;
   }

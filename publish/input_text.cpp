@@ -21,7 +21,8 @@ bool LineReader::Open(const std::string& path) {
   buffer_.assign(kChunk, '\0');
   pos_ = len_ = 0;
   base_ = 0;
-  eof_ = failed_ = false;
+  eof_ = failed_ = tooLong_ = false;
+  lines_ = 0;
   return file_.Open(path, FileAccess::Read, FileSharing::SharedRead);
 }
 
@@ -47,9 +48,19 @@ bool LineReader::Refill() {
   return got > 0;
 }
 
+// Names the line by its number.
+std::string LineReader::FailureText() const {
+  if (!tooLong_) return "Datei kann nicht gelesen werden";
+  return "Zeile " + std::to_string(lines_ + 1) + " ist länger als " +
+         std::to_string(kMaxInputLineBytes / 1024) + " KiB (" + std::to_string(kMaxInputLineBytes) +
+         " Bytes): keine Zeile einer Eingabedatei, die Datei wird nicht gelesen";
+}
+
 // Searches the buffer for CR or LF, refilling while the line is open; a CR
-// at the buffer's end waits for the next byte to see whether LF follows.
+// at the buffer's end waits for the next byte to see whether LF follows. A
+// line that grows past the bound ends the reading.
 bool LineReader::Next(std::string_view& line, int64_t& offset) {
+  if (failed_) return false;
   size_t scan = pos_;
   for (;;) {
     const char* begin = buffer_.data() + scan;
@@ -61,17 +72,31 @@ bool LineReader::Next(std::string_view& line, int64_t& offset) {
       offset = base_ + static_cast<int64_t>(pos_);
       size_t next = at + 1;
       if (*hit == '\r' && next < len_ && buffer_[next] == '\n') ++next;
+      if (at - pos_ > kMaxInputLineBytes) {
+        tooLong_ = failed_ = eof_ = true;
+        return false;
+      }
       pos_ = next;
+      ++lines_;
       return true;
     }
     const size_t scanned = static_cast<size_t>(hit - buffer_.data()) - pos_;
+    if (scanned > kMaxInputLineBytes) {
+      tooLong_ = failed_ = eof_ = true;
+      return false;
+    }
     if (!Refill()) {
       if (pos_ >= len_) return false;
       // The last line: a CR that waited for a LF still ends it.
       const size_t stop = buffer_[len_ - 1] == '\r' ? len_ - 1 : len_;
+      if (stop - pos_ > kMaxInputLineBytes) {
+        tooLong_ = failed_ = eof_ = true;
+        return false;
+      }
       line = std::string_view(buffer_.data() + pos_, stop - pos_);
       offset = base_ + static_cast<int64_t>(pos_);
       pos_ = len_;
+      ++lines_;
       return true;
     }
     scan = pos_ + scanned;
@@ -229,10 +254,25 @@ std::string RightAligned(const std::string& digits, size_t width) {
   return std::string(width - significant.size(), ' ') + significant;
 }
 
-// One line to the error stream per problem.
+bool ProblemList::Listing() {
+  if (listed_ < kMaxListedProblems) {
+    ++listed_;
+    return true;
+  }
+  ++unlisted_;
+  return false;
+}
+
+void ProblemList::EndList() {
+  if (unlisted_ > 0) err_ << "(" << unlisted_ << " weitere Meldungen nicht aufgeführt)\n";
+  unlisted_ = 0;
+}
+
+// One line to the error stream per problem, up to the bound.
 void ProblemList::Add(const std::string& file, int64_t line, const std::string& field,
                       const std::string& message) {
   ++count_;
+  if (!Listing()) return;
   err_ << file;
   if (line > 0) err_ << ", Zeile " << line;
   if (!field.empty()) err_ << ", " << field;
@@ -247,6 +287,7 @@ void ProblemList::Add(const std::string& file, int64_t line, const std::string& 
 void ProblemList::Warn(const std::string& file, int64_t line, const std::string& field,
                        const std::string& message) {
   ++warnings_;
+  if (!Listing()) return;
   err_ << file;
   if (line > 0) err_ << ", Zeile " << line;
   if (!field.empty()) err_ << ", " << field;
@@ -302,14 +343,14 @@ bool DatanormInput::Open(const std::string& path, datanorm::Encoding chosen, Pro
     kind_.version = header.version;
     return true;
   }
-  problems.AddFatal(name_, reader_.Failed() ? "Datei kann nicht gelesen werden"
+  problems.AddFatal(name_, reader_.Failed() ? reader_.FailureText()
                                             : std::string("Datei ist leer; ") + datanorm::kVersionsRead);
   return false;
 }
 
 bool DatanormInput::Next(std::string& line, int64_t& number, int64_t& offset) {
   if (NextLine(line, number, offset)) return true;
-  if (reader_.Failed()) problems_->AddFatal(name_, "Datei kann nicht gelesen werden");
+  if (reader_.Failed()) problems_->AddFatal(name_, reader_.FailureText());
   return false;
 }
 

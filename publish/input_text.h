@@ -18,18 +18,27 @@
 
 namespace quendrik::publish {
 
+// The longest line the build commands read from an input file: a
+// DATANORM record or a table row is a few hundred bytes, so a longer line
+// is no such file (one line of gigabytes would otherwise be held whole).
+inline constexpr size_t kMaxInputLineBytes = size_t{1} << 20;
+
 // Reads a file forward one line at a time. Lines end at LF, CR LF or CR;
 // the end is not part of the line; a last line without an end still
-// counts. Holds about a megabyte of the file at a time.
+// counts. Holds about a megabyte of the file at a time, two at most.
 class LineReader {
  public:
   // Opens `path` for reading, shared with other readers.
   bool Open(const std::string& path);
   // The next line and the byte offset where it begins; false at the end of
-  // the file or after a read error (then Failed() is true). The view stays
-  // valid until the next call.
+  // the file, after a read error, or at a line longer than
+  // kMaxInputLineBytes (then Failed() is true and FailureText() says
+  // which). The view stays valid until the next call.
   bool Next(std::string_view& line, int64_t& offset);
   bool Failed() const { return failed_; }
+  // Why the reading failed, in German for a problem of the file: the line
+  // that is too long by its number, or "Datei kann nicht gelesen werden".
+  std::string FailureText() const;
 
  private:
   bool Refill();
@@ -41,6 +50,8 @@ class LineReader {
   int64_t base_ = 0;  // file offset of buffer_[0]
   bool eof_ = false;
   bool failed_ = false;
+  int64_t lines_ = 0;        // lines handed out
+  bool tooLong_ = false;     // ended at line lines_ + 1, longer than the bound
 };
 
 // Reads single lines of a file by their byte offset, through a window of
@@ -101,9 +112,15 @@ NumberStatus ReadNumber(std::string_view text, int decimals, bool comma, size_t 
 // significant digits.
 std::string RightAligned(const std::string& digits, size_t width);
 
+// How many problem lines a build lists; the rest are counted. A file of
+// millions of bad records gives a readable list, not millions of lines.
+inline constexpr int64_t kMaxListedProblems = 200;
+
 // Lists input problems as "DATEI, Zeile N, FELD: Fehler: TEXT" (or
 // "Warnung: TEXT (Zeile übersprungen)" when bad lines are skipped) and
-// counts them.
+// counts them. The first kMaxListedProblems errors and warnings are
+// listed, the problems of a whole file always; EndList tells how many
+// more there were.
 class ProblemList {
  public:
   ProblemList(std::ostream& err, bool skip) : err_(err), skip_(skip) {}
@@ -114,6 +131,9 @@ class ProblemList {
   // A warning: listed as "DATEI, Zeile N, FELD: Warnung: TEXT", counted
   // apart; it never stops the build.
   void Warn(const std::string& file, int64_t line, const std::string& field, const std::string& message);
+  // "(N weitere Meldungen nicht aufgeführt)" when some were not listed
+  // since the last call.
+  void EndList();
   int64_t count() const { return count_; }
   int64_t warnings() const { return warnings_; }
   bool fatal() const { return fatal_; }
@@ -122,8 +142,13 @@ class ProblemList {
  private:
   std::ostream& err_;
   bool skip_;
+  // Whether the next line is listed; counts it either way.
+  bool Listing();
+
   int64_t count_ = 0;
   int64_t warnings_ = 0;
+  int64_t listed_ = 0;
+  int64_t unlisted_ = 0;
   bool fatal_ = false;
 };
 
@@ -153,6 +178,7 @@ class DatanormInput {
   // read failed. For a reader on another thread than the problem list's.
   bool NextLine(std::string& line, int64_t& number, int64_t& offset);
   bool Failed() const { return reader_.Failed(); }
+  std::string FailureText() const { return reader_.FailureText(); }
   const DatanormKind& kind() const { return kind_; }
   int64_t lines() const { return number_; }
 
@@ -188,7 +214,7 @@ bool ForEachLine(const std::string& path, ProblemList& problems, Visit visit, bo
     if (TrimBlanks(line).empty() || line == "\x1A") continue;
     visit(line, number);
   }
-  if (reader.Failed()) problems.AddFatal(FilePart(path), "Datei kann nicht gelesen werden");
+  if (reader.Failed()) problems.AddFatal(FilePart(path), reader.FailureText());
   return true;
 }
 

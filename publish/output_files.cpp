@@ -39,7 +39,13 @@ OutputSet::~OutputSet() {
 // Finish what a killed run left, then a fresh file beside the target the
 // path leads to (beside the path itself when it is refused).
 File* OutputSet::Begin(const std::string& target) {
-  FinishFileSwitch(FolderPart(target), {FilePart(target)});
+  problem_.clear();
+  SwitchProblem unfinished;
+  // Which files a refused journal concerns is not this set's to say.
+  if (!FinishFileSwitch(FolderPart(target), {}, &unfinished)) {
+    problem_ = SwitchProblemText(FolderPart(target), unfinished);
+    return nullptr;
+  }
   Output output;
   output.given = target;
   bool exists = false;
@@ -71,9 +77,10 @@ bool OutputSet::Commit(std::string& error) {
               " kann nicht ersetzt werden";
       return false;
     }
+    // The file stays open, and so locked, until it has its place: no
+    // clean-up of killed writers' files may take it meanwhile.
     const FaultAction action = faults_ != nullptr ? faults_->Before(WriteStep::Sync) : FaultAction::Go;
     const bool synced = action == FaultAction::Go && output.file->Flush();
-    output.file->Close();
     if (action == FaultAction::Stop) {
       committed_ = true;  // a killed run leaves its files
       error = "abgebrochen";
@@ -87,13 +94,28 @@ bool OutputSet::Commit(std::string& error) {
     files.push_back({output.target, output.temp});
   }
   StopWatch watch(faults_);
-  if (!SwitchFiles(FolderPart(outputs_.front().given), files, faults_ ? &watch : nullptr)) {
+  const bool switched =
+      SwitchFiles(FolderPart(outputs_.front().given), files, faults_ ? &watch : nullptr);
+  const int code = LastSystemError();
+  for (Output& output : outputs_) output.file->Close();
+  if (!switched) {
     if (watch.stopped) {
       committed_ = true;  // a killed run leaves its files
       error = "abgebrochen";
       return false;
     }
-    const std::string reason = SystemErrorText(LastSystemError());
+    if (code == EXDEV && outputs_.size() > 1) {
+      // A journal names files of its own folder only.
+      for (const Output& output : outputs_) {
+        if (FolderPart(output.target) == FolderPart(output.given)) continue;
+        error = FilePart(output.given) +
+                " ist eine Verknüpfung in einen anderen Ordner; die Dateien eines Satzes werden nur "
+                "in einem Ordner gemeinsam ersetzt: " + FilePart(output.given) +
+                " kann nicht ersetzt werden";
+        return false;
+      }
+    }
+    const std::string reason = SystemErrorText(code);
     error = outputs_.size() == 1
                 ? FilePart(outputs_.front().given) + " kann nicht ersetzt werden: " + reason
                 : "Die Dateien können nicht ersetzt werden: " + reason;

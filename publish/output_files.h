@@ -5,7 +5,8 @@
 // so that every reader sees either all old or all new files, also after a
 // kill at any point. A target is replaced by the rules of the whole-file
 // writer (platform/whole_file.h): a link of the user's own is written
-// through and stays; another user's link in a shared sticky folder, a
+// through and stays (in a set of several files only when it leads to a
+// file of the same folder, the only files its switch journal names); another user's link in a shared sticky folder, a
 // folder, a device, a FIFO and a file the user may not write are refused.
 #pragma once
 
@@ -29,11 +30,17 @@ class OutputSet {
   ~OutputSet();
 
   // Finishes a switch that a killed run left in the target's folder and
-  // removes what killed runs left beside the target, then creates the
-  // temporary file for `target` and returns it open for writing; nullptr
-  // when it cannot be created. A target that may not be replaced still
-  // gets its temporary file; Commit refuses it with the reason.
+  // removes what killed writers left there, then creates the temporary
+  // file for `target` and returns it open for writing (and locked until
+  // the set is committed or dropped); nullptr when it cannot be created,
+  // or when the folder's switch journal is refused or cannot be finished
+  // (Problem() then says why and which files, and nothing was touched). A
+  // target that may not be replaced still gets its temporary file; Commit
+  // refuses it with the reason.
   File* Begin(const std::string& target);
+  // The German message of the last Begin that found an unfinished switch;
+  // empty otherwise.
+  const std::string& Problem() const { return problem_; }
 
   // Syncs and closes every temporary file, then switches them over their
   // targets in one step. False, with the German reason in `error`, when
@@ -51,6 +58,7 @@ class OutputSet {
   WriteFaults* faults_;
   std::vector<Output> outputs_;
   bool committed_ = false;
+  std::string problem_;
 };
 
 }  // namespace quendrik::publish

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "screen/pages.h"
+
 namespace quendrik {
 
 // Kinds of message box: icon and buttons.
@@ -68,6 +70,16 @@ inline constexpr int kMenuLineEdit = 65;
 inline constexpr int kMenuLineRemove = 66;
 inline constexpr int kKeyReturn = 67;
 inline constexpr int kKeyEscape = 68;
+
+// The order document as PDF, on the printer and by mail, and a list of
+// articles taken into the order (order tab; outside the numbered controls
+// of the window's description, numbered here so that they run through the
+// main loop like every other action).
+inline constexpr int kMenuSavePdf = 80;      // "Als PDF speichern..."
+inline constexpr int kMenuPrint = 81;        // "Drucken..." (Ctrl+P)
+inline constexpr int kMenuMail = 82;         // "Per E-Mail senden..."
+inline constexpr int kMenuPasteList = 83;    // "Liste einfügen" (Ctrl+V on the order tab)
+inline constexpr int kMenuImportList = 84;   // "Liste importieren..." (order file menu)
 
 // Windows.
 inline constexpr int kMainWindow = 0;
@@ -205,6 +217,30 @@ class UserInterface {
   // the desktop (defined in app/, which may start programs).
   virtual bool StartEditor(const std::string& program, const std::string& document,
                            const std::string& folder);
+
+  // The order document's pages as PDF bytes; false, with a German reason in
+  // `error`, when they cannot be made (the default: no painter).
+  virtual bool DocumentPdf(const DocumentPages& /*pages*/, std::string& /*pdf*/,
+                           std::string& error) {
+    error = "PDF wird hier nicht erstellt.";
+    return false;
+  }
+  // The print dialog with a preview of `pages`; they are printed when the
+  // user prints there.
+  virtual void PrintPages(const DocumentPages& /*pages*/) {}
+  // Starts `program` with `arguments` (a list, never a shell) in `folder`;
+  // false when it cannot be started. The default starts it on the desktop
+  // (defined in app/, which may start programs).
+  virtual bool StartProgramWith(const std::string& program,
+                                const std::vector<std::string>& arguments,
+                                const std::string& folder);
+  // The clipboard's text (empty when it holds none).
+  virtual std::string ClipboardText() { return std::string(); }
+  // A message whose text the user can select and copy (the lines of a list
+  // that were not taken); the default shows it as an ordinary message.
+  virtual void ShowCopyableMessage(const std::string& text, MessageKind kind) {
+    ShowMessage(text, kind);
+  }
 
   // What the settings window changes on the main window.
   virtual void SetConditionsVisible(bool /*visible*/) {}

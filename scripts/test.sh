@@ -10,7 +10,7 @@ source scripts/packages.sh
 ensure_packages g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev \
   qt6-base-dev fonts-liberation fonts-wine qt6-translations-l10n \
   xvfb openbox xclip xdotool x11-utils weston qt6-wayland wl-clipboard \
-  dpkg-dev desktop-file-utils appstream shared-mime-info imagemagick
+  dpkg-dev desktop-file-utils appstream shared-mime-info imagemagick poppler-utils
 
 jobs=$(nproc)
 run_suite() {

@@ -455,6 +455,18 @@ TEST_F(BuildCliTest, FailedRunLeavesTheOldCatalogueWhole) {
   EXPECT_EQ(blocked.Read("Artikel.dat"), "old articles");
   EXPECT_EQ(Names(blocked.path()), (std::vector<std::string>{"Artikel.dat", "Wgruppen.str"}));
 
+  // A first build that fails the same way speaks of no catalogue that
+  // stays: there is none.
+  TempFolder first;
+  ASSERT_EQ(::mkdir((first.path() + "Wgruppen.str").c_str(), 0755), 0);
+  args = {"--catalog", first.path()};
+  args.insert(args.end(), build.begin(), build.end());
+  run = RunCli(work_, args);
+  EXPECT_EQ(run.exitCode, 2) << run.out;
+  EXPECT_NE(run.err.find("Wgruppen.str kann nicht ersetzt werden"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("bisherige"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(first.path() + "Artikel.dat"));
+
   // A folder that does not exist: nothing can be created there.
   args = {"--catalog", target.path() + "fehlt/"};
   args.insert(args.end(), build.begin(), build.end());

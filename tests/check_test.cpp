@@ -4,6 +4,8 @@
 // pair that a killed build left.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "platform/file_switch.h"
+#include "platform/system.h"
 #include "support/fixture.h"
 #include "publish/check.h"
 #include "publish/check_numbers.h"
@@ -204,10 +207,12 @@ TEST(CheckTest, AKilledSwitchIsCompletedBeforeTheCheck) {
   folder.Write("Artikel.dat", MakeArticleFile(new_specs));  // already renamed
   folder.Write("Wgruppen.str", Groups(1));
   const std::string waiting = folder.Write(".Wgruppen.str.999999-0.tmp", Groups(3));
-  folder.Write(kSwitchJournalName,
-               "Dateiwechsel 1 vor\n" + folder.path() + "Artikel.dat\t" + folder.path() +
-                   ".Artikel.dat.999999-0.tmp\t\t0\n" + folder.path() + "Wgruppen.str\t" + waiting +
-                   "\t\t0\n");
+  ASSERT_EQ(FilePart(waiting), ".Wgruppen.str.999999-0.tmp");
+  const std::string journal = folder.Write(
+      kSwitchJournalName,
+      "Dateiwechsel 2 vor\nArtikel.dat\t.Artikel.dat.999999-0.tmp\t\t0\n"
+      "Wgruppen.str\t.Wgruppen.str.999999-0.tmp\t\t0\n");
+  ASSERT_EQ(::chmod(journal.c_str(), 0600), 0);  // as the program writes it
   int code = 0;
   const std::string out = Check(folder, code);
   EXPECT_EQ(out, "0 Fehler, 0 Warnungen\n");

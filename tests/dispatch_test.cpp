@@ -334,11 +334,11 @@ TEST(DispatchTest, OrderListDoubleClickAndLineMenuOpenTheOrderedArticle) {
   }
 }
 
-TEST(DispatchTest, RightClickOnTheOrderListShowsTheLineMenuOnlyForAPickedLine) {
+TEST(DispatchTest, RightClickOnTheOrderListShowsTheLineMenuWithEditingOnlyForAPickedLine) {
   struct Case {
     int row;
-    bool popup;
-    int line;  // SelectedLine after the click, when picked
+    bool picked;  // "Bearbeiten" and "Entfernen" enabled
+    int line;     // SelectedLine after the click
   };
   const Case cases[] = {{-1, false, 0}, {0, true, 0}, {1, false, 0}, {2, true, 1}, {3, false, 0}};
   for (const Case& c : cases) {
@@ -346,13 +346,12 @@ TEST(DispatchTest, RightClickOnTheOrderListShowsTheLineMenuOnlyForAPickedLine) {
     loop.Order({testing::kValveRecord, testing::kTiesRecord});
     loop.ui.selectedOrderRow = c.row;
     EXPECT_TRUE(loop.Control(kOrderListView, ControlEventType::RightClick)) << c.row;
-    if (!c.popup) {
-      EXPECT_TRUE(loop.ui.popups.empty()) << c.row;
-      continue;
-    }
+    // The menu opens in every case: "Liste einfügen" needs no line.
     ASSERT_EQ(loop.ui.popups.size(), 1u) << c.row;
     EXPECT_EQ(loop.ui.popups[0].menu, kOrderLineMenu) << c.row;
     EXPECT_TRUE(loop.ui.popups[0].atMouse) << c.row;
+    EXPECT_EQ(loop.ui.popupItemEnabled[kMenuLineEdit], c.picked) << c.row;
+    EXPECT_EQ(loop.ui.popupItemEnabled[kMenuLineRemove], c.picked) << c.row;
     EXPECT_EQ(loop.state.order.selectedLine, c.line) << c.row;
     EXPECT_FALSE(loop.ui.detailsOpen) << c.row;
   }

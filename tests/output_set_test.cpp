@@ -223,7 +223,9 @@ TEST_F(OutputSetTest, AReaderFinishesAKilledSwitch) {
 
 // Targets that are no plain files, or that the user may not replace, are
 // refused with the reason; they stay as they were, and so do the other
-// files of the set. A link of the user's own is written through.
+// files of the set. A link of the user's own is written through when it
+// stays in the folder; one into another folder is refused, since the
+// switch's journal names files of its own folder only.
 TEST_F(OutputSetTest, OnlyPlainFilesTheUserMayWriteAreReplaced) {
   struct Case {
     const char* what;
@@ -236,10 +238,12 @@ TEST_F(OutputSetTest, OnlyPlainFilesTheUserMayWriteAreReplaced) {
       {"link to a device", false, "Keine gewöhnliche Datei"},
       {"read-only file", false, "schreibgeschützt"},
       {"another user's link in a sticky shared folder", true, "Verknüpfung eines anderen Benutzers"},
+      {"own link into another folder", false, "Verknüpfung in einen anderen Ordner"},
       {"own link", false, ""},
   };
   const std::string target = folder_ + "Artikel.dat";
   const std::string victim = folder_ + "ziel/Artikel.dat";
+  const std::string beside = folder_ + "Artikel-2027.dat";  // an own link's end in the folder
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.needs_root && ::geteuid() != 0) continue;
@@ -247,6 +251,7 @@ TEST_F(OutputSetTest, OnlyPlainFilesTheUserMayWriteAreReplaced) {
     ASSERT_EQ(chmod(folder_.c_str(), 0755), 0);
     ASSERT_TRUE(WriteWholeFile(folder_ + "Wgruppen.str", "alte Gruppen"));
     ASSERT_TRUE(WriteWholeFile(victim, "Opfer"));
+    ASSERT_TRUE(WriteWholeFile(beside, "Opfer"));
     const std::string what = c.what;
     if (what == "FIFO") {
       ASSERT_EQ(mkfifo(target.c_str(), 0644), 0);
@@ -261,8 +266,11 @@ TEST_F(OutputSetTest, OnlyPlainFilesTheUserMayWriteAreReplaced) {
       ASSERT_TRUE(WriteWholeFile(target, "alt"));
       ASSERT_EQ(chmod(target.c_str(), 0444), 0);
     }
-    if (what == "own link" || c.needs_root) {
+    if (what == "own link into another folder" || c.needs_root) {
       ASSERT_EQ(symlink(victim.c_str(), target.c_str()), 0);
+    }
+    if (what == "own link") {
+      ASSERT_EQ(symlink("Artikel-2027.dat", target.c_str()), 0);
     }
     if (c.needs_root) {
       ASSERT_EQ(chmod(folder_.c_str(), 01777), 0);
@@ -285,13 +293,14 @@ TEST_F(OutputSetTest, OnlyPlainFilesTheUserMayWriteAreReplaced) {
     EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << "the target keeps its kind";
     if (*c.reason == '\0') {
       EXPECT_TRUE(replaced) << error;
-      EXPECT_EQ(Read("ziel/Artikel.dat"), "neue Artikel");
+      EXPECT_EQ(Read("Artikel-2027.dat"), "neue Artikel");
       EXPECT_EQ(Read("Wgruppen.str"), "neue Gruppen");
     } else {
       EXPECT_FALSE(replaced);
       EXPECT_NE(error.find(": Artikel.dat kann nicht ersetzt werden"), std::string::npos) << error;
       EXPECT_NE(error.find(c.reason), std::string::npos) << error;
       EXPECT_EQ(Read("ziel/Artikel.dat"), "Opfer");
+      EXPECT_EQ(Read("Artikel-2027.dat"), "Opfer");
       EXPECT_EQ(Read("Wgruppen.str"), "alte Gruppen");
       if (what == "read-only file") {
         EXPECT_EQ(Read("Artikel.dat"), "alt");

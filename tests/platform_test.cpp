@@ -2,10 +2,12 @@
 // byte-order marks, the line reader, locked files and folder helpers.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -669,6 +671,34 @@ TEST_F(SystemTest, StartProgramPassesArgumentsWithoutAShell) {
   EXPECT_FALSE(FileExists(Path("other")));
   EXPECT_FALSE(StartProgram("quendrik-no-such-program", {}, folder_));
   EXPECT_FALSE(StartProgram("touch", {"x"}, Path("missing-folder")));
+}
+
+// System error texts appear inside German messages, so every code is told
+// in German: the table's text for the codes file and folder calls end
+// with, else the code's number, never the system's English words ("Not a
+// directory", "Invalid argument").
+TEST(SystemErrorTextTest, EveryCodeIsToldInGerman) {
+  struct Case {
+    int code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ENOTDIR, "Ein Teil des Pfades ist kein Ordner"},
+      {EINVAL, "Ungültiger Wert für diese Datei oder diesen Vorgang"},
+      {EXDEV, "Datei liegt auf einem anderen Datenträger"},
+      {ELOOP, "Zu viele Verknüpfungen hintereinander (Schleife)"},
+      {EBUSY, "Datei oder Gerät wird benutzt"},
+      {ENOENT, "Datei oder Ordner nicht gefunden"},
+      {4711, "Systemfehler Nr. 4711"},  // no code of the system
+  };
+  for (const Case& c : cases) EXPECT_EQ(SystemErrorText(c.code), c.text) << c.code;
+  for (int code = 1; code < 134; ++code) {
+    const std::string text = SystemErrorText(code);
+    char buffer[256] = {};
+    const std::string english = strerror_r(code, buffer, sizeof buffer);
+    EXPECT_NE(text, english) << code;
+    EXPECT_FALSE(text.empty()) << code;
+  }
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include <ctime>
 
 #include <filesystem>
+#include <memory>
 #include <regex>
 
+#include "platform/file.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "support/fixture.h"
@@ -494,48 +496,62 @@ TEST(LoadCatalogueTest, AGroupFileOfTooManyLinesIsRefused) {
   }
 }
 
-// Saves that a killed process never finished leave their temporary file
-// beside the target. The next start removes those of the program's own
-// files written before it began; a save running now, and a running
-// build's catalogue files, are not its business.
+// Writers that were killed leave their temporary file beside the target.
+// The next start removes those of writers that are gone, told by the lock
+// every writer holds on its file, not by the process number in the name
+// (a number that a live process has now, 1, does not keep a file) nor by
+// its time; a save running now holds its file and keeps it. A link is
+// never followed or removed.
 TEST(LoadCatalogueTest, StrayTempFilesOfKilledSavesAreRemoved) {
+  enum class Kind { Dead, Held, Link };
   struct Case {
     const char* name;
-    bool old;              // last written an hour before the start
+    Kind kind;
     bool expectedRemoved;
   };
   const Case cases[] = {
-      {".tester.ini.4242-0.tmp", true, true},
-      {".auftrag.lst.17-3.tmp", true, true},
-      {".tester-Wiederherstellung.lst.9-0.tmp", true, true},
-      {".1234567.ESK.99-0.tmp", true, true},
-      {".Quendrik.csv.5-1.tmp", true, true},
-      {".Kontakt.txt.5-0.tmp", true, true},
-      {".neu.lst.4243-0.tmp", false, false},  // a save running in another instance
-      // The catalogue's, of a build that still runs (process 1 always
-      // does); a dead build's are the catalogue switch's to clear.
-      {".Artikel.dat.1-0.tmp", true, false},
-      {".Wgruppen.str.1-0.tmp", true, false},
-      {".notizen.tmp", true, false},          // not the writer's name
-      {"auftrag.lst.12-0.tmp", true, false},
-      {".auftrag.lst.x-0.tmp", true, false},
-      {".auftrag.lst.12-.tmp", true, false},
-      {".lst.12-0.tmp", true, false},
+      {".tester.ini.4242-0.tmp", Kind::Dead, true},
+      {".auftrag.lst.17-3.tmp", Kind::Dead, true},
+      {".tester-Wiederherstellung.lst.9-0.tmp", Kind::Dead, true},
+      {".1234567.ESK.99-0.tmp", Kind::Dead, true},
+      {".Quendrik.csv.5-1.tmp", Kind::Dead, true},
+      {".Kontakt.txt.5-0.tmp", Kind::Dead, true},
+      {".Artikel.dat.1-0.tmp", Kind::Dead, true},       // process 1 runs, the writer does not
+      {".Wgruppen.map.1-0.tmp.alt", Kind::Dead, true},  // a killed switch's kept content
+      {".lst.12-0.tmp", Kind::Dead, true},              // beside a file named "lst"
+      {".neu.lst.4243-0.tmp", Kind::Held, false},       // a save running in another instance
+      {".Wgruppen.str.1-0.tmp", Kind::Held, false},     // a build that runs
+      {".verweis.lst.7-0.tmp", Kind::Link, false},      // a link: neither followed nor removed
+      {".notizen.tmp", Kind::Dead, false},              // not the writer's name
+      {"auftrag.lst.12-0.tmp", Kind::Dead, false},
+      {".auftrag.lst.x-0.tmp", Kind::Dead, false},
+      {".auftrag.lst.12-.tmp", Kind::Dead, false},
   };
   Catalogue cat;
   cat.WriteAll();
   AppState state = cat.State();
   state.startedAt = static_cast<int64_t>(::time(nullptr));
+  const std::string victim = cat.tmp.Write("wichtig.txt", "bleibt");
+  std::vector<std::unique_ptr<File>> writers;
   for (const Case& c : cases) {
-    const std::string path = cat.tmp.Write(c.name, "halb geschrieben");
-    const time_t when = static_cast<time_t>(state.startedAt + (c.old ? -3600 : 5));
-    const struct timespec times[2] = {{when, 0}, {when, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << c.name;
+    const std::string path = cat.folder() + c.name;
+    if (c.kind == Kind::Link) {
+      ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0) << c.name;
+      continue;
+    }
+    cat.tmp.Write(c.name, "halb geschrieben");
+    if (c.kind == Kind::Held) {
+      writers.push_back(std::make_unique<File>());
+      ASSERT_TRUE(writers.back()->Open(path, FileAccess::ReadWrite, FileSharing::NotShared)) << c.name;
+    }
   }
   ASSERT_EQ(LoadCatalogue(state, {}), LoadOutcome::Ready);
   for (const Case& c : cases) {
-    EXPECT_EQ(fs::exists(cat.folder() + c.name), !c.expectedRemoved) << c.name;
+    EXPECT_EQ(fs::exists(fs::symlink_status(cat.folder() + c.name)), !c.expectedRemoved) << c.name;
   }
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(victim, bytes));
+  EXPECT_EQ(bytes, "bleibt");
   CloseArticleFile(state.articles);
 }
 

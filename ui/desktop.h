@@ -13,6 +13,7 @@
 #include <QProcess>
 class QTranslator;
 class QFileDialog;
+class QPrintPreviewDialog;
 #include <array>
 #include <deque>
 #include <functional>
@@ -39,6 +40,9 @@ void FitFileDialog(QFileDialog& dialog, const std::vector<std::string>& places);
 // The desktop's documents folder (xdg-user-dir DOCUMENTS) + "Bestellungen/",
 // where order files go by default.
 std::string DefaultOrderFolder();
+// The desktop's documents folder (xdg-user-dir DOCUMENTS), ending with "/";
+// empty when the desktop names none.
+std::string DocumentsFolder();
 
 class Desktop : public QObject, public UserInterface {
   Q_OBJECT
@@ -155,6 +159,19 @@ class Desktop : public QObject, public UserInterface {
   void ShowSettingsWindow() override;
   void ShowAboutBox() override;
   void ShowHelpFile() override;
+  // The document's pages (ui/desktop_sending.cpp).
+  bool DocumentPdf(const DocumentPages& pages, std::string& pdf, std::string& error) override;
+  void PrintPages(const DocumentPages& pages) override;
+  bool StartProgramWith(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& folder) override;
+  std::string ClipboardText() override;
+  void ShowCopyableMessage(const std::string& text, MessageKind kind) override;
+
+  // Test seam: called with the print preview dialog in place of showing it
+  // (the dialog is set up and connected as for the user).
+  std::function<void(QPrintPreviewDialog&)> printPreviewHook;
+  // The programs started with StartProgramWith, each as "program|arg|arg".
+  std::vector<std::string> startedPrograms;
 
   // The CHM viewers tried for help, in order, and the program that opens
   // links, folders and the manual; a test may put stand-ins and let a

@@ -177,6 +177,11 @@ std::optional<std::string> Desktop::AskOpenFileName(const std::string& title,
   return RunFileDialog(dialog);
 }
 
+std::string DocumentsFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return documents.isEmpty() ? std::string() : S(QDir(documents).absolutePath()) + "/";
+}
+
 std::string DefaultOrderFolder() {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (documents.isEmpty()) return std::string();

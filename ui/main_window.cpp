@@ -430,6 +430,7 @@ QWidget* MainWindow::BuildOrderTab() {
   Number(create, kCreateButton, "CreateButton", "Erstellen");
   connect(create, &QPushButton::clicked, this,
           [this] { Emit(kCreateButton, ControlEventType::Activation); });
+  BuildSendingControls(page);
   return page;
 }
 
@@ -557,10 +558,18 @@ void MainWindow::BuildMenus() {
   item(orderFileMenu_, kMenuOrderSaveAs, "Speichern unter..");
   item(orderFileMenu_, kMenuOrderClose, QString::fromUtf8("Schließen"));
   item(orderFileMenu_, kMenuOrderDelete, QString::fromUtf8("Löschen"));
+  orderFileMenu_->addSeparator();
+  item(orderFileMenu_, kMenuImportList, "Liste importieren...");
   orderLineMenu_ = new QMenu(this);
   orderLineMenu_->setObjectName("OrderLineMenu");
   item(orderLineMenu_, kMenuLineEdit, "Bearbeiten");
   item(orderLineMenu_, kMenuLineRemove, "Entfernen");
+  orderLineMenu_->addSeparator();
+  QAction* paste = item(orderLineMenu_, kMenuPasteList, QString::fromUtf8("Liste einfügen"));
+  // Ctrl+V wherever the order tab has the focus (a text field there pastes
+  // into itself first).
+  paste->setShortcut(QKeySequence::Paste);
+  paste->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 }
 
 void MainWindow::BuildStatusBar() {

@@ -61,6 +61,9 @@ class MainWindow : public QMainWindow {
   // Offers "Beleg mit Nettopreisen" or not (net prices hidden); a chosen
   // net-price copy that is no longer offered gives way to "Bestellung".
   void OfferNetCopy(bool offered);
+  // The order tab's buttons and shortcuts that send the document or take a
+  // list (ui/order_sending.cpp); built with the order tab.
+  void BuildSendingControls(QWidget* order_page);
 
   // The control with this number, or nullptr.
   QWidget* Control(int number) const;
@@ -91,6 +94,9 @@ class MainWindow : public QMainWindow {
   QComboBox* branchCombo = nullptr;
   QLineEdit* attentionText = nullptr;
   std::array<QRadioButton*, 4> outputOptions{};
+  // "Als PDF speichern...", "Drucken...", "Per E-Mail senden..." on the
+  // order tab, for the document kind chosen among outputOptions.
+  std::array<QPushButton*, 3> sendButtons{};
   QTableWidget* conditionsList = nullptr;
   QLabel* baseDiscountLabel = nullptr;
   QComboBox* contactCombo = nullptr;

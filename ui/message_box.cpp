@@ -8,7 +8,7 @@
 
 namespace quendrik::ui {
 
-Answer RunMessageBox(const std::string& text, MessageKind kind) {
+Answer RunMessageBox(const std::string& text, MessageKind kind, bool copyable) {
   QString message = Q(text);
   message.replace("\r\n", "\n").replace('\r', '\n');
   QWidget* owner = QApplication::activeWindow();
@@ -16,6 +16,15 @@ Answer RunMessageBox(const std::string& text, MessageKind kind) {
   box.setWindowTitle(Q(kCaption));
   box.setText(message);
   box.setTextFormat(Qt::PlainText);
+  if (copyable) {
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    constexpr qsizetype kShownLines = 20;
+    const QStringList lines = message.split('\n');
+    if (lines.size() > kShownLines) {
+      box.setText(lines.mid(0, kShownLines).join('\n') + "\n\u2026");
+      box.setDetailedText(message);
+    }
+  }
 
   struct Button {
     const char* label;

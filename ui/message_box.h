@@ -13,6 +13,8 @@ namespace quendrik::ui {
 // Shows `text` modally (CR or LF starts a new line) and returns the button
 // pressed; closing the box counts as its cancelling button (No where there
 // is no Cancel, OK for the OK-only kinds).
-Answer RunMessageBox(const std::string& text, MessageKind kind);
+// `copyable`: the text can be selected and copied, and a long text shows
+// its first lines with the whole text under "Details".
+Answer RunMessageBox(const std::string& text, MessageKind kind, bool copyable = false);
 
 }  // namespace quendrik::ui

@@ -130,6 +130,7 @@ int RunProgram(int argc, char** argv,
                  arguments.size() > 1 ? S(arguments[1]) : "");
 
   state.defaultOrderFolder = DefaultOrderFolder();
+  state.documentsFolder = DocumentsFolder();
   SingleInstance instance(state.userName);
   LoadOutcome outcome = LoadOutcome::Ready;
   if (!StartDesktop(state, desktop, instance, argument, &outcome)) return ExitCodeFor(outcome);

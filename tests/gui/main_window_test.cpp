@@ -428,9 +428,12 @@ TEST_F(MainWindowTest, OrderRowsPopupMenuEditAndRemove) {
   EXPECT_EQ(S(Orders()->item(1, 3)->text()), "Zeile zwei");
   EXPECT_EQ(Status(4), "+++  2 Bestellungen - € 62,52  +++");
 
-  // A right click on a second row shows nothing; on a first row the menu.
+  // A right click on a second row shows the menu without editing; on a
+  // first row the menu with it.
   RightClick(Orders(), RowCenter(Orders(), 3));
-  EXPECT_FALSE(Main()->PopupMenu(kOrderLineMenu)->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Main()->PopupMenu(kOrderLineMenu)->isVisible(); }));
+  EXPECT_FALSE(Main()->MenuItem(kMenuLineRemove)->isEnabled());
+  Main()->PopupMenu(kOrderLineMenu)->close();
   RightClick(Orders(), RowCenter(Orders(), 2));
   EXPECT_TRUE(QTest::qWaitFor([&] { return Main()->PopupMenu(kOrderLineMenu)->isVisible(); }));
   Main()->PopupMenu(kOrderLineMenu)->close();
@@ -460,16 +463,23 @@ TEST_F(MainWindowTest, OnlyARightClickOnARowOpensTheLineMenuForThatRow) {
   QMenu* menu = Main()->PopupMenu(kOrderLineMenu);
 
   // The first line is selected; a context menu request of the mouse below
-  // the last row (a click, a long press) picks nothing and opens nothing.
+  // the last row (a click, a long press) picks nothing: the menu offers
+  // only "Liste einfügen".
   Orders()->selectRow(0);
   const QPoint below = RowCenter(Orders(), 3) + QPoint(0, 3 * Orders()->rowHeight(3));
   ASSERT_FALSE(Orders()->indexAt(below).isValid());
   RightClick(Orders(), below);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+  menu->close();
   Orders()->selectRow(0);
   QContextMenuEvent request(QContextMenuEvent::Mouse, below, Orders()->viewport()->mapToGlobal(below));
   QApplication::sendEvent(Orders()->viewport(), &request);
   QApplication::processEvents();
-  EXPECT_FALSE(menu->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+  EXPECT_FALSE(Main()->MenuItem(kMenuLineEdit)->isEnabled());
+  EXPECT_FALSE(Main()->MenuItem(kMenuLineRemove)->isEnabled());
+  EXPECT_TRUE(Main()->MenuItem(kMenuPasteList)->isEnabled());
+  menu->close();
 
   // A right click on the second line's first row offers that line, though
   // the first is still selected: "Entfernen" removes the line clicked.

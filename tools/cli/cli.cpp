@@ -171,6 +171,15 @@ bool ParseCommandOption(const std::vector<std::string>& args, size_t& i, CliOpti
         o.date = value;
         return true;
       }
+      if (name == "--format") {
+        if (!TakeValue(args, i, value, error)) return false;
+        if (value != "text" && value != "pdf") {
+          error = "Unbekanntes Format: " + value;
+          return false;
+        }
+        o.pdf = value == "pdf";
+        return true;
+      }
       if (name == "--out") return TakeValue(args, i, o.out, error);
       break;
     case Command::Csv:
@@ -254,8 +263,9 @@ std::string UsageText() {
          "                                     Artikel suchen\n"
          "  details NUMMER [--order DATEI.lst] Preisinformation eines Artikels\n"
          "  document DATEI.lst [--kind bestellung|anfrage|netto] [--branch N]\n"
-         "           [--attention TEXT] [--date TEXT] [--out DATEI]\n"
+         "           [--attention TEXT] [--date TEXT] [--format text|pdf] [--out DATEI]\n"
          "                                     Bestellung, Anfrage oder Beleg-Kopie\n"
+         "                                     (Text, oder PDF im Format A4)\n"
          "  csv DATEI.lst [--out DATEI]        CSV-Liste\n"
          "  export ORDNER [--group CODE | --order DATEI.lst]\n"
          "           [--format datanorm4|datanorm5|csv] [--prices netto|liste]\n"

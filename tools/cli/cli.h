@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -23,6 +24,7 @@
 
 #include "screen/ui.h"
 #include "orders/document.h"
+#include "orders/document_pages.h"
 
 namespace quendrik::cli {
 
@@ -52,6 +54,7 @@ struct CliOptions {
   int branch = 0;                        // document: --branch N
   std::string attention;                 // document: --attention TEXT
   std::optional<std::string> date;       // document: --date TEXT (else today)
+  bool pdf = false;                      // document: --format pdf (else text)
   std::string out;                       // document, csv: --out FILE (else stdout)
   std::vector<std::string> checkDiscounts;  // check: --discount FILE (repeatable)
   int64_t maxProblems = -1;              // check: --max N (-1: all)
@@ -113,8 +116,15 @@ class CliUi : public UserInterface {
   std::ostream& err_;
 };
 
+// Paints a document's pages as PDF bytes, with the logo of the catalogue
+// folder `program_folder`; false with a German reason. The program's entry
+// hands in the Qt painter; without one, "--format pdf" is refused.
+using PdfPainter = std::function<bool(const DocumentPages& pages, const std::string& program_folder,
+                                      std::string& pdf, std::string& error)>;
+
 // Loads the catalogue and runs the command; results to `out`, messages to
 // `err`. Returns the exit code.
-int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err);
+int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err,
+           const PdfPainter& pdf_painter = {});
 
 }  // namespace quendrik::cli

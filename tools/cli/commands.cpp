@@ -169,8 +169,14 @@ int RunDetails(AppState& state, const CliOptions& o, std::ostream& out, std::ost
   return kExitOk;
 }
 
-// "document FILE [options]".
-int RunDocument(AppState& state, const CliOptions& o, std::ostream& out, std::ostream& err) {
+// "document FILE [options]": the text document, or with --format pdf its
+// pages as PDF.
+int RunDocument(AppState& state, const CliOptions& o, std::ostream& out, std::ostream& err,
+                const PdfPainter& pdf_painter) {
+  if (o.pdf && !pdf_painter) {
+    err << "PDF kann dieses Programm nicht schreiben (ohne Qt gebaut)\n";
+    return kExitError;
+  }
   std::vector<std::string> missing;
   if (!LoadOrderLines(state, o.argument, err, missing)) return kExitError;
   DocumentOptions options;
@@ -178,11 +184,19 @@ int RunDocument(AppState& state, const CliOptions& o, std::ostream& out, std::os
   options.branchIndex = o.branch;
   options.attention = o.attention;
   options.date = o.date.value_or(state.todayText);
-  return ReportMissingLines(
-      missing,
-      WriteOutput(OrderDocumentBytes(state.order, Pricing(state), state.branch, options), o.out,
-                  out, err),
-      err);
+  const DocumentContent content =
+      OrderDocumentContent(state.order, Pricing(state), state.branch, options);
+  if (!o.pdf) {
+    return ReportMissingLines(missing, WriteOutput(DocumentTextBytes(content), o.out, out, err),
+                              err);
+  }
+  std::string pdf;
+  std::string error;
+  if (!pdf_painter(LayOutDocument(content, true), state.programFolder, pdf, error)) {
+    err << error << "\n";
+    return kExitError;
+  }
+  return ReportMissingLines(missing, WriteOutput(pdf, o.out, out, err), err);
 }
 
 // "csv FILE [--out FILE]".
@@ -282,7 +296,8 @@ void CliUi::SetArticlePrice(int row, const std::string& price) {
 
 // Start-up in the catalogue folder (which is also the data folder), the
 // display switches of the options, then the command.
-int RunCli(const CliOptions& o, std::ostream& out, std::ostream& err) {
+int RunCli(const CliOptions& o, std::ostream& out, std::ostream& err,
+           const PdfPainter& pdf_painter) {
   if (o.command == Command::Check) {
     publish::CheckOptions check;
     check.folder = o.catalog.empty() ? ProgramFolderPath() : WithTrailingSlash(o.catalog);
@@ -349,7 +364,7 @@ int RunCli(const CliOptions& o, std::ostream& out, std::ostream& err) {
       code = RunDetails(state, o, out, err);
       break;
     case Command::Document:
-      code = RunDocument(state, o, out, err);
+      code = RunDocument(state, o, out, err, pdf_painter);
       break;
     case Command::Csv:
       code = RunCsv(state, o, out, err);

@@ -2,10 +2,31 @@
 // with its exit code (usage errors: the reason and the usage text on
 // stderr, exit code 2; --help alone: the usage text on stdout, 0).
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tools/cli/cli.h"
+
+#if QUENDRIK_PDF
+#include <QGuiApplication>
+
+#include "paint/document_paint.h"
+
+namespace {
+
+// Qt's own notes (fonts, folders) are not the command's output.
+void QuietQt(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// The Qt painter: the pages as PDF, with the catalogue's logo.
+bool PaintPdf(const quendrik::DocumentPages& pages, const std::string& program_folder,
+              std::string& pdf, std::string& error) {
+  return quendrik::paint::DocumentPdfBytes(pages, quendrik::paint::LoadLogo(program_folder), pdf,
+                                           error);
+}
+
+}  // namespace
+#endif
 
 // Hands the arguments after the program name to the parser and the run.
 int main(int argc, char** argv) {
@@ -20,5 +41,19 @@ int main(int argc, char** argv) {
     std::cerr << error << "\n" << quendrik::cli::UsageText();
     return quendrik::cli::kExitError;
   }
-  return quendrik::cli::RunCli(options, std::cout, std::cerr);
+  quendrik::cli::PdfPainter painter;
+#if QUENDRIK_PDF
+  // Only a PDF needs Qt, and then without a screen: its fonts and its PDF
+  // writer run on the offscreen platform.
+  int qt_argc = 1;
+  char* qt_argv[] = {argv[0], nullptr};
+  std::unique_ptr<QGuiApplication> gui;
+  if (options.pdf) {
+    qInstallMessageHandler(QuietQt);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    gui = std::make_unique<QGuiApplication>(qt_argc, qt_argv);
+    painter = PaintPdf;
+  }
+#endif
+  return quendrik::cli::RunCli(options, std::cout, std::cerr, painter);
 }
