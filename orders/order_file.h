@@ -137,10 +137,10 @@ bool FindArticleByNumber(const ArticleLookup& lookup, const std::string& article
                          const std::string& group_hint);
 
 // The article that a code typed, copied or pasted by the user names, over
-// the whole article file: today its article number (blanks and tabs
-// around it removed). The one place where such codes are looked up, so
-// that another code of an article (its EAN) joins here. On success
-// lookup.current holds the parsed record.
+// the whole article file: its number in Artikel.dat, its number as
+// delivered or its EAN (blanks and tabs around it removed), through
+// FindArticle (catalog/article_numbers.h). The one place where such codes
+// are looked up. On success lookup.current holds the parsed record.
 bool FindArticleByCode(const ArticleLookup& lookup, std::string_view code);
 
 }  // namespace quendrik
