@@ -213,6 +213,15 @@ TEST(ArticleNumbersTest, TheNextDeliveryKeepsEveryNumber) {
       {"CCCCCCCCCC", P("CCCCCCCCCC333", "")},
   };
   ASSERT_EQ(ReadNumbers(folder.path()), first);
+  // An order of the long number whose number in Artikel.dat changes below.
+  std::string saved;
+  {
+    AppState state;
+    ASSERT_TRUE(OpenArticleFile(state.articles, folder.path() + kArticleFileName));
+    ASSERT_TRUE(FindArticleByNumber(Lookup(state), "CCCCCCCCCC333", ""));
+    ASSERT_TRUE(SetOrderQuantity(state.order, state.current, 300));
+    saved = OrderFileBytes(state.order.lines);
+  }
   // Other order, one article gone, a new short number that the fourth
   // long number held, a new long number.
   const Build b = RunBuild(folder,
@@ -233,6 +242,16 @@ TEST(ArticleNumbersTest, TheNextDeliveryKeepsEveryNumber) {
   EXPECT_EQ(ReadNumbers(folder.path()), second);
   EXPECT_NE(b.out.find("(Nummer in Artikel.dat: 2 aus Artikelnummern.map, 2 neu vergeben)"), std::string::npos)
       << b.out;
+  // The order saved before finds the same article.
+  AppState state;
+  ASSERT_TRUE(OpenArticleFile(state.articles, folder.path() + kArticleFileName));
+  std::vector<OrderLine> lines;
+  ASSERT_TRUE(ReadOrderLines(Lookup(state), saved, lines));
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_TRUE(ReadArticleRecord(state.articles, lines[0].recordNumber, state.current));
+  ParseArticle(state.current);
+  EXPECT_EQ(state.current.descriptionLine1, "Vier");
+  EXPECT_EQ(state.current.fileNumber, "CCCCCCCCC0");
 }
 
 // A CSV table with the optional columns.

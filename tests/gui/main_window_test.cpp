@@ -291,6 +291,28 @@ TEST_F(MainWindowTest, SearchWithItsMessages) {
   EXPECT_EQ(Main()->tabs->currentIndex(), 0);
 }
 
+// A typing error: the list shows the articles of the spelling found, and
+// the line above it names that spelling, whole in the line and in its
+// tooltip; the next search shows the search text there again.
+TEST_F(MainWindowTest, ATypingErrorShowsTheSpellingFound) {
+  ClickTreeEntry(kRoot);
+  Main()->searchText->setText("Kugelhan");
+  Press(Main()->searchText, Qt::Key_Return);
+  EXPECT_TRUE(desktop->shownMessages.empty());
+  ASSERT_EQ(Articles()->rowCount(), 2);
+  EXPECT_EQ(S(Articles()->item(0, 0)->text()), "120.4715");
+  const std::string note = "Keine Treffer für »kugelhan«, gezeigt für »kugelhahn«";
+  EXPECT_EQ(S(Main()->listInfo->text()), note);
+  EXPECT_EQ(S(Main()->listInfo->toolTip()), note);
+  EXPECT_GE(Main()->listInfo->width(), Main()->listInfo->fontMetrics().horizontalAdvance(Main()->listInfo->text()));
+
+  Main()->tabs->setCurrentIndex(0);
+  Main()->searchText->setText("kupferrohr");
+  Press(Main()->searchText, Qt::Key_Return);
+  EXPECT_EQ(S(Main()->listInfo->text()), "Gesucht:  kupferrohr");
+  EXPECT_TRUE(Main()->listInfo->toolTip().isEmpty());
+}
+
 // Whenever the search text gets the focus its text is selected, also when
 // the program puts the focus there: typing replaces the old search.
 TEST_F(MainWindowTest, TheSearchTextIsSelectedWheneverItGetsTheFocus) {
