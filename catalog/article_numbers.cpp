@@ -8,6 +8,7 @@
 #include "catalog/article_file.h"
 #include "catalog/number_index.h"
 #include "platform/codepage.h"
+#include "platform/file.h"
 #include "platform/text.h"
 
 namespace quendrik {
@@ -41,43 +42,81 @@ int64_t ReadDigits(const char* p, size_t width) {
   return value;
 }
 
-const char* ArticleLine(const NumberFile& numbers, int64_t n) {
-  return numbers.mapped.Data() + kNumberLineLength * (1 + n);
-}
-const char* GtinLines(const NumberFile& numbers) {
-  return ArticleLine(numbers, numbers.articles);
-}
-const char* LongLines(const NumberFile& numbers) {
-  return GtinLines(numbers) + kGtinLineLength * numbers.gtins;
+// Lines read at once by the last step of a binary search.
+constexpr int64_t kSearchBlockLines = 32;
+// Keys of the upper steps kept at most (about 4 MB): the upper levels come
+// first and stay, deeper ones are read each time once these are full.
+constexpr size_t kKeptProbes = 65536;
+
+// `length` bytes at `offset`; shorter or empty where the file ends or
+// cannot be read.
+std::string ReadBytes(const NumberFile& numbers, int64_t offset, int64_t length) {
+  std::string bytes(static_cast<size_t>(length), '\0');
+  const int64_t got = numbers.file.ReadAt(offset, bytes.data(), length);
+  bytes.resize(static_cast<size_t>(got > 0 ? got : 0));
+  return bytes;
 }
 
-// The records of the sorted lines at `lines` (`count` lines of `length`
-// bytes) whose first key.size() bytes are `key`, in record order.
-std::vector<int64_t> SortedRecords(const char* lines, int64_t count, int64_t length,
-                                   std::string_view key) {
+int64_t ArticleLineOffset(int64_t n) { return kNumberLineLength * (1 + n); }
+int64_t GtinLinesOffset(const NumberFile& numbers) { return ArticleLineOffset(numbers.articles); }
+int64_t LongLinesOffset(const NumberFile& numbers) {
+  return GtinLinesOffset(numbers) + kGtinLineLength * numbers.gtins;
+}
+
+// The article line of record `n` (41 bytes; shorter when it cannot be read).
+std::string ArticleLine(const NumberFile& numbers, int64_t n) {
+  return ReadBytes(numbers, ArticleLineOffset(n), kNumberLineLength);
+}
+
+// The records of the sorted lines at `offset` (`count` lines of `length`
+// bytes) whose first key.size() bytes are `key`, in record order. The
+// upper steps compare with kept keys; the last reads its lines at once.
+std::vector<int64_t> SortedRecords(const NumberFile& numbers, int64_t offset, int64_t count,
+                                   int64_t length, std::string_view key) {
+  const auto width = static_cast<int64_t>(key.size());
   int64_t low = 0, high = count;
-  while (low < high) {
+  while (high - low > kSearchBlockLines) {
     const int64_t mid = low + (high - low) / 2;
-    if (std::string_view(lines + mid * length, key.size()) < key) {
+    const int64_t at = offset + mid * length;
+    std::string read;
+    const std::string* probe = nullptr;
+    if (const auto it = numbers.probes.find(at); it != numbers.probes.end()) {
+      probe = &it->second;
+    } else {
+      read = ReadBytes(numbers, at, width);
+      probe = numbers.probes.size() < kKeptProbes ? &numbers.probes.emplace(at, read).first->second : &read;
+    }
+    if (probe->size() != key.size()) return {};
+    if (std::string_view(*probe) < key) {
       low = mid + 1;
     } else {
       high = mid;
     }
   }
   std::vector<int64_t> records;
-  for (int64_t i = low; i < count && std::string_view(lines + i * length, key.size()) == key; ++i) {
-    const int64_t r = ReadDigits(lines + i * length + key.size(), kRecordDigits);
-    if (r >= 0) records.push_back(r);
+  // The block, and the lines after it while they still hold the key.
+  for (int64_t first = low; first < count;) {
+    const int64_t lines = std::min(kSearchBlockLines, count - first);
+    const std::string block = ReadBytes(numbers, offset + first * length, lines * length);
+    if (static_cast<int64_t>(block.size()) != lines * length) return records;
+    for (int64_t i = 0; i < lines; ++i) {
+      const std::string_view line(block.data() + i * length, static_cast<size_t>(length));
+      const std::string_view own = line.substr(0, key.size());
+      if (own < key) continue;
+      if (own != key) return records;
+      const int64_t r = ReadDigits(line.data() + key.size(), kRecordDigits);
+      if (r >= 0) records.push_back(r);
+    }
+    first += lines;
   }
   return records;
 }
 
-// Whether the article line of record `n` belongs to the record whose bytes
-// are `record`: its positions 1-10 are the record's.
-bool LineBelongs(const NumberFile& numbers, int64_t n, std::string_view record) {
-  if (!numbers.usable || n < 0 || n >= numbers.articles) return false;
-  if (record.size() < kFileNumberLen) return false;
-  return std::memcmp(ArticleLine(numbers, n), record.data(), kFileNumberLen) == 0;
+// Whether the article line `line` of record `n` belongs to the record
+// whose bytes are `record`: its positions 1-10 are the record's.
+bool LineBelongs(std::string_view line, std::string_view record) {
+  return line.size() == static_cast<size_t>(kNumberLineLength) && record.size() >= kFileNumberLen &&
+         line.substr(0, kFileNumberLen) == record.substr(0, kFileNumberLen);
 }
 
 // The first of `records` at or after `start` (of the hint's GroupCode when
@@ -85,12 +124,14 @@ bool LineBelongs(const NumberFile& numbers, int64_t n, std::string_view record) 
 template <typename Fits>
 int64_t FirstFitting(ArticleFile& articles, const std::vector<int64_t>& records, int64_t start,
                      std::string_view hint, Fits&& fits) {
+  const NumberFile& numbers = articles.deliveredNumbers;
   for (const int64_t r : records) {
-    if (r < start || !RecordExists(articles, r)) continue;
+    if (r < start || r >= numbers.articles || !RecordExists(articles, r)) continue;
+    const std::string line = ArticleLine(numbers, r);
     const std::string_view record = RecordBytes(articles, r);
-    if (!LineBelongs(articles.deliveredNumbers, r, record)) continue;
+    if (!LineBelongs(line, record)) continue;
     if (!hint.empty() && ByteSubstr(record, kGroupCodePos, kGroupCodeLen) != hint) continue;
-    if (fits(ArticleLine(articles.deliveredNumbers, r))) return r;
+    if (fits(line.data())) return r;
   }
   return -1;
 }
@@ -155,15 +196,17 @@ std::string NumberFileBytes(const std::vector<ArticleNumbers>& articles) {
 
 bool OpenNumberFile(NumberFile& numbers, const std::string& path, int64_t records) {
   CloseNumberFile(numbers);
-  if (!numbers.mapped.Open(path)) return false;
-  const char* p = numbers.mapped.Data();
-  const auto size = static_cast<int64_t>(numbers.mapped.Size());
-  bool sound = size >= kNumberLineLength && std::memcmp(p, kMagic, kMagicLen) == 0 &&
-               std::memcmp(p + kNumberLineLength - 4, "  \r\n", 4) == 0;
+  if (!FileExists(path) || !numbers.file.Open(path, FileAccess::Read, FileSharing::SharedRead)) return false;
+  int64_t size = 0, modified = 0;
+  const std::string head = numbers.file.Stamp(size, modified)
+                               ? ReadBytes(numbers, 0, kNumberLineLength)
+                               : std::string();
+  bool sound = static_cast<int64_t>(head.size()) == kNumberLineLength &&
+               head.compare(0, kMagicLen, kMagic) == 0 && head.compare(kNumberLineLength - 4, 4, "  \r\n") == 0;
   if (sound) {
-    numbers.articles = ReadDigits(p + kMagicLen, kCountDigits);
-    numbers.gtins = ReadDigits(p + kMagicLen + kCountDigits, kCountDigits);
-    numbers.longNumbers = ReadDigits(p + kMagicLen + 2 * kCountDigits, kCountDigits);
+    numbers.articles = ReadDigits(head.data() + kMagicLen, kCountDigits);
+    numbers.gtins = ReadDigits(head.data() + kMagicLen + kCountDigits, kCountDigits);
+    numbers.longNumbers = ReadDigits(head.data() + kMagicLen + 2 * kCountDigits, kCountDigits);
     sound = numbers.articles == records && numbers.gtins >= 0 && numbers.longNumbers >= 0 &&
             numbers.gtins <= records && numbers.longNumbers <= records &&
             size == kNumberLineLength * (1 + numbers.articles) + kGtinLineLength * numbers.gtins +
@@ -173,14 +216,16 @@ bool OpenNumberFile(NumberFile& numbers, const std::string& path, int64_t record
     CloseNumberFile(numbers);
     return false;
   }
+  numbers.size = size;
   numbers.usable = true;
   return true;
 }
 
 void CloseNumberFile(NumberFile& numbers) {
-  numbers.mapped.Close();
-  numbers.articles = numbers.gtins = numbers.longNumbers = 0;
+  numbers.file.Close();
+  numbers.size = numbers.articles = numbers.gtins = numbers.longNumbers = 0;
   numbers.usable = false;
+  numbers.probes.clear();
 }
 
 bool GtinCheckDigitValid(std::string_view digits) {
@@ -210,10 +255,11 @@ void NumbersOfRecord(const NumberFile& numbers, int64_t n, std::string_view reco
                      std::string& delivered, std::string& gtin) {
   delivered.clear();
   gtin.clear();
-  if (!LineBelongs(numbers, n, record)) return;
-  const char* line = ArticleLine(numbers, n);
-  delivered.assign(TrimBlanks(std::string_view(line + kFileNumberLen, kDeliveredNumberLen)));
-  gtin.assign(TrimBlanks(std::string_view(line + kFileNumberLen + kDeliveredNumberLen, kGtinLen)));
+  if (!numbers.usable || n < 0 || n >= numbers.articles) return;
+  const std::string line = ArticleLine(numbers, n);
+  if (!LineBelongs(line, record)) return;
+  delivered.assign(TrimBlanks(std::string_view(line).substr(kFileNumberLen, kDeliveredNumberLen)));
+  gtin.assign(TrimBlanks(std::string_view(line).substr(kFileNumberLen + kDeliveredNumberLen, kGtinLen)));
 }
 
 // Artikel.dat's number first (through its number index), then a delivered
@@ -236,7 +282,7 @@ int64_t FindArticle(ArticleFile& articles, std::string_view typed, int64_t start
     std::string key = bytes;
     key.resize(kDeliveredNumberLen, ' ');
     const std::vector<int64_t> records =
-        SortedRecords(LongLines(numbers), numbers.longNumbers, kLongNumberLineLength, key);
+        SortedRecords(numbers, LongLinesOffset(numbers), numbers.longNumbers, kLongNumberLineLength, key);
     const int64_t found = FirstFitting(articles, records, start, hint, [&](const char* line) {
       return std::string_view(line + kFileNumberLen, kDeliveredNumberLen) == key;
     });
@@ -245,7 +291,7 @@ int64_t FindArticle(ArticleFile& articles, std::string_view typed, int64_t start
   const std::string gtin = GtinDigits(text);
   if (gtin.empty()) return -1;
   const std::vector<int64_t> records =
-      SortedRecords(GtinLines(numbers), numbers.gtins, kGtinLineLength, Gtin14(gtin));
+      SortedRecords(numbers, GtinLinesOffset(numbers), numbers.gtins, kGtinLineLength, Gtin14(gtin));
   return FirstFitting(articles, records, start, hint, [&](const char* line) {
     const std::string_view own =
         TrimBlanks(std::string_view(line + kFileNumberLen + kDeliveredNumberLen, kGtinLen));

@@ -32,8 +32,9 @@
 // used. An article line counts only while its positions 1-10 equal those
 // of its record in Artikel.dat, so a file left from another catalogue
 // never gives a wrong number. The sorted lines are the kept index of the
-// long numbers and the EANs: a lookup is a binary search in the mapped
-// file, every hit checked against the article lines. The numbers of up to
+// long numbers and the EANs: a lookup is a binary search in the file (its
+// last step one read of at most 32 lines), every hit checked against the
+// article lines. The numbers of up to
 // 10 characters are found by the number index of Artikel.dat.
 //
 // The builder writes the file and switches it together with Artikel.dat
@@ -46,7 +47,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/mapped_file.h"
+#include <unordered_map>
+
+#include "platform/file.h"
 
 namespace quendrik {
 
@@ -60,13 +63,18 @@ inline constexpr int64_t kNumberLineLength = 41;
 inline constexpr int64_t kGtinLineLength = 26;
 inline constexpr int64_t kLongNumberLineLength = 27;
 
-// The open numbers file of an article file (mapped while it is open).
+// The open numbers file of an article file, read by positional reads (a
+// file copied over it in place gives short reads, which find nothing,
+// never a fault). The sorted lines looked at by the upper steps of the
+// binary searches are kept, since every search takes the same ones.
 struct NumberFile {
-  MappedFile mapped;
+  File file;
+  int64_t size = 0;
   int64_t articles = 0;
   int64_t gtins = 0;
   int64_t longNumbers = 0;
   bool usable = false;
+  mutable std::unordered_map<int64_t, std::string> probes;  // line offset -> its key
 };
 
 // One article's numbers for the file: `fileNumber` as Artikel.dat holds
@@ -91,8 +99,9 @@ void AppendLongNumberLine(std::string& out, std::string_view delivered, int64_t 
 // A GTIN's digits zero-filled to 14, the form the sorted lines hold.
 std::string Gtin14(std::string_view digits);
 
-// Maps the numbers file `path` for an article file of `records` records;
-// false (and nothing used) when it is missing or not of the layout above.
+// Opens the numbers file `path` (shared for reading) for an article file of
+// `records` records; false (and nothing used) when it is missing or not of
+// the layout above.
 bool OpenNumberFile(NumberFile& numbers, const std::string& path, int64_t records);
 void CloseNumberFile(NumberFile& numbers);
 
