@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -389,6 +390,19 @@ TEST(ArticleNumbersTest, ANumbersFileOfAnotherCatalogueIsNotUsed) {
                 .code,
             0);
   const std::string numbers = o.folder.Read(kNumberFileName);
+  {
+    // Emptied in place while it is open (a copy over it): nothing found,
+    // no fault.
+    AppState state;
+    ASSERT_TRUE(OpenArticleFile(state.articles, o.folder.path() + kArticleFileName));
+    ASSERT_EQ(FindArticle(state.articles, "4006381333931"), 0);
+    { std::ofstream cut(o.folder.path() + kNumberFileName, std::ios::binary | std::ios::trunc); }
+    EXPECT_EQ(FindArticle(state.articles, "4006381333931"), -1);
+    EXPECT_EQ(FindArticle(state.articles, "ABCDEFGHIJ12345"), -1);
+    ASSERT_TRUE(ReadArticleRecord(state.articles, 0, state.current));
+    EXPECT_TRUE(state.current.deliveredNumber.empty());
+    o.folder.Write(kNumberFileName, numbers);
+  }
   // Another article file of the same size: its numbers differ.
   std::string records = o.folder.Read(kArticleFileName);
   records.replace(0, 10, "ZZZZZZZZZZ");
