@@ -241,6 +241,35 @@ TEST(DatanormTest, RealPriceFilesGiveTheirNetPrices) {
       << err;
 }
 
+// With the catalogue built from the same delivery, the special price of
+// the article whose number has 13 characters is kept under its number in
+// Artikel.dat, which discount files name.
+TEST(DatanormTest, RealLongNumberGetsItsSpecialPriceWithTheCatalogue) {
+  if (!HaveSamples()) GTEST_SKIP() << "no public samples at " << QUENDRIK_REAL_SAMPLES;
+  TempFolder folder;
+  ASSERT_EQ(Build(folder, {Sample("halo-v4_products_before_texts.001")}, "").code, 0);
+  publish::DiscountBuildOptions o;
+  o.out = folder.path() + "1.ESK";
+  o.rab = folder.Write("DATANORM.RAB", V4("Rabatte") + "R;;HB86;1;3550;Hager;\r\n");
+  o.datpreis = {Sample("halo-v4_products_before_texts.001")};
+  o.customer = "1";
+  o.overwrite = true;
+  o.skipBad = true;  // the file's other long numbers are of articles it does not deliver
+  o.catalogFolder = folder.path();
+  std::ostringstream out, err;
+  publish::RunBuildDiscount(o, out, err);
+  DiscountFile discount;
+  ReadDiscountHeader(discount, o.out);
+  LoadDiscountBody(discount);
+  std::map<std::string, int64_t> specials;
+  for (const SpecialPrice& s : discount.specialPrices) specials[s.articleNumber] = s.netPrice;
+  ASSERT_EQ(specials.count("QATA207569"), 1u) << out.str() << err.str();
+  EXPECT_EQ(specials.at("QATA207569"), 88);  // its net block (mark 2)
+  EXPECT_EQ(specials.count("QBMK10208R"), 1u);
+  EXPECT_EQ(err.str().find("\"QATA207569016\""), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("\"QATA207569014\" länger als 10 Zeichen"), std::string::npos) << err.str();
+}
+
 TEST(DatanormTest, Headers) {
   struct Case {
     std::string line;
