@@ -28,6 +28,7 @@
 #include "orders/order_list.h"
 #include "platform/codepage.h"
 #include "publish/catalog_build.h"
+#include "publish/check.h"
 #include "support/fixture.h"
 #include "support/program_run.h"
 #include "support/scripted_ui.h"
@@ -412,8 +413,15 @@ TEST(ArticleNumbersTest, ANumbersFileOfAnotherCatalogueIsNotUsed) {
   o.Open();
   EXPECT_EQ(FindArticle(o.state.articles, "4006381333931"), -1);
   EXPECT_EQ(FindArticle(o.state.articles, "ABCDEFGHIJ12345"), -1);
-  // A file cut short is not used at all.
+  // A file cut short is not used at all, and the check says so.
   o.folder.Write(kNumberFileName, numbers.substr(0, numbers.size() - 1));
+  publish::CheckOptions check;
+  check.folder = o.folder.path();
+  check.catalogueOnly = true;
+  std::ostringstream report;
+  EXPECT_EQ(publish::RunCheck(check, report), 1);
+  EXPECT_NE(report.str().find("Artikelnummern.dat: Warnung: passt nicht zu Artikel.dat"), std::string::npos)
+      << report.str();
   EXPECT_EQ(ReadNumbers(o.folder.path()).at("B2"), P("B2", ""));
   ArticleFile file;
   ASSERT_TRUE(OpenArticleFile(file, o.folder.path() + kArticleFileName));
