@@ -1343,7 +1343,11 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
   {
     // The header before the article lines, the sorted lines after them.
     std::sort(sorted.gtins.begin(), sorted.gtins.end());
-    std::sort(sorted.longs.begin(), sorted.longs.end());
+    // Bytes compared as unsigned, as the lookup compares them.
+    std::sort(sorted.longs.begin(), sorted.longs.end(), [](const auto& a, const auto& b) {
+      const int order = std::memcmp(a.first.data(), b.first.data(), a.first.size());
+      return order != 0 ? order < 0 : a.second < b.second;
+    });
     std::string head;
     AppendNumberFileHeader(head, count, static_cast<int64_t>(sorted.gtins.size()),
                            static_cast<int64_t>(sorted.longs.size()));

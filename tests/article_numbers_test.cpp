@@ -358,6 +358,21 @@ TEST(ArticleNumbersTest, EveryLookupFindsTheFullNumberAndTheEan) {
   EXPECT_FALSE(RecordCarriesArticleNumber(o.state.articles, 0, "ABCDEFGHIJ12345"));
 }
 
+// Long numbers with letters beyond ASCII sort as their bytes do, unsigned,
+// as the lookup compares them.
+TEST(ArticleNumbersTest, LongNumbersBeyondAsciiAreFound) {
+  Opened o;
+  // "\x8E" is "Ä" in code page 850.
+  ASSERT_EQ(RunBuild(o.folder, V4Header() + V4Article("\x8E\x8E\x8E\x8E\x8E\x8E\x8E\x8E\x8E\x8E" "1", "Eins", "") +
+                                   V4Article("ZZZZZZZZZZ1", "Zwei", "") + V4Article("AAAAAAAAAA1", "Drei", ""))
+                .code,
+            0);
+  o.Open();
+  EXPECT_EQ(FindArticle(o.state.articles, "\u00C4\u00C4\u00C4\u00C4\u00C4\u00C4\u00C4\u00C4\u00C4\u00C4" "1"), 0);
+  EXPECT_EQ(FindArticle(o.state.articles, "ZZZZZZZZZZ1"), 1);
+  EXPECT_EQ(FindArticle(o.state.articles, "AAAAAAAAAA1"), 2);
+}
+
 // The command line's details and number search take the delivered number
 // and the EAN; the list shows the delivered number.
 TEST(ArticleNumbersTest, TheCommandLineTakesTheFullNumberAndTheEan) {
