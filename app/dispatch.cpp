@@ -182,6 +182,21 @@ int RunAction(AppState& state, UserInterface& ui, int action) {
     case kMenuOrderSaveAs:
       SaveOrderAs(state.order, ui, OrderFolder(state), state.userName);
       break;
+    case kMenuOrderSave:
+      // Into the order's own file without a question; an order without a
+      // file is saved as with "Speichern unter..".
+      if (!state.order.file.IsOpen()) {
+        SaveOrderAs(state.order, ui, OrderFolder(state), state.userName);
+      } else if (state.order.changed) {
+        SaveOrder(state.order, ui, OrderFolder(state), state.userName);
+      }
+      break;
+    case kMenuFindArticle:
+      // As Escape does, without closing the details window, then into
+      // the search text with its text selected.
+      ui.ShowTab(kTabSelection);
+      ui.FocusControl(kSearchText);
+      break;
     case kMenuOrderDelete:
       DeleteOrder(state.order, ui);
       break;
@@ -230,6 +245,7 @@ int RunAction(AppState& state, UserInterface& ui, int action) {
 bool HandleEvent(AppState& state, UserInterface& ui, const UiEvent& event) {
   int action = ActionCodeFor(state, ui, event);
   if (action != 0) action = RunAction(state, ui, action);
+  ReloadChangedOrder(state, ui);
   ForgetSettledRecovery(state);
   // The folder of the order file in use is where the next one is looked
   // for and saved.

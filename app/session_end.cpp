@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/order_commands.h"
 #include "orders/order_file.h"
 #include "orders/order_list.h"
 #include "platform/file.h"
@@ -140,24 +141,76 @@ std::string RecoveryNamePath(const std::string& recovery_path) {
 
 namespace {
 
-// The order's file name beside its recovery file, or no such file when the
-// order has none. A name that cannot be kept only costs the proposal.
-void KeepOrderName(const AppState& state, const std::string& recovery_path) {
-  const std::string name_path = RecoveryNamePath(recovery_path);
-  if (state.order.fileName.empty()) {
-    RemoveFile(name_path);
-  } else {
-    WriteFileWhole(name_path, state.order.fileName + "\n");
+// What an open order file holds: its size and the 64-bit FNV-1a hash of
+// its bytes, as "<size> <hash in hex>"; empty when it cannot be read or is
+// larger than a recovery file may be.
+std::string FileFingerprint(const File& file) {
+  const int64_t size = file.Size();
+  if (size < 0 || size > kMaxRecoveryFileBytes || !file.IsPlainFile()) return {};
+  std::string bytes(static_cast<size_t>(size), '\0');
+  if (file.ReadAt(0, bytes.data(), size) != size) return {};
+  uint64_t hash = 14695981039346656037ull;
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
   }
+  static const char digits[] = "0123456789abcdef";
+  std::string hex(16, '0');
+  for (int i = 15; i >= 0; --i, hash >>= 4) hex[static_cast<size_t>(i)] = digits[hash & 15];
+  return std::to_string(size) + " " + hex;
 }
 
-// The name kept beside a recovery file; empty without one. Read as the
-// recovery file itself is (a plain file, bounded), one line.
-std::string KeptOrderName(const std::string& recovery_path) {
+// The order's file name beside its recovery file, or no such file when the
+// order has none; when the order is bound to that file, a second line
+// holds the file's fingerprint, so that the next start can tell whether
+// the file is still as the order left it. A name that cannot be kept only
+// costs the proposal.
+void KeepOrderName(const AppState& state, const std::string& recovery_path) {
+  const std::string name_path = RecoveryNamePath(recovery_path);
+  const OrderState& order = state.order;
+  if (order.fileName.empty()) {
+    RemoveFile(name_path);
+    return;
+  }
+  std::string text = order.fileName + "\n";
+  if (order.file.IsOpen() && order.file.IsFileAt(order.fileName)) {
+    const std::string fingerprint = FileFingerprint(order.file);
+    if (!fingerprint.empty()) text += fingerprint + "\n";
+  }
+  WriteFileWhole(name_path, text);
+}
+
+// The name kept beside a recovery file and the fingerprint of its file;
+// empty without them. Read as the recovery file itself is (a plain file,
+// bounded).
+struct KeptName {
+  std::string name;
+  std::string fingerprint;
+};
+KeptName KeptOrderName(const std::string& recovery_path) {
   std::string bytes;
   if (!ReadRecoveryFile(RecoveryNamePath(recovery_path), bytes)) return {};
+  KeptName kept;
   const size_t end = bytes.find_first_of("\r\n");
-  return bytes.substr(0, end);
+  kept.name = bytes.substr(0, end);
+  if (end != std::string::npos) {
+    const size_t next = bytes.find_first_not_of("\r\n", end);
+    if (next != std::string::npos) {
+      kept.fingerprint = bytes.substr(next, bytes.find_first_of("\r\n", next) - next);
+    }
+  }
+  return kept;
+}
+
+// The order's file opened and held as an opened order's is, when it is
+// still the file the order was bound to: there, a plain file, not held by
+// another program, and holding what it held when the order was kept.
+// Otherwise nothing is opened (a file that is gone is not made again).
+void BindToUnchangedFile(OrderState& order, const std::string& fingerprint) {
+  if (fingerprint.empty() || !FileExists(order.fileName)) return;
+  File file;
+  if (!file.Open(order.fileName, FileAccess::ReadWrite, FileSharing::NotShared)) return;
+  if (FileFingerprint(file) == fingerprint) order.file = std::move(file);
 }
 
 // Removes a recovery file and the name beside it.
@@ -200,7 +253,10 @@ bool EndOnSignal(AppState& state, UserInterface& ui, const ClosingWindow& window
 bool CommitSession(AppState& state, UserInterface& ui, const ClosingWindow& window,
                    bool may_ask) {
   if (may_ask) {
-    if (!AskSaveOrder(state.order, ui, OrderFolder(state), state.userName)) return false;
+    if (!AskSaveOrder(state.order, ui, OrderFolder(state), state.userName)) {
+      ReloadChangedOrder(state, ui);
+      return false;
+    }
   } else {
     KeepUnsavedOrder(state);
   }
@@ -215,12 +271,17 @@ bool OfferRecoveredOrder(AppState& state, UserInterface& ui) {
     if (!ReadRecoveryFile(path, bytes)) continue;
     std::vector<OrderLine> lines;
     std::vector<std::string> missing;
-    if (!ReadOrderLines(Lookup(state), bytes, lines, &missing) ||
-        (lines.empty() && missing.empty())) {
+    std::vector<std::string> unreadable;
+    const bool marked = ReadOrderLines(Lookup(state), bytes, lines, &missing, &unreadable);
+    // The article file could not be read for a line: the file stays for a
+    // start that can read it.
+    if (!unreadable.empty()) continue;
+    if (!marked || (lines.empty() && missing.empty())) {
       RemoveRecovery(path);  // nothing in it to lose
       continue;
     }
-    const std::string name = KeptOrderName(path);
+    const KeptName kept = KeptOrderName(path);
+    const std::string& name = kept.name;
     std::string question = kRecoveryQuestion;
     if (!name.empty()) {
       const size_t line_end = question.find('\n');
@@ -236,9 +297,11 @@ bool OfferRecoveredOrder(AppState& state, UserInterface& ui) {
       continue;
     }
     state.order.file.Close();
-    // The order comes back under its name, not bound to the file (which
-    // holds what was saved before): the next save proposes the name.
+    // The order comes back under its name. Bound to its file as before
+    // when that file is unchanged, so that a save writes into it; when it
+    // changed or is gone, the next save proposes the name and asks.
     state.order.fileName = name;
+    BindToUnchangedFile(state.order, kept.fingerprint);
     ShowOrderFileName(state.order, ui);
     state.order.lines = std::move(lines);
     state.order.selectedLine = 0;

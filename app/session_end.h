@@ -31,7 +31,8 @@ inline constexpr const char* kRecoveryQuestion =
 inline constexpr const char* kRecoveryFileLine = "Datei: ";
 // The file name of a kept order that had one lies beside its recovery file,
 // in a file of the same name with this ending instead of ".lst": the path
-// in UTF-8 on one line.
+// in UTF-8 on one line, and when the order was bound to that file a second
+// line with the file's size and the FNV-1a hash of its bytes at that time.
 inline constexpr const char* kRecoveryNameSuffix = ".name";
 // How many recovery files one user's instances may leave in one folder.
 inline constexpr int kMaxRecoveryFiles = 100;
@@ -90,8 +91,11 @@ bool CommitSession(AppState& state, UserInterface& ui, const ClosingWindow& wind
 // (FindRecoveryFiles) one after another. A file that holds order lines,
 // found in the catalogue or not, asks kRecoveryQuestion (Yes/No), naming
 // the order's file when it had one. Yes: the lines whose article is found
-// become the order, as unsaved changes bound to no file but proposed under
-// their file name at the next save, shown on the order tab; lines whose article is gone are named
+// become the order, as unsaved changes under their file name, shown on the
+// order tab. The order is bound to that file again, as an opened order is,
+// when it still holds what it held when the order was kept (a save then
+// writes into it without a question); a file changed or gone meanwhile is
+// only proposed at the next save, which asks. Lines whose article is gone are named
 // in a note, as when an order file is opened. The file stays until the
 // order is saved or discarded, and the other files stay for the next
 // start. When none of its lines is found, the note is all there is: the

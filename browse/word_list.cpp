@@ -12,7 +12,7 @@
 #include "browse/record_scan.h"
 #include "browse/search.h"
 #include "catalog/article_file.h"
-#include "platform/mapped_file.h"
+#include "platform/cache_folder.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/whole_file.h"
@@ -21,7 +21,7 @@ namespace quendrik {
 
 namespace {
 
-constexpr char kMagic[8] = {'Q', 'W', 'O', 'R', 'D', 'S', '0', '1'};
+constexpr char kMagic[8] = {'Q', 'W', 'O', 'R', 'D', 'S', '0', '2'};
 // A listed word is at most the 100 characters of a normal form, each at
 // most 4 UTF-8 bytes: its length fits one byte only up to 255, and longer
 // words (never seen in a description of 80 bytes) are left out.
@@ -201,6 +201,7 @@ std::string KeptWordListBytes(const CatalogueWords& list) {
   Put64(out, list.identity.inode);
   Put64(out, static_cast<uint64_t>(list.identity.size));
   Put64(out, static_cast<uint64_t>(list.identity.modifiedNs));
+  Put64(out, static_cast<uint64_t>(list.identity.changedNs));
   Put64(out, static_cast<uint64_t>(list.records));
   Put64(out, list.words.size());
   for (size_t i = 0; i < list.words.size(); ++i) {
@@ -213,7 +214,7 @@ std::string KeptWordListBytes(const CatalogueWords& list) {
 }
 
 std::unique_ptr<CatalogueWords> ReadKeptWordList(std::string_view bytes) {
-  if (bytes.size() < sizeof kMagic + 7 * 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+  if (bytes.size() < sizeof kMagic + 8 * 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
     return nullptr;
   }
   const std::string_view body = bytes.substr(0, bytes.size() - 8);
@@ -225,6 +226,7 @@ std::unique_ptr<CatalogueWords> ReadKeptWordList(std::string_view bytes) {
   list->identity.inode = in.Get(8);
   list->identity.size = static_cast<int64_t>(in.Get(8));
   list->identity.modifiedNs = static_cast<int64_t>(in.Get(8));
+  list->identity.changedNs = static_cast<int64_t>(in.Get(8));
   list->records = static_cast<int64_t>(in.Get(8));
   const uint64_t words = in.Get(8);
   // Each word takes at least 1 + 4 + 4 bytes: a count beyond that is damage.

@@ -10,9 +10,10 @@
 // of kKeepIndexFromRecords records or more is kept between runs in the
 // cache folder, in a file named after the article file's path
 // (KeptWordListPath), written whole or not at all:
-//   magic     8 bytes "QWORDS01"
-//   identity  device, inode (8 bytes each), size, last-write time in ns
-//             (8 bytes each, signed) of the article file it was made from
+//   magic     8 bytes "QWORDS02"
+//   identity  device, inode (8 bytes each), size, last-write and change
+//             times in ns (8 bytes each, signed) of the article file it was
+//             made from
 //   records   8 bytes: records read
 //   words     8 bytes: number of words
 //   then per word, sorted by length and then by bytes: 1 byte length,

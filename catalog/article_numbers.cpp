@@ -228,6 +228,17 @@ void CloseNumberFile(NumberFile& numbers) {
   numbers.probes.clear();
 }
 
+bool ShareNumberFile(const NumberFile& from, NumberFile& to) {
+  CloseNumberFile(to);
+  if (!from.usable || !from.file.Duplicate(to.file)) return false;
+  to.size = from.size;
+  to.articles = from.articles;
+  to.gtins = from.gtins;
+  to.longNumbers = from.longNumbers;
+  to.usable = true;
+  return true;
+}
+
 bool GtinCheckDigitValid(std::string_view digits) {
   const size_t n = digits.size();
   if (n != 8 && n != 12 && n != 13 && n != 14) return false;
@@ -274,7 +285,7 @@ int64_t FindArticle(ArticleFile& articles, std::string_view typed, int64_t start
     std::string key = bytes;
     key.resize(kFileNumberLen, ' ');
     const int64_t found = FindNumberRecord(articles, key, start, hint);
-    if (found >= 0) return found;
+    if (found >= 0 || found == kNumberLookupFailed) return found;
   }
   const NumberFile& numbers = articles.deliveredNumbers;
   if (!numbers.usable) return -1;

@@ -105,6 +105,11 @@ std::string Gtin14(std::string_view digits);
 bool OpenNumberFile(NumberFile& numbers, const std::string& path, int64_t records);
 void CloseNumberFile(NumberFile& numbers);
 
+// A second reader of the same open numbers file, for another thread (its
+// own descriptor and kept keys). False, `to` not usable, when `from` is not
+// usable or cannot be shared.
+bool ShareNumberFile(const NumberFile& from, NumberFile& to);
+
 // The EAN/GTIN in `text`: its digits when, blanks left out, it is 8, 12, 13
 // or 14 digits whose last is the check digit of the others; else empty.
 std::string GtinDigits(std::string_view text);
@@ -124,8 +129,9 @@ void NumbersOfRecord(const NumberFile& numbers, int64_t n, std::string_view reco
 // finds nothing). The first record r >= `start` found; with a non-empty
 // `hint` (a group code, 8-bit bytes) for a number of Artikel.dat only so
 // that every record in [start, r) has that GroupCode, for the others only
-// a record of that GroupCode. -1 when none. Every lookup of an article by
-// its number goes through here.
+// a record of that GroupCode. -1 when none; kNumberLookupFailed
+// (catalog/number_index.h) when a record the answer depends on could not
+// be read. Every lookup of an article by its number goes through here.
 int64_t FindArticle(ArticleFile& articles, std::string_view typed, int64_t start = 0,
                     std::string_view hint = {});
 

@@ -42,7 +42,7 @@
 //      thousandths, 3 surcharge in percent).
 // Version 5 records:
 //   A  1 "A", 2 action, 3 article number, 4 short text 1, 5 short text 2,
-//      6 unit, 7 price mark (1 list, 2 net, 3-5 and 9 other prices),
+//      6 unit, 7 price mark (1 list, 2 net, 3-5 other prices, 9 on request),
 //      8 price unit as a number (1, 10, 100, 1000), 9 price in cents,
 //      10 discount group, 11 main group, 12 product group, 13 match code,
 //      ..., 19 EAN, 20 picture link, 21 packing quantity, 22 catalogue
@@ -53,7 +53,11 @@
 //   S  1 "S", 2 main group, 3 product group (empty: the main group
 //      itself), 4 name, 5 the main group's name (some files).
 //   R  1 "R", 2 discount group, 3 kind (1 percent, 2 multiplier), 4 value
-//      as a decimal number ("35", "35,5", "0.85"), 5 description.
+//      as a decimal number ("35", "35,5", "0.85"), 5 description, 6 and
+//      on further rates, applied after it always (so no field for a
+//      discount that starts at a quantity).
+//   E  (written, not read) 1 "E", 2 the number of the file's records, V and E included: the
+//      last record of every version 5 file.
 //   P  1 "P", 2 article number, 3 price mark, 4 price unit, 5 price; some
 //      files keep version 4's action in field 2, which shifts the rest.
 // Other record kinds (T, D, Z, K, C, G, J, E, ...) are not read here.

@@ -39,8 +39,10 @@ std::string Record(const std::vector<std::string>& fields) {
 // Version 4: V, blank, date, three texts, "04", currency.
 std::string HeaderLine(const Header& h) {
   if (h.version == Version::V5) {
+    static constexpr size_t kInfoWidth = 40;  // each information text
+    auto info = [](const std::string& text) { return Field(text.substr(0, std::min(text.size(), kInfoWidth))); };
     return Record({"V", "050", Field(h.dataKind.empty() ? "A" : h.dataKind), Field(h.date), Field(h.currency),
-                   Field(h.texts[0]), Field(h.texts[1]), Field(h.texts[2])});
+                   info(h.texts[0]), info(h.texts[1]), info(h.texts[2])});
   }
   std::string line = "V ";
   line += Columns(h.date, 6);
@@ -65,7 +67,9 @@ void AppendArticleLines(Version version, const Article& a, std::string& out) {
   auto field = [&out](std::string_view text) {
     const size_t at = out.size();
     out += text;
-    std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), ';', ',');
+    if (text.find(';') != std::string_view::npos) {
+      std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), ';', ',');
+    }
     out += ';';
   };
   auto fixed = [&out](std::string_view text) {
@@ -142,15 +146,31 @@ std::string DiscountLine(Version version, const std::string& group, int64_t disc
     if (pack_discount != 0 && pack_discount != discount) f.push_back(std::to_string(pack_discount));
     return Record(f);
   }
-  std::string percent = std::to_string(discount / 100);
-  if (discount % 100 != 0) {
-    const int64_t hundredths = discount % 100;
-    percent += ',';
-    percent += static_cast<char>('0' + hundredths / 10);
-    if (hundredths % 10 != 0) percent += static_cast<char>('0' + hundredths % 10);
-  }
-  return Record({"R", Field(group), "1", percent, Field(description)});
+  return DiscountLine5(group, DecimalPercent(discount, 2), description);
 }
+
+std::string DiscountLine5(const std::string& group, const std::string& value, const std::string& description) {
+  return Record({"R", Field(group), "1", value, Field(description)});
+}
+
+std::string DecimalPercent(int64_t value, int decimals) {
+  std::string text;
+  if (value < 0) text.push_back('-');
+  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  uint64_t scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  text.append(std::to_string(magnitude / scale));
+  uint64_t rest = magnitude % scale;
+  if (rest == 0) return text;
+  text.push_back(',');
+  for (uint64_t digit = scale / 10; digit > 0 && rest > 0; digit /= 10) {
+    text.push_back(static_cast<char>('0' + rest / digit));
+    rest %= digit;
+  }
+  return text;
+}
+
+std::string EndLine(int64_t records) { return Record({"E", std::to_string(records)}); }
 
 std::string PriceLines(Version version, const std::vector<PriceBlock>& blocks) {
   std::string lines;

@@ -17,7 +17,8 @@
 namespace quendrik::datanorm {
 
 // The V header: version 4 in its 128 fixed columns (texts cut to their
-// columns), version 5 as semicolon fields. `header.date` is DDMMYY for
+// columns), version 5 as semicolon fields (texts cut to their 40
+// characters). `header.date` is DDMMYY for
 // version 4 and YYYYMMDD for version 5.
 std::string HeaderLine(const Header& header);
 
@@ -37,6 +38,18 @@ std::string GroupLine(Version version, const GroupRecord& group);
 // pass over.
 std::string DiscountLine(Version version, const std::string& group, int64_t discount,
                          const std::string& description, int64_t pack_discount = 0);
+
+// A version 5 R record whose value is given as its text (a decimal
+// percent with a comma, as DecimalPercent makes it).
+std::string DiscountLine5(const std::string& group, const std::string& value, const std::string& description);
+
+// `value` / 10^decimals as a decimal number with a comma and without
+// trailing zeros ("35,5", "37,435", "3"); `value` not negative.
+std::string DecimalPercent(int64_t value, int decimals);
+
+// Version 5's E record, the last of a file: the number of its records,
+// the V and E records included.
+std::string EndLine(int64_t records);
 
 // P records: version 4 with up to three blocks to a record, version 5 one
 // price to a record. Block discounts are written as given.

@@ -214,4 +214,21 @@ void AppendAnsiAsCp850(std::string_view bytes, std::string& out) {
   for (size_t i = 0; i < bytes.size(); ++i) out[at + i] = kTable[static_cast<unsigned char>(bytes[i])];
 }
 
+// Printable ASCII is the same in both code pages (checked once on the
+// table): only the other bytes are looked up and stored.
+void AnsiToCp850InPlace(char* text, size_t size) {
+  static const std::array<char, 256> kTable = MakeToCp850();
+  static const bool kAsciiSame = [] {
+    for (int b = 0x20; b < 0x7F; ++b) {
+      if (kTable[static_cast<size_t>(b)] != static_cast<char>(b)) return false;
+    }
+    return true;
+  }();
+  for (size_t i = 0; i < size; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (kAsciiSame && byte - 0x20u < 0x5Fu) continue;
+    text[i] = kTable[byte];
+  }
+}
+
 }  // namespace quendrik

@@ -31,6 +31,9 @@ std::string Cp850ToAnsi(std::string_view bytes);
 // string of its own or appended to `out`.
 std::string AnsiToCp850(std::string_view bytes);
 void AppendAnsiAsCp850(std::string_view bytes, std::string& out);
+// The same in place: `size` bytes of Windows-1252 text at `text` become
+// code page 850.
+void AnsiToCp850InPlace(char* text, size_t size);
 
 // How a text file's bytes are to be read.
 enum class TextEncoding { Ansi, Utf8, Utf16LE };

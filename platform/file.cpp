@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -167,7 +169,9 @@ bool File::Open(const std::string& path, FileAccess access, FileSharing sharing)
     locked = ::flock(fd, lock);
   } while (locked != 0 && errno == EINTR);
   if (locked != 0) {
+    const int error = errno;
     CloseDescriptor(fd);
+    errno = error;
     return false;
   }
   // Reads after the open wait as usual.
@@ -179,6 +183,30 @@ bool File::Open(const std::string& path, FileAccess access, FileSharing sharing)
   }
   fd_ = fd;
   return true;
+}
+
+// Tries Open every few milliseconds until it succeeds, fails for another
+// reason than the lock, or the time is up; after a wait, the file that
+// got locked must still be the one `path` names (a writer that renames
+// its new file over the old one releases the old one's lock).
+bool File::OpenWaiting(const std::string& path, FileAccess access, FileSharing sharing, int wait_ms) {
+  constexpr auto kPause = std::chrono::milliseconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  for (;;) {
+    if (Open(path, access, sharing)) {
+      // Renamed over meanwhile: the file now at `path` is the one to read,
+      // unless the time is up (what is open is whole all the same).
+      if (IsFileAt(path) || std::chrono::steady_clock::now() >= deadline) return true;
+      Close();
+      continue;
+    }
+    if (errno != EWOULDBLOCK && errno != EAGAIN) return false;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      errno = EWOULDBLOCK;
+      return false;
+    }
+    std::this_thread::sleep_for(kPause);
+  }
 }
 
 // Releases the lock and the descriptor; harmless when not open.
@@ -295,6 +323,8 @@ bool File::Identity(FileIdentity& identity) const {
   identity.size = static_cast<int64_t>(info.st_size);
   identity.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 +
                         static_cast<int64_t>(info.st_mtim.tv_nsec);
+  identity.changedNs = static_cast<int64_t>(info.st_ctim.tv_sec) * 1000000000 +
+                       static_cast<int64_t>(info.st_ctim.tv_nsec);
   return true;
 }
 

@@ -108,14 +108,16 @@ std::string_view TrimBlanks(std::string_view text) {
 
 // `text` without blanks at its start.
 std::string_view TrimLeadingBlanks(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+  size_t first = 0;
+  while (first < text.size() && text[first] == ' ') ++first;
+  return text.substr(first);
 }
 
 // `text` without blanks at its end.
 std::string_view TrimTrailingBlanks(std::string_view text) {
-  const size_t last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return text.substr(0, end);
 }
 
 // Bytes [max(position,1), max(position,1)+length) of `text`, 1-based, cut

@@ -27,6 +27,13 @@ bool TextFileReader::Open(const std::string& path, FileSharing sharing) {
   return true;
 }
 
+bool TextFileReader::OpenWaiting(const std::string& path, FileSharing sharing, int wait_ms) {
+  Close();
+  if (!file_.OpenWaiting(path, FileAccess::Read, sharing, wait_ms)) return false;
+  buffer_.assign(kBufferSize, '\0');
+  return true;
+}
+
 // Takes a copy of `bytes` as the whole buffered text and marks the end as
 // reached, so that Fill never asks a file for more.
 void TextFileReader::OpenBytes(std::string_view bytes) {

@@ -20,6 +20,9 @@ class TextFileReader {
  public:
   // Opens `path` for reading. The encoding is Ansi until DetectEncoding.
   bool Open(const std::string& path, FileSharing sharing = FileSharing::SharedRead);
+  // The same, waiting up to `wait_ms` milliseconds for another open file's
+  // lock (File::OpenWaiting); errno tells why it failed.
+  bool OpenWaiting(const std::string& path, FileSharing sharing, int wait_ms);
   // Reads from a copy of `bytes` instead of a file, as if they were the
   // whole file; the encoding is Ansi until DetectEncoding.
   void OpenBytes(std::string_view bytes);

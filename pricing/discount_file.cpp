@@ -5,10 +5,13 @@
 // a description reads the same columns as an 8-bit file.
 #include "pricing/discount_file.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <string_view>
 #include <utility>
 
+#include "platform/file.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "pricing/format.h"
 
@@ -147,6 +150,8 @@ static void ResetDiscountFile(DiscountFile& discount, const std::string& path) {
   discount.cachedGroup = -1;
   discount.refused = false;
   discount.notPlainFile = false;
+  discount.unreadable = false;
+  discount.unreadableReason.clear();
 }
 
 // Whether `line` (UTF-8) holds a control character other than the tab:
@@ -193,7 +198,17 @@ static void ReadHeaderLines(DiscountFile& discount) {
 // open.
 void ReadDiscountHeader(DiscountFile& discount, const std::string& path) {
   ResetDiscountFile(discount, path);
-  if (!discount.reader.Open(path, FileSharing::NotShared)) return;
+  if (path.empty()) return;
+  if (!discount.reader.OpenWaiting(path, FileSharing::SharedRead, kDiscountLockWaitMs)) {
+    const int error = LastSystemError();
+    // Missing (or a folder): no discount file, list prices as agreed.
+    if (error == ENOENT || error == ENOTDIR || !FileExists(path)) return;
+    discount.unreadable = true;
+    discount.unreadableReason = error == EWOULDBLOCK || error == EAGAIN
+                                    ? "von einem anderen Programm gesperrt"
+                                    : SystemErrorText(error);
+    return;
+  }
   if (!discount.reader.IsPlainFile()) {
     discount.reader.Close();
     discount.refused = true;
@@ -241,6 +256,12 @@ void LoadDiscountBody(DiscountFile& discount) {
   while (discount.reader.ReadLine(line)) AddBodyLine(discount, line);
   discount.reader.Close();
   discount.cachedGroup = -1;
+}
+
+// The file, the reason and what it means for the prices.
+std::string DiscountUnreadableMessage(const DiscountFile& discount) {
+  return "Die Rabattdatei kann nicht gelesen werden (" + discount.unreadableReason + "):\n" + discount.path +
+         "\nEs werden nur Listenpreise gezeigt, keine Rabatte und Nettopreise.";
 }
 
 // "Kundennummer: " and header line 7, or "(Listenpreise)" without one.

@@ -30,6 +30,9 @@
 namespace quendrik {
 
 inline constexpr size_t kHeaderLines = 10;
+// How long reading waits for a writer (the wholesaler's installer, a copy
+// being put in place) that holds the discount file locked: 2 seconds.
+inline constexpr int kDiscountLockWaitMs = 2000;
 // Longest header line (bytes as read) a discount file may have.
 inline constexpr size_t kMaxHeaderLineBytes = 4096;
 
@@ -65,7 +68,18 @@ struct DiscountFile {
   // Such a file is invalid whatever its customer number.
   bool refused = false;
   bool notPlainFile = false;  // refused for being a device, FIFO or socket
+  // The file is there but could not be read (held locked by a writer for
+  // longer than kDiscountLockWaitMs, no right to read it, an I/O error):
+  // the prices are then list prices only, and must not pass for the
+  // customer's. `unreadableReason` says why, in German.
+  bool unreadable = false;
+  std::string unreadableReason;
 };
+
+// The German message for a discount file that is there but cannot be
+// read: names the file and the reason, and says that only list prices
+// are known.
+std::string DiscountUnreadableMessage(const DiscountFile& discount);
 
 // The fields of one body line as texts, before they are read as numbers:
 // the key and kind, and the fields of that kind (the others stay empty).
@@ -86,7 +100,10 @@ DiscountBodyFields SplitDiscountBodyLine(std::string_view line, bool semicolon_f
 inline const std::string& HeaderLine(const DiscountFile& d, int n) { return d.header[n - 1]; }
 
 // Resets `discount` (line 1 "Listenpreise", empty lists), opens `path` for
-// reading without sharing (without waiting for a FIFO), detects its
+// reading, shared with other readers (another run of the program) but not
+// with a writer, whose lock it waits for up to kDiscountLockWaitMs (never
+// for a FIFO); a file that is there but cannot be opened so is
+// `unreadable`. Detects its
 // byte-order mark and reads the header up to ":RABATT", the end of the file
 // or the tenth stored line. The file stays open for LoadDiscountBody. A file
 // that cannot be opened (missing, a folder) leaves the header at

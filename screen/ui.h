@@ -70,6 +70,11 @@ inline constexpr int kMenuLineEdit = 65;
 inline constexpr int kMenuLineRemove = 66;
 inline constexpr int kKeyReturn = 67;
 inline constexpr int kKeyEscape = 68;
+// Menu items with keyboard shortcuts beside the numbered controls above:
+// "Speichern" (Ctrl+S) saves the order, into its file when it has one;
+// "Suchen" (Ctrl+F) goes to the search text.
+inline constexpr int kMenuOrderSave = 90;
+inline constexpr int kMenuFindArticle = 91;
 
 // The order document as PDF, on the printer and by mail, and a list of
 // articles taken into the order (order tab; outside the numbered controls

@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 ensure_packages g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev \
   qt6-base-dev fonts-liberation fonts-wine qt6-translations-l10n \
-  xvfb openbox xclip xdotool x11-utils weston qt6-wayland wl-clipboard \
+  xvfb openbox wmctrl xclip xdotool x11-utils weston qt6-wayland wl-clipboard \
+  at-spi2-core python3-pyatspi dbus-bin \
   dpkg-dev desktop-file-utils appstream shared-mime-info imagemagick poppler-utils
 
 jobs=$(nproc)

@@ -2,6 +2,8 @@
 // messages on stderr and exit codes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -222,6 +224,26 @@ TEST_F(CliTest, OrderFileWithoutMarkerOrUnreadable) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "Datei kann nicht ge\u00F6ffnet werden: " + missing + "\n");
   EXPECT_FALSE(FileExists(missing));
+}
+
+// An order file past its bound is refused with its name, without being
+// read; a line without an article is named by a short piece of it.
+TEST_F(CliTest, AnOrderFileOfAnySize) {
+  const std::string huge = work_.path() + "gross.lst";
+  std::filesystem::resize_file(work_.Write("gross.lst", "*Quendrik*\r\n"), int64_t{1} << 30);
+  for (const char* command : {"document", "csv"}) {
+    const CliRun run = Cli({command, huge});
+    EXPECT_EQ(run.exitCode, 2) << command;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Die Bestelldatei " + huge +
+                           " ist zu gro\u00DF (mehr als 16 MB) und wird nicht gelesen.\n");
+  }
+  const std::string long_line =
+      work_.Write("lang.lst", "*Quendrik*\r\nAB001 120.4711 500\r\n" + std::string(200000, 'Z') + "\r\n");
+  const CliRun run = Cli({"csv", long_line});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "Nicht mehr im Katalog gefunden, ausgelassen: " + std::string(40, 'Z') +
+                         "\u2026\n");
 }
 
 TEST_F(CliTest, IncompleteOrInvalidCatalogue) {

@@ -2,8 +2,13 @@
 // validity rule and the labels of the conditions tab.
 #include "pricing/discount_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -240,16 +245,67 @@ TEST(DiscountFileTest, FixedColumnsAreCharactersInEveryEncoding) {
   }
 }
 
-TEST(DiscountFileTest, FileIsHeldNotSharedUntilTheBodyIsRead) {
+// Between header and body the file is held shared: another reader (a
+// second run of the program) opens it too, a writer (who takes it not
+// shared) does not until the body has been read.
+TEST(DiscountFileTest, FileIsHeldAgainstWritersButNotReadersUntilTheBodyIsRead) {
   TempFolder folder;
   DiscountFile d;
   const std::string path = folder.Write("K.ESK", AnsiLines({":RABATT", Fixed("AB", "x", "1")}));
   ReadDiscountHeader(d, path);
-  File other;
-  EXPECT_FALSE(other.Open(path, FileAccess::Read, FileSharing::SharedRead));
+  File reader, writer;
+  EXPECT_TRUE(reader.Open(path, FileAccess::Read, FileSharing::SharedRead));
+  EXPECT_FALSE(writer.Open(path, FileAccess::Read, FileSharing::NotShared));
+  reader.Close();
   LoadDiscountBody(d);
-  EXPECT_TRUE(other.Open(path, FileAccess::Read, FileSharing::SharedRead));
+  EXPECT_TRUE(writer.Open(path, FileAccess::Read, FileSharing::NotShared));
   EXPECT_EQ(d.groupDiscounts.size(), 1u);
+  EXPECT_FALSE(d.unreadable);
+}
+
+// A writer that holds the file (the wholesaler's installer): reading waits
+// for it and then reads the file it put in place; one that holds it longer
+// than the wait leaves the file unreadable, with the reason, and no prices
+// but list prices.
+TEST(DiscountFileTest, ReadingWaitsForAWriterAndNamesOneThatHoldsOn) {
+  TempFolder folder;
+  const std::string path = folder.Write("K.ESK", AnsiLines(With(Header("!", "1111111"), {":RABATT", "A1;x;-;500"})));
+  const std::string fresh = folder.Write("neu.tmp", AnsiLines(With(Header("!", "2222222"), {":RABATT", "A1;x;-;700"})));
+  for (const int hold_ms : {300, kDiscountLockWaitMs + 1500}) {
+    SCOPED_TRACE(hold_ms);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+      const int fd = ::open(path.c_str(), O_RDONLY);
+      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+      (void)!::write(ready[1], "x", 1);
+      ::usleep(static_cast<useconds_t>(hold_ms) * 1000);
+      if (hold_ms < kDiscountLockWaitMs) ::rename(fresh.c_str(), path.c_str());  // the new file in place
+      ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    DiscountFile d;
+    ReadDiscountHeader(d, path);
+    LoadDiscountBody(d);
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    if (hold_ms < kDiscountLockWaitMs) {
+      EXPECT_FALSE(d.unreadable);
+      EXPECT_EQ(HeaderLine(d, 7), "2222222");
+      ASSERT_EQ(d.groupDiscounts.size(), 1u);
+      EXPECT_EQ(d.groupDiscounts[0].discount, 700);
+    } else {
+      EXPECT_TRUE(d.unreadable);
+      EXPECT_EQ(d.unreadableReason, "von einem anderen Programm gesperrt");
+      EXPECT_TRUE(d.groupDiscounts.empty());
+      EXPECT_NE(DiscountUnreadableMessage(d).find(path), std::string::npos);
+      EXPECT_TRUE(DiscountFileIsValid(d, BranchFile{}));
+    }
+  }
 }
 
 TEST(DiscountFileTest, MissingFileAndRereadStartFromListPrices) {

@@ -6,6 +6,7 @@
 // files already there, a cancelled run).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -94,6 +95,12 @@ class PriceExportTest : public ::testing::Test {
   std::vector<Article> articles_;
 };
 
+// The packing unit field as a catalogue built from the export has it:
+// "999900" (no packing unit) is exported as no packing quantity.
+std::string PackField(const Article& a) {
+  return a.packUnitField == "999900" ? "0" : std::to_string(ParseInteger(a.packUnitField));
+}
+
 // List prices exported as DATANORM 4 and 5 and built again give the demo's
 // articles field by field. A list price the customer never sees (price
 // types R and W, condition group 407) is not exported; DATANORM has no
@@ -118,7 +125,7 @@ TEST_F(PriceExportTest, ListPriceExportBuildsTheSameCatalogue) {
       const std::vector<std::string> expected = {
           a.articleNumber, a.descriptionLine1, a.descriptionLine2, std::to_string(a.priceUnit), a.unit,
           std::to_string(a.price.listPrice), a.conditionGroup, a.groupCode, copper ? "K" : "",
-          a.priceType == "K" && !copper ? "0" : std::to_string(ParseInteger(a.packUnitField))};
+          a.priceType == "K" && !copper ? "0" : PackField(a)};
       const std::vector<std::string> got = {
           b.articleNumber,  b.descriptionLine1, b.descriptionLine2, std::to_string(b.priceUnit), b.unit,
           std::to_string(b.listPriceField), b.conditionGroup, b.groupCode, std::string(TrimBlanks(b.priceType)),
@@ -136,31 +143,36 @@ TEST_F(PriceExportTest, ListPriceExportBuildsTheSameCatalogue) {
 }
 
 // The discount file built from the exported DATANORM.RAB and DATPREIS.001
-// (with the base discount, which DATANORM does not carry) prices every
-// article as the customer's own file does.
+// (the base discount is in the RAB's discounts, DATANORM having none)
+// gives every article the net price the customer's own file gives; the
+// discount from one packing unit on (the seventh R field of version 4)
+// gives the same packing units, at prices at most a cent apart (the RAB's
+// discounts are rounded to hundredths of a percent).
 TEST_F(PriceExportTest, DiscountFileBuiltFromTheExportPricesAsBefore) {
   TempFolder out;
   ProgramRun run = Export(out.path(), {"--format", "datanorm4", "--prices", "liste"});
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-  EXPECT_NE(run.out.find("Grundrabatt 3 % ist in DATANORM nicht vorgesehen"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Grundrabatt 3 % ist in den Rabattgruppen enthalten"), std::string::npos) << run.out;
   const std::string rebuilt = work_.path() + "neu.ESK";
-  run = RunCli(work_, {"build-discount", "--customer", "1234567", "--base-discount", "3", "--rab",
-                    out.path() + "DATANORM.RAB", "--datpreis", out.path() + "DATPREIS.001", "--out", rebuilt});
+  run = RunCli(work_, {"build-discount", "--customer", "1234567", "--rab", out.path() + "DATANORM.RAB", "--datpreis",
+                       out.path() + "DATPREIS.001", "--out", rebuilt});
   ASSERT_LE(run.exitCode, 1) << run.out << run.err;
   const std::vector<Article> again = PriceAll(demo_.path(), rebuilt);
   ASSERT_EQ(again.size(), articles_.size());
-  int64_t specials = 0;
+  int64_t specials = 0, packs = 0;
   for (size_t i = 0; i < again.size(); ++i) {
     const PriceInfo& a = articles_[i].price;
     const PriceInfo& b = again[i].price;
     specials += a.isSpecialPrice;
-    ASSERT_EQ(std::vector<int64_t>({a.listPrice, a.discount, a.netPrice, a.isSpecialPrice, a.packUnit,
-                                    a.packDiscount, a.packPrice}),
-              std::vector<int64_t>({b.listPrice, b.discount, b.netPrice, b.isSpecialPrice, b.packUnit,
-                                    b.packDiscount, b.packPrice}))
+    ASSERT_EQ(std::vector<int64_t>({a.listPrice, a.netPrice}), std::vector<int64_t>({b.listPrice, b.netPrice}))
         << "article " << articles_[i].articleNumber;
+    if (a.isSpecialPrice || b.isSpecialPrice) continue;  // a net price of DATPREIS
+    EXPECT_EQ(a.packUnit, b.packUnit) << articles_[i].articleNumber;
+    EXPECT_LE(std::abs(a.packPrice - b.packPrice), 1) << articles_[i].articleNumber;
+    packs += a.packUnit > 0 && a.packDiscount != a.discount;
   }
   EXPECT_GT(specials, 0);
+  EXPECT_GT(packs, 0);
 }
 
 // The net price export: every article's price is the net price of its
@@ -204,8 +216,10 @@ TEST_F(PriceExportTest, NetPricesAreThoseThePriceInformationShows) {
       ++seen;
       ASSERT_EQ(by_number.count(number), 1u) << format << ": " << line;
       const PriceInfo& p = by_number[number]->price;
-      EXPECT_EQ(mark, "2") << line;
-      EXPECT_EQ(price, p.netPrice > 0 ? std::to_string(p.netPrice) : std::string()) << format << ": " << line;
+      // Without a price: 0, in version 5 with price mark 9 ("on request").
+      const bool v5 = std::string(format) == "datanorm5";
+      EXPECT_EQ(mark, v5 && p.netPrice == 0 ? "9" : "2") << line;
+      EXPECT_EQ(price, p.netPrice > 0 || !csv ? std::to_string(p.netPrice) : std::string()) << format << ": " << line;
     }
     EXPECT_EQ(seen, 3000) << format;
   }

@@ -180,36 +180,138 @@ TEST(SessionEndTest, TheNextStartOffersTheKeptOrder) {
 
 // An order that had a file comes back under its name: the question names
 // it, and the next save proposes it; the name goes with the recovery file.
+// What happened to the order's file between the end by a signal and the
+// next start.
+struct KeptFileCase {
+  const char* name;
+  void (*meanwhile)(testing::TempFolder& folder, const std::string& file, std::string& name_file);
+  bool bound;  // the restored order writes into its file without a question
+};
+
+const KeptFileCase kKeptFileCases[] = {
+    {"unchanged", [](testing::TempFolder&, const std::string&, std::string&) {}, true},
+    {"rewritten by another program",
+     [](testing::TempFolder& folder, const std::string&, std::string&) {
+       folder.Write("auftrag.lst", "*Quendrik*\r\n31210 120.4711 100\r\n");
+     },
+     false},
+    {"gone", [](testing::TempFolder&, const std::string& file, std::string&) { RemoveFile(file); }, false},
+    {"name kept by an older version, without the file's fingerprint",
+     [](testing::TempFolder&, const std::string& file, std::string& name_file) { name_file = file + "\n"; },
+     false},
+};
+
+// An order ended by a signal comes back under its file name. Bound to that
+// file as an opened order is when the file is as the order left it: saved
+// into it without a file dialog or an overwrite question. When the file
+// changed or vanished meanwhile, the save proposes the name and asks.
 TEST(SessionEndTest, AKeptOrderComesBackUnderItsFileName) {
+  for (const KeptFileCase& c : kKeptFileCases) {
+    SCOPED_TRACE(c.name);
+    EndingRun ended;
+    const std::string own = ended.f.folder.path() + "auftrag.lst";
+    ended.ui.nextFileNames.push_back(own);
+    ASSERT_TRUE(SaveOrder(ended.f.state.order, ended.ui, ended.f.state.dataFolder, ended.f.state.userName));
+    ended.f.Order(kValveRecord, 700);  // changed after the save
+    ASSERT_TRUE(EndOnSignal(ended.f.state, ended.ui, ended.window));
+    const std::string kept = ended.f.folder.Read("meier-Wiederherstellung.lst");
+    std::string name = ended.f.folder.Read("meier-Wiederherstellung.name");
+    EXPECT_EQ(name.substr(0, own.size() + 1), own + "\n");
+    ended.f.state.order.file.Close();  // the ended program holds it no more
+    c.meanwhile(ended.f.folder, own, name);
+
+    OrderFixture next;
+    ScriptedUi ui;
+    const std::string path = next.folder.Write("meier-Wiederherstellung.lst", kept);
+    const std::string name_path = next.folder.Write("meier-Wiederherstellung.name", name);
+    ui.nextAnswers = {Answer::Yes};
+    ASSERT_TRUE(OfferRecoveredOrder(next.state, ui));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Die Bestellung der letzten Sitzung wurde nicht gespeichert.\nDatei: " + own +
+                                       "\nWiederherstellen?");
+    EXPECT_EQ(next.state.order.fileName, own);
+    EXPECT_EQ(next.state.order.file.IsOpen(), c.bound);
+    EXPECT_TRUE(next.state.order.changed);
+    if (c.bound) {
+      // "Beenden", "Ja": into the file, without a dialog or a question.
+      ASSERT_TRUE(SaveOrder(next.state.order, ui, next.state.dataFolder, next.state.userName));
+      EXPECT_TRUE(ui.proposed.empty());
+      EXPECT_EQ(ui.messages.size(), 1u);
+      EXPECT_EQ(ended.f.folder.Read("auftrag.lst"), kept);
+    } else {
+      // The save proposes the name and asks.
+      ui.nextFileNames.push_back(next.folder.path() + "neu.lst");
+      ASSERT_TRUE(SaveOrder(next.state.order, ui, next.state.dataFolder, next.state.userName));
+      ASSERT_EQ(ui.proposed.size(), 1u);
+      EXPECT_EQ(ui.proposed.back(), own);
+    }
+    // Saved, the recovery file and its name go.
+    ForgetSettledRecovery(next.state);
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_FALSE(FileExists(name_path));
+  }
+}
+
+// A file that another running program holds (an instance that opened the
+// order meanwhile) is not taken over: the save asks.
+TEST(SessionEndTest, AKeptOrderLeavesAFileHeldElsewhereAlone) {
   EndingRun ended;
   const std::string own = ended.f.folder.path() + "auftrag.lst";
   ended.ui.nextFileNames.push_back(own);
   ASSERT_TRUE(SaveOrder(ended.f.state.order, ended.ui, ended.f.state.dataFolder, ended.f.state.userName));
-  ended.f.Order(kValveRecord, 700);  // changed after the save
+  ended.f.Order(kValveRecord, 700);
   ASSERT_TRUE(EndOnSignal(ended.f.state, ended.ui, ended.window));
-  const std::string kept = ended.f.folder.Read("meier-Wiederherstellung.lst");
-  const std::string name = ended.f.folder.Read("meier-Wiederherstellung.name");
-  EXPECT_EQ(name, own + "\n");
-
+  // ended.f still holds the file, as another instance would.
   OrderFixture next;
   ScriptedUi ui;
-  const std::string path = next.folder.Write("meier-Wiederherstellung.lst", kept);
-  const std::string name_path = next.folder.Write("meier-Wiederherstellung.name", name);
+  next.folder.Write("meier-Wiederherstellung.lst", ended.f.folder.Read("meier-Wiederherstellung.lst"));
+  next.folder.Write("meier-Wiederherstellung.name", ended.f.folder.Read("meier-Wiederherstellung.name"));
   ui.nextAnswers = {Answer::Yes};
   ASSERT_TRUE(OfferRecoveredOrder(next.state, ui));
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, "Die Bestellung der letzten Sitzung wurde nicht gespeichert.\nDatei: " + own +
-                                     "\nWiederherstellen?");
   EXPECT_EQ(next.state.order.fileName, own);
-  EXPECT_FALSE(next.state.order.file.IsOpen()) << "the file on the disk holds the older order";
-  EXPECT_TRUE(next.state.order.changed);
-  // "Speichern" proposes the name; saved, the recovery file and its name go.
-  ui.nextFileNames.push_back(next.folder.path() + "neu.lst");
-  ASSERT_TRUE(SaveOrder(next.state.order, ui, next.state.dataFolder, next.state.userName));
-  EXPECT_EQ(ui.proposed.back(), own);
-  ForgetSettledRecovery(next.state);
-  EXPECT_FALSE(FileExists(path));
-  EXPECT_FALSE(FileExists(name_path));
+  EXPECT_FALSE(next.state.order.file.IsOpen());
+}
+
+// Ended by a signal while another program has changed the order's file
+// (in place or by a file renamed over it): the recovery file keeps our
+// order, the other program's file is not touched, and the next start's
+// save of the restored order asks before it replaces that file.
+TEST(SessionEndTest, ASignalLeavesAFileChangedByAnotherProgramAlone) {
+  for (const bool renamed : {false, true}) {
+    SCOPED_TRACE(renamed ? "renamed over" : "changed in place");
+    EndingRun ended;
+    const std::string own = ended.f.folder.path() + "auftrag.lst";
+    ended.ui.nextFileNames.push_back(own);
+    ASSERT_TRUE(SaveOrder(ended.f.state.order, ended.ui, ended.f.state.dataFolder,
+                          ended.f.state.userName));
+    const std::string theirs = ended.f.folder.Read("auftrag.lst") + "40100 310.0042 700\r\n";
+    if (renamed) {
+      std::filesystem::rename(ended.f.folder.Write("neu.tmp", theirs), own);
+    } else {
+      std::ofstream(own, std::ios::binary | std::ios::app) << "40100 310.0042 700\r\n";
+    }
+    ended.f.Order(kValveRecord, 700);  // changed after the save
+    ended.ui.messages.clear();
+    ASSERT_TRUE(EndOnSignal(ended.f.state, ended.ui, ended.window));
+    EXPECT_TRUE(ended.ui.messages.empty());  // nobody was asked
+    EXPECT_EQ(ended.f.folder.Read("auftrag.lst"), theirs);
+    const std::string kept = ended.f.folder.Read("meier-Wiederherstellung.lst");
+    EXPECT_EQ(kept, OrderFileBytes(ended.f.state.order.lines));
+
+    OrderFixture next;
+    ScriptedUi ui;
+    next.folder.Write("meier-Wiederherstellung.lst", kept);
+    next.folder.Write("meier-Wiederherstellung.name", own + "\n");
+    ui.nextAnswers = {Answer::Yes};
+    ASSERT_TRUE(OfferRecoveredOrder(next.state, ui));
+    // Saved under its name: the overwrite question, and No keeps theirs.
+    ui.nextFileNames.push_back(own);
+    ui.nextAnswers = {Answer::No};
+    EXPECT_FALSE(SaveOrder(next.state.order, ui, next.state.dataFolder, next.state.userName));
+    EXPECT_EQ(ui.messages.back().text, "Vorhandene Datei \u00FCberschreiben?");
+    EXPECT_EQ(ended.f.folder.Read("auftrag.lst"), theirs);
+    EXPECT_TRUE(next.state.order.changed);
+  }
 }
 
 TEST(SessionEndTest, ARecoveryFileWithoutAnOrderIsRemovedWithoutAQuestion) {

@@ -33,6 +33,7 @@
 #include "browse/window_events.h"
 #include "platform/system.h"
 #include "ui/about_box.h"
+#include "ui/accessibility.h"
 #include "ui/details_window.h"
 #include "ui/link_text.h"
 #include "ui/main_window.h"
@@ -69,6 +70,7 @@ Desktop::Desktop(AppState& state) : state_(state) {
   // the session's locale (a C locale would give English ones).
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   qApp->installEventFilter(this);
+  InstallAccessibleRoles();
   qtTexts_ = new QTranslator(this);
   if (qtTexts_->load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QCoreApplication::installTranslator(qtTexts_);
@@ -77,6 +79,7 @@ Desktop::Desktop(AppState& state) : state_(state) {
 
 Desktop::~Desktop() {
   qApp->removeEventFilter(this);
+  RemoveAccessibleRoles();
   if (waitCursor_) QApplication::restoreOverrideCursor();
 }
 
@@ -187,6 +190,8 @@ bool Desktop::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Enter:
       // The editable contact text takes Return as a line break.
       if (widget == main_->contactEditor && !main_->contactEditor->isReadOnly()) return false;
+      // The mail link reached with Tab opens on Return.
+      if (widget == main_->Control(kMailLink)) return false;
       code = kKeyReturn;
       break;
     case Qt::Key_Escape:

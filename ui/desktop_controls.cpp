@@ -29,6 +29,7 @@
 #include "browse/window_events.h"
 #include "platform/system.h"
 #include "ui/about_box.h"
+#include "ui/accessibility.h"
 #include "ui/details_window.h"
 #include "ui/link_text.h"
 #include "ui/main_window.h"
@@ -153,11 +154,13 @@ void Desktop::PutPendingArticleRows() {
     const QSignalBlocker quiet(model);
     for (int i = 0; i < count; ++i) {
       const std::array<QString, 3>& cells = pendingArticleRows_[static_cast<size_t>(i)];
-      list->setItem(first + i, 0, new QTableWidgetItem(cells[0]));
-      list->setItem(first + i, 1, new QTableWidgetItem(cells[1]));
-      auto* price_item = new QTableWidgetItem(cells[2]);
-      price_item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      list->setItem(first + i, 2, price_item);
+      for (int c = 0; c < 3; ++c) {
+        auto* item = new QTableWidgetItem(cells[static_cast<size_t>(c)]);
+        if (c == 2) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        NameWithoutPadding(item);
+        list->setItem(first + i, c, item);
+      }
+      NameRow(list, first + i, cells[0]);
     }
   }
   pendingArticleRows_.clear();
@@ -167,7 +170,11 @@ void Desktop::PutPendingArticleRows() {
 
 void Desktop::SetArticlePrice(int row, const std::string& price) {
   PutPendingArticleRows();
-  if (QTableWidgetItem* item = main_->articleList->item(row, 2)) item->setText(Q(price));
+  if (QTableWidgetItem* item = main_->articleList->item(row, 2)) {
+    item->setText(Q(price));
+    item->setData(Qt::AccessibleTextRole, QVariant());
+    NameWithoutPadding(item);
+  }
 }
 
 int Desktop::SelectedArticleRow() {
@@ -236,8 +243,10 @@ void Desktop::AppendOrderRow(const std::array<std::string, 4>& columns) {
   for (int c = 0; c < 4; ++c) {
     auto* item = new QTableWidgetItem(Q(columns[static_cast<size_t>(c)]));
     if (c == 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    NameWithoutPadding(item);
     list->setItem(row, c, item);
   }
+  NameRow(list, row, AccessibleText(Q(columns[2])));
 }
 
 int Desktop::SelectedOrderRow() {
@@ -371,7 +380,10 @@ void Desktop::SetConditionsVisible(bool visible) {
 }
 
 void Desktop::SetPriceColumnTitle(const std::string& title) {
-  main_->articleList->horizontalHeaderItem(2)->setText(Q(title));
+  QTableWidgetItem* header = main_->articleList->horizontalHeaderItem(2);
+  header->setText(Q(title));
+  header->setData(Qt::AccessibleTextRole, QVariant());
+  NameWithoutPadding(header);
 }
 
 }  // namespace quendrik::ui

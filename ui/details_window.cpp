@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QWindow>
 
+#include "ui/accessibility.h"
 #include "ui/link_text.h"
 #include "ui/qt_text.h"
 
@@ -36,7 +37,8 @@ DetailsWindow::DetailsWindow(QWidget* main_window, int scale, const QFont& defau
   text->setReadOnly(true);
   text->setLineWrapMode(QPlainTextEdit::NoWrap);
   text->SetLeftMargin(4);
-  text->setFocusPolicy(Qt::ClickFocus);
+  // Reached with Tab too, so that a screen reader can read it line by line.
+  text->setFocusPolicy(Qt::StrongFocus);
   connect(text, &LinkTextEdit::linkClicked, this, &DetailsWindow::linkClicked);
 
   auto* label = new QLabel("Menge:", this);
@@ -97,6 +99,7 @@ void DetailsWindow::Show(const DetailsView& view) {
   quantity->setText(Q(view.quantityText));
   quantity->selectAll();
   unit->setText(Q(view.unit));
+  unit->setAccessibleName(AccessibleText(unit->text()));
   orderButton->setEnabled(false);
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -59,6 +60,7 @@ void OpenExportDialog(QWidget* owner, AppState& state) {
 ExportDialog::ExportDialog(QWidget* owner, AppState& state, UserInterface& ui)
     : QDialog(owner), state_(state), ui_(&ui) {
   setWindowTitle(QString::fromUtf8(" Preise exportieren"));
+  setAccessibleName(QString::fromUtf8("Preise exportieren"));
   setObjectName("ExportDialog");
   setModal(true);
 
@@ -85,12 +87,17 @@ ExportDialog::ExportDialog(QWidget* owner, AppState& state, UserInterface& ui)
   // offered at all.
   const bool hidden = state_.settings.netHidden != 0 || state_.settings.netHiddenPermanent != 0;
   netPrices->setVisible(!hidden);
+  // Nor are the discounts and special prices: only the list prices go out.
+  if (hidden) listPrices->setText("Listenpreise (ohne Rabatte und Sonderpreise)");
 
   folder = new QLineEdit(this);
   folder->setObjectName("ExportFolder");
   QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (documents.isEmpty()) documents = QDir::homePath();
-  folder->setText(documents);
+  // The set needs a folder of its own, replaced as a whole by each export.
+  folder->setText(QDir(documents).filePath("Quendrik-Preise"));
+  folder->setToolTip(QString::fromUtf8("Ein Ordner nur für den Export: jeder Export ersetzt ihn als Ganzes, "
+                                       "so findet die Warenwirtschaft immer einen vollständigen Satz."));
   chooseFolder = new QPushButton(QString::fromUtf8("Wählen..."), this);
   connect(chooseFolder, &QPushButton::clicked, this, [this] {
     const QString chosen = QFileDialog::getExistingDirectory(this, "Ordner für den Export", folder->text());
@@ -145,7 +152,8 @@ ExportRequest ExportDialog::Request() const {
   r.format = csvTable->isChecked() ? ExportFormat::Csv
              : datanorm5->isChecked() ? ExportFormat::Datanorm5
                                       : ExportFormat::Datanorm4;
-  r.prices = netPrices->isChecked() && netPrices->isVisible() ? ExportPrices::Net : ExportPrices::List;
+  r.netHidden = state_.settings.netHidden != 0 || state_.settings.netHiddenPermanent != 0;
+  r.prices = netPrices->isChecked() && !r.netHidden ? ExportPrices::Net : ExportPrices::List;
   r.folder = folder->text().toStdString();
   if (r.folder.empty() || r.folder.back() != '/') r.folder += '/';
   r.date = ExportDateToday();
@@ -173,7 +181,7 @@ void ExportDialog::reject() {
 void ExportDialog::Export() {
   const ExportRequest request = Request();
   // The documents folder of a new account may not be there yet.
-  if (!QDir().mkpath(folder->text())) {
+  if (!QDir().mkpath(QFileInfo(folder->text()).dir().path())) {
     outcome_ = QString::fromUtf8("Der Ordner %1 kann nicht angelegt werden").arg(folder->text());
     ui_->ShowMessage(outcome_.toStdString(), MessageKind::Warning);
     return;
@@ -235,8 +243,10 @@ void ExportDialog::Export() {
     text += "\n  ";
     text += FilePart(path);
   }
-  if (request.prices == ExportPrices::List && request.format != ExportFormat::Csv && state_.discount.baseDiscount != 0) {
-    text += "\nDer Grundrabatt ist in DATANORM nicht vorgesehen: in der Warenwirtschaft als Kundenrabatt eintragen.";
+  for (const std::string& note : ExportNotes(request, summary, state_.discount)) {
+    text += '\n';
+    text += note;
+    text += '.';
   }
   if (summary.missing > 0) {
     text += '\n';

@@ -3,7 +3,8 @@
 // selected in the tree, or the current order), the format (DATANORM 4,
 // DATANORM 5 or a CSV table), the prices (net prices, not offered while
 // they are hidden, or list prices with discount groups) and the folder
-// (by default the documents folder), then runs the export with a progress
+// (a folder of its own, by default "Quendrik-Preise" in the documents
+// folder), then runs the export with a progress
 // bar that "Abbrechen" stops; a stopped export leaves nothing behind.
 #pragma once
 

@@ -22,11 +22,13 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
 #include "app/contacts.h"
 #include "pricing/discount_file.h"
+#include "ui/accessibility.h"
 #include "ui/export_dialog.h"
 #include "ui/link_text.h"
 #include "ui/qt_text.h"
@@ -47,6 +49,8 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int w, int
   auto* label = new QLabel(text, parent);
   label->setGeometry(x, y, w, h);
   label->setAlignment(align);
+  // A screen reader reads the text without the blanks that pad it ("Stand: ").
+  if (AccessibleText(text) != text) label->setAccessibleName(AccessibleText(text));
   return label;
 }
 
@@ -158,11 +162,15 @@ QTableWidget* MakeList(QWidget* parent, const QStringList& titles, const std::ve
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab and Shift+Tab go on to the next control; the arrow keys move in
+  // the list.
+  list->setTabKeyNavigation(false);
   list->setShowGrid(true);
   list->setWordWrap(false);
   list->horizontalHeader()->setHighlightSections(false);
   list->horizontalHeader()->setStretchLastSection(false);
   for (size_t i = 0; i < widths.size(); ++i) list->setColumnWidth(static_cast<int>(i), widths[i]);
+  for (int i = 0; i < list->columnCount(); ++i) NameWithoutPadding(list->horizontalHeaderItem(i));
   return list;
 }
 
@@ -227,13 +235,23 @@ MainWindow::MainWindow(AppState& state, const QFont& default_font, const QIcon& 
   tabs->addTab(BuildOrderTab(), QString::fromUtf8(kTabTitles[2]));
   tabs->addTab(BuildConditionsTab(), QString::fromUtf8(kTabTitles[3]));
   tabs->addTab(BuildContactTab(), QString::fromUtf8(kTabTitles[4]));
+  for (int tab = 0; tab < tabs->count(); ++tab) {
+    tabs->tabBar()->setAccessibleTabName(tab, AccessibleText(tabs->tabText(tab)));
+  }
   state_.tabFocus[0] = kGroupTreeView;
   state_.tabFocus[1] = kArticleListView;
   state_.tabFocus[2] = kOrderListView;
   state_.tabFocus[3] = kConditionsListView;
   state_.tabFocus[4] = kContactEditor;
-  connect(tabs, &QTabWidget::currentChanged, this,
-          [this] { Emit(kMainTabs, ControlEventType::Activation); });
+  // A tab chosen on the tab row with the keyboard (arrow keys, Home, End)
+  // leaves the focus on the tab row, so that the next arrow key chooses
+  // the next tab; a click on a tab puts it into the tab's first control.
+  connect(tabs, &QTabWidget::currentChanged, this, [this] {
+    QTabBar* bar = tabs->tabBar();
+    const bool on_tab_row = bar->hasFocus();
+    Emit(kMainTabs, ControlEventType::Activation);
+    if (on_tab_row) bar->setFocus(Qt::TabFocusReason);
+  });
 
   maximiseSettle_ = new QTimer(this);
   maximiseSettle_->setSingleShot(true);
@@ -246,7 +264,7 @@ MainWindow::MainWindow(AppState& state, const QFont& default_font, const QIcon& 
     }
     // A window manager that draws side borders takes them away from its
     // maximised window: without them the window is not back yet.
-    if (normalFrameTop_ && frameGeometry().width() == width() &&
+    if (normalFrameTop_ && CurrentFrameMargins().left() + CurrentFrameMargins().right() == 0 &&
         ++settleRounds_ < kMaxSettleRounds) {
       maximiseSettle_->start();
       return;
@@ -274,11 +292,13 @@ QWidget* MainWindow::BuildSelectionTab() {
   const int Rw = widths_.window - Rx - 8;
   const int I = pageHeight_;
 
-  MakeLabel(page, "Warengruppen", 5, 8, 300, 20);
+  QLabel* tree_label = MakeLabel(page, "&Warengruppen", 5, 8, 300, 20);
   tree = new QTreeWidget(page);
+  tree_label->setBuddy(tree);
   Number(tree, kGroupTreeView, "GroupTreeView", "Warengruppen");
   tree->setGeometry(0, 33, widths_.tree, I);
   tree->setHeaderHidden(true);
+  tree->setHeaderLabel("Warengruppen");  // for screen readers, which read the hidden title
   tree->setRootIsDecorated(true);
   tree->setSelectionMode(QAbstractItemView::SingleSelection);
   tree->setUniformRowHeights(true);
@@ -290,11 +310,11 @@ QWidget* MainWindow::BuildSelectionTab() {
 
   QFrame* search = MakeFrame(page, Rx, 33, Rw, 120);
   Number(search, 5, "SearchFrame", "Suche");
-  byName = new QRadioButton("Bezeichnung", search);
+  byName = new QRadioButton("&Bezeichnung", search);
   byName->setGeometry(20, 15, 120, 20);
   byName->setChecked(true);
   Number(byName, kSearchByName, "SearchByName", "Bezeichnung");
-  byNumber = new QRadioButton("Artikelnummer", search);
+  byNumber = new QRadioButton("Artikel&nummer", search);
   byNumber->setGeometry(170, 15, 180, 20);
   Number(byNumber, kSearchByNumber, "SearchByNumber", "Artikelnummer");
   connect(byName, &QRadioButton::clicked, this,
@@ -307,7 +327,7 @@ QWidget* MainWindow::BuildSelectionTab() {
   searchText->installEventFilter(this);
   connect(searchText, &QLineEdit::textEdited, this,
           [this] { Emit(kSearchText, ControlEventType::ContentChange); });
-  auto* search_button = new QPushButton("Suchen", search);
+  auto* search_button = new QPushButton("&Suchen", search);
   search_button->setGeometry(20, 80, 90, 24);
   search_button->setAutoDefault(false);
   Number(search_button, kSearchButton, "SearchButton", "Suchen");
@@ -317,7 +337,7 @@ QWidget* MainWindow::BuildSelectionTab() {
 
   QFrame* list = MakeFrame(page, Rx, 158, Rw, 55);
   Number(list, 10, "ListFrame", "Auflisten");
-  listButton = new QPushButton("Auflisten", list);
+  listButton = new QPushButton("&Auflisten", list);
   listButton->setGeometry(20, 15, 90, 24);
   listButton->setAutoDefault(false);
   Number(listButton, kListButton, "ListButton", "Auflisten");
@@ -374,7 +394,7 @@ QWidget* MainWindow::BuildOrderTab() {
   const int Cw = widths_.window - Ox - 8;
   const int I = pageHeight_;
 
-  auto* file_button = new QPushButton(" Datei", page);
+  auto* file_button = new QPushButton(" &Datei", page);
   file_button->setGeometry(2, 6, 97, 22);
   file_button->setAutoDefault(false);
   Number(file_button, kOrderFileButton, "OrderFileButton", "Datei");
@@ -400,7 +420,8 @@ QWidget* MainWindow::BuildOrderTab() {
   QFrame* options = MakeFrame(page, Ox, 33, Cw, I);
   Number(options, 20, "OrderOptionsFrame", "Ausgabe");
   pageHigh_.push_back(options);
-  MakeLabel(options, QString::fromUtf8("Für Verkaufshaus:"), 15, 20, Cw - 30, 20);
+  QLabel* branch_label =
+      MakeLabel(options, QString::fromUtf8("Für &Verkaufshaus:"), 15, 20, Cw - 30, 20);
   branchCombo = new QComboBox(options);
   branchCombo->setGeometry(15, 43, Cw - 30, 23);
   Number(branchCombo, 21, "BranchCombo", QString::fromUtf8("Für Verkaufshaus"));
@@ -408,22 +429,25 @@ QWidget* MainWindow::BuildOrderTab() {
   const OrderFormSettings form = ReadOrderFormSettings(state_.ini);
   branchCombo->setCurrentIndex(form.branch >= 0 && form.branch < branchCombo->count() ? form.branch
                                                                                       : -1);
-  MakeLabel(options, QString::fromUtf8("zu Händen:"), 15, 75, Cw - 30, 20);
+  branch_label->setBuddy(branchCombo);
+  QLabel* attention_label = MakeLabel(options, QString::fromUtf8("&zu Händen:"), 15, 75, Cw - 30, 20);
   attentionText = new QLineEdit(Q(form.attention), options);
   attentionText->setGeometry(15, 99, Cw - 30, 24);
   Number(attentionText, 22, "AttentionText", QString::fromUtf8("zu Händen"));
+  attention_label->setBuddy(attentionText);
 
   const char* labels[4] = {"Bestellung", "Anfrage", "Beleg mit Nettopreisen", "CSV-Liste"};
+  const char* shown[4] = {"&Bestellung", "&Anfrage", "Beleg mit &Nettopreisen", "&CSV-Liste"};
   const char* names[4] = {"OutputOrder", "OutputEnquiry", "OutputNetCopy", "OutputCsv"};
   for (int i = 0; i < 4; ++i) {
-    auto* option = new QRadioButton(QString::fromUtf8(labels[i]), options);
+    auto* option = new QRadioButton(QString::fromUtf8(shown[i]), options);
     option->setGeometry(15, 160 + 25 * i, Cw - 30, 20);
     Number(option, 23 + i, names[i], QString::fromUtf8(labels[i]));
     outputOptions[static_cast<size_t>(i)] = option;
   }
   outputOptions[0]->setChecked(true);
   OfferNetCopy(state_.settings.netHidden == 0);
-  auto* create = new QPushButton("Erstellen", options);
+  auto* create = new QPushButton("&Erstellen", options);
   create->setGeometry(15, 280, Cw - 30, 25);
   create->setAutoDefault(false);
   create->setToolTip("Externes Programm zur Bearbeitung s. Einstellungen");
@@ -450,8 +474,11 @@ QWidget* MainWindow::BuildConditionsTab() {
   int row = 0;
   for (const ConditionRow& r : state_.discount.conditionRows) {
     for (int c = 0; c < 3; ++c) {
-      conditionsList->setItem(row, c, new QTableWidgetItem(Q(r[static_cast<size_t>(c)])));
+      auto* item = new QTableWidgetItem(Q(r[static_cast<size_t>(c)]));
+      NameWithoutPadding(item);
+      conditionsList->setItem(row, c, item);
     }
+    NameRow(conditionsList, row, conditionsList->item(row, 0)->text());
     ++row;
   }
 
@@ -464,7 +491,15 @@ QWidget* MainWindow::BuildConditionsTab() {
   baseDiscountLabel = MakeLabel(frame, Q(BaseDiscountLabel(state_.discount)), 20, 60, Kc - 40, 20);
   Number(baseDiscountLabel, 28, "BaseDiscountLabel", "Grundrabatt");
   constexpr int kCustomerNumberLine = 7;  // of the discount file's header
-  if (HeaderLine(state_.discount, kCustomerNumberLine).empty()) {
+  if (state_.discount.unreadable) {
+    // The file is there but could not be read: the prices shown are list
+    // prices, not the customer's.
+    auto* hint = MakeLabel(frame, Q(DiscountUnreadableMessage(state_.discount)), 20, 100, Kc - 40, 170);
+    hint->setObjectName("DiscountFileHint");
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    hint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  } else if (HeaderLine(state_.discount, kCustomerNumberLine).empty()) {
     // Without a discount file (no customer number, list prices): where the customer's file belongs (the
     // folder can be selected and copied).
     auto* hint = MakeLabel(frame,
@@ -498,6 +533,8 @@ QWidget* MainWindow::BuildContactTab() {
   contactEditor->setGeometry(0, 33, Ew, pageHeight_);
   contactEditor->SetLeftMargin(6);
   contactEditor->setReadOnly(state_.settings.contactEditable == 0);
+  // Tab goes on to the next control, also where the text may be edited.
+  contactEditor->setTabChangesFocus(true);
   Number(contactEditor, kContactEditor, "ContactEditor", "Kontakte");
   pageHigh_.push_back(contactEditor);
   connect(contactCombo, &QComboBox::currentIndexChanged, this,
@@ -517,6 +554,9 @@ QWidget* MainWindow::BuildContactTab() {
   const int Lw = fontMetrics().horizontalAdvance(link_text) + 20;
   mail->setGeometry(20 + (Bw - 60 - Lw) / 2 + 10, 75, Lw, 24);
   mail->setCursor(Qt::PointingHandCursor);
+  // Reached with Tab; Return opens it.
+  mail->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  mail->setFocusPolicy(Qt::StrongFocus);
   Number(mail, kMailLink, "MailLink", link_text);
   connect(mail, &QLabel::linkActivated, this,
           [this] { Emit(kMailLink, ControlEventType::Activation); });
@@ -535,37 +575,57 @@ void MainWindow::BuildMenus() {
     connect(action, &QAction::triggered, this, [this, number] { EmitMenu(number); });
     return action;
   };
-  QMenu* program = menuBar()->addMenu("Programm");
+  // Each item is also the main window's: its shortcut works wherever the
+  // focus is in the window, also for the order file menu that only the
+  // " Datei" button shows.
+  auto key = [this](QAction* action, const QKeySequence& keys) {
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+  };
+  QMenu* program = menuBar()->addMenu("&Programm");
   program->setObjectName("ProgramMenu");
-  item(program, kMenuSettings, "Einstellungen");
+  key(item(program, kMenuFindArticle, "&Suchen"), QKeySequence::Find);
+  program->addSeparator();
+  item(program, kMenuSettings, "&Einstellungen");
   // The customer's prices for their business software: a dialog of the
   // desktop program of its own, outside the numbered controls.
-  QAction* export_prices = program->addAction("Preise exportieren...");
+  QAction* export_prices = program->addAction("&Preise exportieren...");
   export_prices->setObjectName("MenuExportPrices");
   connect(export_prices, &QAction::triggered, this, [this] { OpenExportDialog(this, state_); });
-  QMenu* data = program->addMenu("Datenordner");
-  item(data, kMenuDataFolder, Q(state_.dataFolder));
+  QMenu* data = program->addMenu("&Datenordner");
+  // The path as it is: an "&" in it is no mnemonic.
+  item(data, kMenuDataFolder, Q(state_.dataFolder).replace('&', "&&"));
   program->addSeparator();
-  item(program, kMenuQuit, "Beenden");
-  QMenu* help = menuBar()->addMenu("  ?  ");
+  key(item(program, kMenuQuit, "&Beenden"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+  // "  ?  ": the blanks are drawn, so that a screen reader reads "?".
+  QMenu* help = menuBar()->addMenu("&?");
+  PadMenuTitle(menuBar(), "&?", 2);
   help->setObjectName("HelpMenu");
-  item(help, kMenuHelp, "Hilfe");
-  item(help, kMenuAbout, "Info");
+  key(item(help, kMenuHelp, "&Hilfe"), QKeySequence(Qt::Key_F1));
+  item(help, kMenuAbout, "&Info");
+  // F10 opens the menu bar's first menu, as in other Linux programs.
+  auto* open_menu_bar = new QAction(this);
+  open_menu_bar->setObjectName("OpenMenuBar");
+  key(open_menu_bar, QKeySequence(Qt::Key_F10));
+  connect(open_menu_bar, &QAction::triggered, this,
+          [this] { menuBar()->setActiveAction(menuBar()->actions().value(0)); });
 
   orderFileMenu_ = new QMenu(this);
   orderFileMenu_->setObjectName("OrderFileMenu");
-  item(orderFileMenu_, kMenuOrderOpen, QString::fromUtf8("Öffnen"));
-  item(orderFileMenu_, kMenuOrderSaveAs, "Speichern unter..");
-  item(orderFileMenu_, kMenuOrderClose, QString::fromUtf8("Schließen"));
-  item(orderFileMenu_, kMenuOrderDelete, QString::fromUtf8("Löschen"));
+  key(item(orderFileMenu_, kMenuOrderOpen, QString::fromUtf8("&Öffnen")), QKeySequence::Open);
+  key(item(orderFileMenu_, kMenuOrderSave, "S&peichern"), QKeySequence::Save);
+  item(orderFileMenu_, kMenuOrderSaveAs, "&Speichern unter..");
+  item(orderFileMenu_, kMenuOrderClose, QString::fromUtf8("S&chließen"));
+  item(orderFileMenu_, kMenuOrderDelete, QString::fromUtf8("&Löschen"));
   orderFileMenu_->addSeparator();
-  item(orderFileMenu_, kMenuImportList, "Liste importieren...");
+  item(orderFileMenu_, kMenuImportList, "Liste &importieren...");
   orderLineMenu_ = new QMenu(this);
   orderLineMenu_->setObjectName("OrderLineMenu");
-  item(orderLineMenu_, kMenuLineEdit, "Bearbeiten");
-  item(orderLineMenu_, kMenuLineRemove, "Entfernen");
+  item(orderLineMenu_, kMenuLineEdit, "&Bearbeiten");
+  item(orderLineMenu_, kMenuLineRemove, "&Entfernen");
   orderLineMenu_->addSeparator();
-  QAction* paste = item(orderLineMenu_, kMenuPasteList, QString::fromUtf8("Liste einfügen"));
+  QAction* paste = item(orderLineMenu_, kMenuPasteList, QString::fromUtf8("Liste ein&fügen"));
   // Ctrl+V wherever the order tab has the focus (a text field there pastes
   // into itself first).
   paste->setShortcut(QKeySequence::Paste);
@@ -594,7 +654,16 @@ void SetAccessibleMeaning(QWidget* widget, const QString& meaning) {
     widget->setAccessibleDescription(meaning);
   } else {
     widget->setAccessibleName(meaning);
+    // A drop-down list is named by its chosen item on Linux (and by its
+    // label, where it has one): what it is for is its description.
+    if (qobject_cast<QComboBox*>(widget)) widget->setAccessibleDescription(meaning);
   }
+}
+
+void NameRow(QTableWidget* list, int row, const QString& key) {
+  auto* title = new QTableWidgetItem;
+  title->setData(Qt::AccessibleTextRole, AccessibleText(key));
+  list->setVerticalHeaderItem(row, title);
 }
 
 // `accessible` names what the control is for (SetAccessibleMeaning).
@@ -697,13 +766,27 @@ void MainWindow::changeEvent(QEvent* event) {
   }
 }
 
+// The window manager's frame as the X server has it now. QWidget's own
+// frame geometry is brought up to date only when the window moves, so a
+// frame that gets its side borders back around a window that stays where
+// it is (the maximised window of full height going back to normal) would
+// still look borderless there.
+QMargins MainWindow::CurrentFrameMargins() const {
+  if (const QWindow* window = windowHandle()) return window->frameMargins();
+  const QRect frame = frameGeometry();
+  const QRect inner = geometry();
+  return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                  frame.right() - inner.right(), frame.bottom() - inner.bottom());
+}
+
 // The frame's height beyond the inner height: the caption and the borders.
 // Taken only from the decorated normal frame, which has side borders (a
 // maximised window may have lost them).
 void MainWindow::RefreshFrameMetrics() {
-  const int frame = frameGeometry().height() - height();
-  if (frame <= 0 || frameGeometry().width() <= width()) return;  // not framed as normal
-  normalFrameTop_ = geometry().top() - frameGeometry().top();
+  const QMargins margins = CurrentFrameMargins();
+  const int frame = margins.top() + margins.bottom();
+  if (frame <= 0 || margins.left() + margins.right() <= 0) return;  // not framed as normal
+  normalFrameTop_ = margins.top();
   ScreenMetrics& screen = state_.window.screen;
   screen.captionHeight = frame;
   setMaximumHeight(std::max(screen.MaxWindowHeight(), kMinWindowHeight));

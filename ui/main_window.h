@@ -42,6 +42,11 @@ inline constexpr int kNumberColumnWidth = 85;
 // control gets `meaning` as its name.
 void SetAccessibleMeaning(QWidget* widget, const QString& meaning);
 
+// Names row `row` of a list for screen readers by its key (the article
+// number, the condition group) instead of its number; the row titles are
+// not shown.
+void NameRow(QTableWidget* list, int row, const QString& key);
+
 class LinkTextEdit;
 
 using EventSink = std::function<void(const UiEvent&)>;
@@ -133,6 +138,7 @@ class MainWindow : public QMainWindow {
   // Takes the caption and frame height from the window's real frame, once
   // the desktop has framed it, and bounds the height by it.
   void RefreshFrameMetrics();
+  QMargins CurrentFrameMargins() const;
 
   AppState& state_;
   EventSink sink_;

@@ -14,6 +14,7 @@ Answer RunMessageBox(const std::string& text, MessageKind kind, bool copyable) {
   QWidget* owner = QApplication::activeWindow();
   QMessageBox box(owner);
   box.setWindowTitle(Q(kCaption));
+  box.setAccessibleName(Q(kCaption).trimmed());
   box.setText(message);
   box.setTextFormat(Qt::PlainText);
   if (copyable) {

@@ -1,8 +1,11 @@
 #include "ui/program.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +16,9 @@
 #include "catalog/number_index.h"
 #include "platform/end_signals.h"
 #include "platform/system.h"
+#include "settings/ini_store.h"
 #include "ui/desktop.h"
+#include "ui/display_check.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
 #include "ui/single_instance.h"
@@ -44,6 +49,26 @@ std::vector<char*> PlatformArguments(int argc, char** argv) {
   }
   arguments.push_back(nullptr);
   return arguments;
+}
+
+std::string EnvironmentValue(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value ? std::string(value) : std::string();
+}
+
+// While Qt starts its platform: a platform that cannot start (the named
+// display does not answer) ends the program with the German message and
+// exit code 1 instead of Qt's English one and an abort. Other messages go
+// to the standard error as Qt writes them.
+void StartingPlatformMessage(QtMsgType type, const QMessageLogContext& context,
+                             const QString& text) {
+  if (type == QtFatalMsg) {
+    const std::string message = UnreachableDisplayMessage(EnvironmentValue, "quendrik");
+    std::fputs(message.c_str(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  std::fputs((qFormatLogMessage(type, context, text) + '\n').toLocal8Bit().constData(), stderr);
 }
 
 }  // namespace
@@ -80,6 +105,13 @@ bool StartDesktop(AppState& state, Desktop& desktop, SingleInstance& instance,
     return false;
   }
   desktop.ShowMainWindow();
+  if (state.discount.unreadable) {
+    desktop.ShowMessage(DiscountUnreadableMessage(state.discount), MessageKind::Warning);
+  }
+  // A settings file that was refused (too large, a device): said once; it
+  // is not written over at the end.
+  const std::string refused_settings = IniRefusalText(state.ini);
+  if (!refused_settings.empty()) desktop.ShowMessage(refused_settings, MessageKind::Warning);
   // The number index of a large catalogue: taken from the cache or built on
   // a thread of its own now, so that the first copied number finds it
   // ready; lookups scan until then.
@@ -115,9 +147,20 @@ void EndDesktop(AppState& state, Desktop& desktop, bool ended_by_signal) {
 
 int RunProgram(int argc, char** argv,
                const std::function<void(AppState&, Desktop&)>& after_start) {
+  const std::string program = argc > 0 && argv[0][0] != '\0' ? argv[0] : "quendrik";
+  const std::string no_display = MissingDisplayMessage(
+      std::vector<std::string>(argv, argv + argc), EnvironmentValue,
+      [](const std::string& path) { return QFileInfo::exists(QString::fromStdString(path)); },
+      program);
+  if (!no_display.empty()) {
+    std::fputs(no_display.c_str(), stderr);
+    return 1;
+  }
   std::vector<char*> platform_arguments = PlatformArguments(argc, argv);
   int platform_argc = static_cast<int>(platform_arguments.size()) - 1;
+  qInstallMessageHandler(StartingPlatformMessage);
   QApplication app(platform_argc, platform_arguments.data());
+  qInstallMessageHandler(nullptr);
   QApplication::setApplicationName("Quendrik Preisliste");
   QGuiApplication::setDesktopFileName("quendrik-preisliste");
   QApplication::setQuitOnLastWindowClosed(false);

@@ -73,7 +73,7 @@ TEST_F(ExportDialogTest, ExportsTheCatalogueTheGroupAndTheOrder) {
       ParseArticle(article);
       ComputePriceInfo(article, state.discount);
       EXPECT_EQ(prices[i].first, article.articleNumber);
-      EXPECT_EQ(prices[i].second, article.price.netPrice > 0 ? std::to_string(article.price.netPrice) : "")
+      EXPECT_EQ(prices[i].second, std::to_string(article.price.netPrice))
           << article.articleNumber;
     }
     EXPECT_FALSE(out.Read("DATANORM.WRG").empty());
@@ -164,7 +164,8 @@ TEST_F(ExportDialogTest, TheProgramMenuOpensTheDialog) {
   ASSERT_TRUE(Start(SampleCatalogue()));
   auto* action = Main()->findChild<QAction*>("MenuExportPrices");
   ASSERT_NE(action, nullptr);
-  EXPECT_EQ(action->text().toStdString(), "Preise exportieren...");
+  // The text as shown, with "P" as its mnemonic.
+  EXPECT_EQ(action->text().toStdString(), "&Preise exportieren...");
   action->trigger();
   auto* dialog = Main()->findChild<ui::ExportDialog*>();
   ASSERT_NE(dialog, nullptr);
@@ -172,6 +173,23 @@ TEST_F(ExportDialogTest, TheProgramMenuOpensTheDialog) {
   EXPECT_TRUE(dialog->isModal());
   QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
   EXPECT_FALSE(dialog->isVisible());
+}
+
+// A discount file that could not be read (another program held it): no
+// export, which would give list prices for the customer's.
+TEST_F(ExportDialogTest, NothingIsExportedWithoutTheReadableDiscountFile) {
+  ASSERT_TRUE(Start(SampleCatalogue()));
+  state.discount.unreadable = true;
+  state.discount.unreadableReason = "von einem anderen Programm gesperrt";
+  for (const bool net : {true, false}) {
+    TempFolder out;
+    auto dialog = Open(out);
+    (net ? dialog->netPrices : dialog->listPrices)->setChecked(true);
+    QTest::mouseClick(dialog->exportButton, Qt::LeftButton);
+    EXPECT_NE(dialog->Outcome().toStdString().find("Rabattdatei kann nicht gelesen werden"), std::string::npos)
+        << dialog->Outcome().toStdString();
+    EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+  }
 }
 
 TEST_F(ExportDialogTest, NetPricesAreNotOfferedWhileHidden) {
@@ -182,6 +200,23 @@ TEST_F(ExportDialogTest, NetPricesAreNotOfferedWhileHidden) {
   EXPECT_FALSE(dialog->netPrices->isVisible());
   EXPECT_TRUE(dialog->listPrices->isChecked());
   EXPECT_EQ(dialog->Request().prices, ExportPrices::List);
+  // Nor the discounts and special prices: the list prices alone, without
+  // discount groups, no RAB and no DATPREIS.
+  QTest::mouseClick(dialog->exportButton, Qt::LeftButton);
+  EXPECT_EQ(dialog->result(), QDialog::Accepted) << dialog->Outcome().toStdString();
+  EXPECT_FALSE(out.Read("DATANORM.001").empty());
+  EXPECT_FALSE(std::filesystem::exists(out.path() + "DATANORM.RAB"));
+  EXPECT_FALSE(std::filesystem::exists(out.path() + "DATPREIS.001"));
+  const std::string records = out.Read("DATANORM.001");
+  size_t with_group = 0, articles = 0;
+  for (size_t at = records.find("\r\nA;"); at != std::string::npos; at = records.find("\r\nA;", at + 1)) {
+    ++articles;
+    size_t field = at + 2;
+    for (int i = 0; i < 10; ++i) field = records.find(';', field) + 1;  // field 11: the discount group
+    with_group += records[field] != ';';
+  }
+  EXPECT_EQ(articles, 8u);
+  EXPECT_EQ(with_group, 0u);
 }
 
 }  // namespace

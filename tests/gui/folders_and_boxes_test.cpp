@@ -2,6 +2,12 @@
 // Linux desktop: order files in the documents folder, the last folder
 // remembered, the file dialogs' size and side bar, the place of a missing
 // discount file, and the program icon on every message box.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -15,6 +21,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "gui/gui_fixture.h"
 #include "ui/message_box.h"
@@ -126,6 +133,61 @@ TEST_F(GuiTest, WithoutADiscountFileTheConditionsTabNamesItsFolder) {
   ASSERT_NE(hint, nullptr);
   EXPECT_NE(S(hint->text()).find("(*.ESK)"), std::string::npos);
   EXPECT_NE(S(hint->text()).find(folder.path()), std::string::npos);
+}
+
+// A discount file that another program holds locked for longer than the
+// wait: the warning and the conditions tab say that the prices are list
+// prices only.
+TEST_F(GuiTest, ALockedDiscountFileIsNamedInAWarningAndOnTheConditionsTab) {
+  CatalogueFiles files = SampleCatalogue();
+  const std::string path = folder.Write("1234567.ESK", files.discount);
+  files.discount.clear();  // written above, not again by Start
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+    (void)!::write(ready[1], "x", 1);
+    ::sleep(60);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  const bool started = Start(files);
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ASSERT_TRUE(started);
+  const std::string said = "Die Rabattdatei kann nicht gelesen werden (von einem anderen Programm gesperrt)";
+  auto* hint = Main()->findChild<QLabel*>("DiscountFileHint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_NE(S(hint->text()).find(said), std::string::npos) << S(hint->text());
+  ASSERT_FALSE(MessageTexts().empty());
+  EXPECT_NE(MessageTexts().back().find(said), std::string::npos) << MessageTexts().back();
+  EXPECT_NE(MessageTexts().back().find("nur Listenpreise"), std::string::npos);
+}
+
+// A settings file that is a link to /dev/zero (or far too large) is not
+// read: the program starts with the default settings, says so once, and
+// leaves the file alone when it ends.
+TEST_F(GuiTest, ASettingsFileThatIsADeviceIsNamedAndLeftAlone) {
+  const std::string ini = folder.path() + "gui-test-" + std::to_string(getpid()) + ".ini";
+  ASSERT_EQ(symlink("/dev/zero", ini.c_str()), 0);
+  ASSERT_TRUE(Start(SampleCatalogue()));
+  const std::pair<std::string, MessageKind> refused{
+      "Die Einstellungsdatei " + ini +
+          " ist keine gew\u00F6hnliche Datei (Ger\u00E4t, Pipe oder Ordner). Sie wird weder "
+          "gelesen noch \u00FCberschrieben; es gelten die Grundeinstellungen.",
+      MessageKind::Warning};
+  EXPECT_EQ(desktop->shownMessages,
+            (std::vector<std::pair<std::string, MessageKind>>{refused}));
+  TriggerMenu(kMenuQuit);
+  EXPECT_TRUE(quit);
+  struct stat info;
+  ASSERT_EQ(lstat(ini.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays a link";
 }
 
 TEST_F(GuiTest, WithADiscountFileThereIsNoHint) {

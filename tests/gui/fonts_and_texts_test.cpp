@@ -269,7 +269,8 @@ TEST_F(FontsAndTextsTest, AScreenReaderReadsWhatTheTextControlsShow) {
     auto* label = qobject_cast<QLabel*>(s.control);
     ASSERT_NE(label, nullptr) << s.meaning;
     if (label->text().isEmpty()) continue;  // nothing to read (e.g. no base discount)
-    EXPECT_EQ(Spoken(label), S(label->text())) << s.meaning;
+    // What it shows, without the blanks that pad it on screen ("St  ").
+    EXPECT_EQ(Spoken(label), S(label->text().trimmed())) << s.meaning;
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(label);
     EXPECT_EQ(S(a->text(QAccessible::Description)), s.meaning);
   }

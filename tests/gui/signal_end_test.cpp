@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/session_end.h"
 #include "app/startup.h"
 #include "platform/file.h"
 #include "platform/system.h"
@@ -180,6 +181,40 @@ TEST_F(RecoveryStartTest, TheKeptOrderIsOfferedWhenTheWindowIsUp) {
   EXPECT_EQ(Main()->orderList->rowCount(), 4);  // two rows per line
   EXPECT_TRUE(state.order.changed);
   EXPECT_TRUE(FileExists(folder.path() + name));
+}
+
+// An order of a file, ended by a signal with unsaved changes, comes back
+// bound to that file: "Beenden" and "Ja" write into it, without a file
+// dialog and without "Vorhandene Datei überschreiben?".
+TEST_F(RecoveryStartTest, ARestoredOrderOfAFileIsSavedIntoIt) {
+  const std::string file = folder.Write("Baustelle M\u00FCller.lst", "*Quendrik*\r\n31210 120.4715 200\r\n");
+  {
+    // The run that ended: the order opened from its file, a line added.
+    AppState ended;
+    ended.dataFolder = folder.path();
+    ended.tempFolder = folder.path();
+    ended.userName = "gui-test-" + std::to_string(::getpid());
+    ended.order.fileName = file;
+    ASSERT_TRUE(ended.order.file.Open(file, FileAccess::ReadWrite, FileSharing::NotShared));
+    ended.order.lines = {OrderLine{"31210", "120.4715", 200, 1}, OrderLine{"40100", "310.0042", 1500, 5}};
+    ended.order.changed = true;
+    ASSERT_TRUE(KeepUnsavedOrder(ended));
+  }
+  startAnswers = {Answer::Yes};
+  ASSERT_TRUE(Start(testing::SampleCatalogue()));
+  ASSERT_EQ(Main()->orderList->rowCount(), 4);
+  EXPECT_TRUE(state.order.file.IsOpen());
+  desktop->nextAnswers = {Answer::Yes};
+  TriggerMenu(kMenuQuit);
+  EXPECT_TRUE(quit);
+  EXPECT_TRUE(desktop->dialogPlaces.empty());
+  EXPECT_TRUE(desktop->unansweredDialogs.empty());
+  for (const std::string& text : MessageTexts()) {
+    EXPECT_EQ(text.find("berschreiben"), std::string::npos) << text;
+  }
+  std::string saved;
+  ASSERT_TRUE(ReadFile(file, saved));
+  EXPECT_EQ(saved, "*Quendrik*\r\n31210 120.4715 200\r\n40100 310.0042 1500\r\n");
 }
 
 }  // namespace

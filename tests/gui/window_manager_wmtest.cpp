@@ -5,14 +5,18 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QThread>
 #include <QTimer>
@@ -142,9 +146,16 @@ struct MaximiseWay {
 };
 
 // The window manager's maximise: the _NET_WM_STATE request Qt sends for
-// it, or openbox's own action on a double click on the title bar.
+// it, the same request from another program (wmctrl, as a task bar or a
+// keyboard shortcut of the desktop sends it: "add", never "toggle"), or
+// openbox's own action on a double click on the title bar.
 const MaximiseWay kMaximiseWays[] = {
     {"maximise request", [](QWidget* w) { w->setWindowState(Qt::WindowMaximized); }},
+    {"wmctrl request",
+     [](QWidget* w) {
+       RunHelper("wmctrl", {"-i", "-r", QString::number(w->winId()), "-b",
+                            "add,maximized_vert,maximized_horz"});
+     }},
     {"title bar double click",
      [](QWidget* w) {
        // Qt shows a geometry the program asked for at once: the click
@@ -157,6 +168,8 @@ const MaximiseWay kMaximiseWays[] = {
                        "--repeat", "2", "--delay", "80", "1"});
      }},
 };
+const MaximiseWay& kWmctrlRequest = kMaximiseWays[1];
+const MaximiseWay& kTitleBarDoubleClick = kMaximiseWays[2];
 
 // Stops the window manager (SIGSTOP) for `pause_ms` each time it reports
 // the window maximised, before it has seen the program's way back: the
@@ -280,9 +293,97 @@ TEST_F(WindowManagerTest, TheMaximiseToggleHoldsUnderLoad) {
 // The window manager takes its time between the maximised window and the
 // way back: the settling time passes while the maximised window stands
 // still, and the toggle waits on for the normal frame.
+// From a fresh start, requests of another program at the pace of a user,
+// on a busy machine: every one toggles, none is lost while the window
+// manager gives the frame of the full-height window its side borders back
+// (a window that does not move while its frame changes).
+TEST_F(WindowManagerTest, EveryMaximiseRequestOfAnotherProgramToggles) {
+  const BusyProcessors load;
+  const int normal = Main()->height();
+  const int area = QGuiApplication::primaryScreen()->availableGeometry().height();
+  ASSERT_LT(normal, area / 2 + 200);
+  for (int request = 0; request < 6; ++request) {
+    SCOPED_TRACE("request " + std::to_string(request));
+    kWmctrlRequest.press(Main());
+    QTest::qWait(1500);
+    if (request % 2 == 0) {
+      EXPECT_GT(Main()->height(), area - 100);
+    } else {
+      EXPECT_EQ(Main()->height(), normal);
+    }
+  }
+}
+
+// The height of the X window `id` as the X server has it.
+int ServerHeight(const QString& id) {
+  const std::string out = RunHelper("xwininfo", {"-id", id});
+  for (const QString& line : QString::fromStdString(out).split('\n')) {
+    const QString text = line.trimmed();
+    if (text.startsWith("Height:")) return text.section(':', 1).trimmed().toInt();
+  }
+  return -1;
+}
+
+// The shipped program on the demo catalogue, from a fresh start (no INI
+// file), on a busy machine: six maximise requests of another program
+// (wmctrl) at a user's pace alternate between the full and the normal
+// height, as the X server shows the window.
+TEST(ShippedProgramTest, EveryMaximiseRequestOfAnotherProgramToggles) {
+  TempFolder folder;
+  const std::string program = folder.path() + "quendrik";
+  std::filesystem::copy_file(QUENDRIK_DESKTOP_BIN, program);
+  ASSERT_EQ(RunHelper(QUENDRIK_DEMO_BIN, {QString::fromStdString(folder.path())}).empty(), false);
+  std::filesystem::create_directory(folder.path() + "home");
+  QProcess desktop;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("HOME", QString::fromStdString(folder.path() + "home"));
+  desktop.setProcessEnvironment(environment);
+  // In a network namespace of its own: it does not give way to another
+  // instance of this user that runs elsewhere on the machine.
+  const bool isolated = QProcess::execute("unshare", {"-n", "true"}) == 0;
+  if (isolated) {
+    desktop.start("unshare", {"-n", QString::fromStdString(program)});
+  } else {
+    desktop.start(QString::fromStdString(program), {});
+  }
+  ASSERT_TRUE(desktop.waitForStarted(kWaitMs));
+  QString window;
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    const QStringList found = QString::fromStdString(RunHelper(
+        "xdotool", {"search", "--onlyvisible", "--name", "^ Quendrik Preisliste$"})).split('\n', Qt::SkipEmptyParts);
+    if (!found.isEmpty()) window = found.front().trimmed();
+    return !window.isEmpty();
+  }, 3 * kWaitMs));
+  ASSERT_FALSE(window.isEmpty());
+  QTest::qWait(1000);  // framed and placed
+  const int normal = ServerHeight(window);
+  const int area = QGuiApplication::primaryScreen()->availableGeometry().height();
+  ASSERT_GT(normal, 0);
+  ASSERT_LT(normal, area / 2 + 200);
+  {
+    const BusyProcessors load;
+    std::vector<int> heights;
+    for (int request = 0; request < 6; ++request) {
+      RunHelper("wmctrl", {"-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"});
+      QTest::qWait(1500);
+      heights.push_back(ServerHeight(window));
+    }
+    for (size_t i = 0; i < heights.size(); ++i) {
+      if (i % 2 == 0) {
+        EXPECT_GT(heights[i], area - 100) << "request " << i;
+      } else {
+        EXPECT_EQ(heights[i], normal) << "request " << i;
+      }
+    }
+  }
+  desktop.terminate();
+  if (!desktop.waitForFinished(kWaitMs)) desktop.kill();
+  desktop.waitForFinished();
+}
+
 TEST_F(WindowManagerTest, TheMaximiseToggleWaitsForALateWindowManager) {
   const LateWindowManager late(Main(), 3 * 200);
-  MaximiseRoundTrips(kMaximiseWays[1], 4, state, Main());
+  MaximiseRoundTrips(kTitleBarDoubleClick, 4, state, Main());
   EXPECT_GE(late.pauses, 8);
 }
 
@@ -355,6 +456,41 @@ TEST_F(WindowManagerTest, ACopiedEanOpensThePriceInformation) {
   CopyInAnotherProgram("310.0042");
   ASSERT_TRUE(QTest::qWaitFor([&] { return Details()->isVisible(); }, kWaitMs));
   EXPECT_TRUE(Details()->text->toPlainText().startsWith("Artikel-Nr. 310.0042"));
+}
+
+// ------------------------------------------------------------- keyboard
+
+// Keys of the X server's keyboard, through the window manager's focus and
+// Qt's own key handling: F10 opens the menu bar, Tab leaves a list with
+// rows, Ctrl+F reaches the search text, Alt and the letter a control.
+TEST_F(WindowManagerTest, TheRealKeyboardReachesTheMenusAndLeavesTheLists) {
+  Key("F10");
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, kWaitMs));
+  EXPECT_EQ(QApplication::activePopupWidget()->objectName(), "ProgramMenu");
+  Key("Escape");
+  Key("Escape");
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, kWaitMs));
+
+  ClickTreeEntry(2);
+  QTest::mouseClick(Main()->listButton, Qt::LeftButton);
+  ASSERT_EQ(Main()->articleList->rowCount(), 3);
+  Main()->tabs->setCurrentIndex(kTabArticleList);
+  Main()->articleList->setFocus();
+  Main()->articleList->setCurrentCell(1, 0);
+  Key("Tab");
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return QApplication::focusWidget() != static_cast<QWidget*>(Main()->articleList); }, kWaitMs));
+
+  Key("ctrl+f");
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return QApplication::focusWidget() == static_cast<QWidget*>(Main()->searchText); }, kWaitMs));
+  EXPECT_EQ(Main()->tabs->currentIndex(), kTabSelection);
+
+  Main()->tabs->setCurrentIndex(kTabOrder);
+  Main()->orderList->setFocus();
+  Key("alt+v");
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return QApplication::focusWidget() == static_cast<QWidget*>(Main()->branchCombo); }, kWaitMs));
 }
 
 struct ModalCase {

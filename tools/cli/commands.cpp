@@ -31,6 +31,8 @@ namespace {
 
 constexpr const char* kNoOrderFile = "Keine gültige Bestelldatei";
 constexpr const char* kCannotOpen = "Datei kann nicht geöffnet werden";
+constexpr const char* kArticlesUnreadable =
+    "Die Artikeldatei kann nicht gelesen werden, die Bestellung wird nicht verarbeitet";
 constexpr const char* kCannotWrite = "Datei kann nicht geschrieben werden";
 constexpr const char* kUnknownGroup = "Unbekannte Warengruppe: ";
 constexpr const char* kArticleNotFound = "Artikel nicht gefunden: ";
@@ -56,12 +58,25 @@ bool ReadSharedFile(const std::string& path, std::string& bytes) {
 bool LoadOrderLines(AppState& state, const std::string& path, std::ostream& err,
                     std::vector<std::string>& missing) {
   std::string bytes;
+  if (FileSizeOf(path) > kMaxOrderFileBytes) {
+    err << OrderFileTooLargeText(path) << "\n";
+    return false;
+  }
   if (!ReadSharedFile(path, bytes)) {
     err << kCannotOpen << ": " << path << "\n";
     return false;
   }
-  if (!ReadOrderLines(Lookup(state), bytes, state.order.lines, &missing)) {
+  if (static_cast<int64_t>(bytes.size()) > kMaxOrderFileBytes) {
+    err << OrderFileTooLargeText(path) << "\n";
+    return false;
+  }
+  std::vector<std::string> unreadable;
+  if (!ReadOrderLines(Lookup(state), bytes, state.order.lines, &missing, &unreadable)) {
     err << kNoOrderFile << "\n";
+    return false;
+  }
+  if (!unreadable.empty()) {
+    err << kArticlesUnreadable << ": " << unreadable.front() << "\n";
     return false;
   }
   return true;
@@ -216,7 +231,8 @@ int RunExport(AppState& state, const CliOptions& o, std::ostream& out, std::ostr
                    : o.exportFormat == "datanorm5" ? ExportFormat::Datanorm5
                                                    : ExportFormat::Datanorm4;
   request.prices = o.exportPrices == "liste" ? ExportPrices::List : ExportPrices::Net;
-  if (request.prices == ExportPrices::Net && state.settings.netHidden != 0) {
+  request.netHidden = state.settings.netHidden != 0;
+  if (request.prices == ExportPrices::Net && request.netHidden) {
     err << "Nettopreise sind ausgeblendet (--net-hidden): nur --prices liste\n";
     return kExitError;
   }
@@ -265,14 +281,7 @@ int RunExport(AppState& state, const CliOptions& o, std::ostream& out, std::ostr
   out << summary.articles << " Artikel";
   if (summary.withoutPrice > 0) out << ", davon " << summary.withoutPrice << " ohne Preis (Preis auf Anfrage)";
   out << "\n";
-  if (request.prices == ExportPrices::List && request.format != ExportFormat::Csv) {
-    out << summary.discountGroups << " Rabattgruppen, " << summary.specialPrices << " Sonderpreise";
-    if (state.discount.baseDiscount != 0) {
-      out << "; Grundrabatt " << FormatQuantity(state.discount.baseDiscount, 0)
-          << " % ist in DATANORM nicht vorgesehen: in der Warenwirtschaft als Kundenrabatt eintragen";
-    }
-    out << "\n";
-  }
+  for (const std::string& note : ExportNotes(request, summary, state.discount)) out << note << "\n";
   for (const std::string& line : missing) err << kLineLeftOut << line << "\n";
   return missing.empty() ? kExitOk : kExitNotFound;
 }
@@ -346,6 +355,14 @@ int RunCli(const CliOptions& o, std::ostream& out, std::ostream& err,
   const LoadOutcome outcome = LoadCatalogue(state, DiscountChoice{o.discount, o.noDiscount});
   if (outcome != LoadOutcome::Ready) {
     EndStart(state, ui, outcome);
+    return kExitError;
+  }
+  if (state.discount.unreadable) {
+    // Every command below prices articles: list prices would pass for the
+    // customer's.
+    err << "Die Rabattdatei kann nicht gelesen werden (" << state.discount.unreadableReason
+        << "): " << state.discount.path << "\nNichts ausgegeben: ohne sie wären alle Preise Listenpreise.\n";
+    CloseArticleFile(state.articles);
     return kExitError;
   }
   if (o.gross) state.settings.listGross = 1;
