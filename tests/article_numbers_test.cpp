@@ -495,6 +495,65 @@ TEST(ArticleNumbersTest, WhatIsWrittenShowsTheDeliveredNumber) {
   }
 }
 
+// An export of several parts on several threads: every part's reader has
+// the numbers file too.
+TEST(ArticleNumbersTest, AnExportInPartsCarriesTheNumbersOfEveryPart) {
+  Opened o;
+  auto padded = [](char first, size_t width, int i) {
+    const std::string n = std::to_string(i);
+    std::string out(1, first);
+    out.append(width - 1 - n.size(), '0');
+    out.append(n);
+    return out;
+  };
+  auto gtin = [&](int i) {
+    std::string digits = padded('4', 12, i);
+    digits.push_back('0');
+    for (char c = '0'; c <= '9'; ++c) {
+      digits.back() = c;
+      if (GtinCheckDigitValid(digits)) return digits;
+    }
+    return std::string();
+  };
+  std::string csv = "Artikelnummer;EAN;Bezeichnung 1;Einheit;Listenpreis;Warengruppe\r\n";
+  for (int i = 0; i < 20000; ++i) {
+    if (i % 1000 == 0) {
+      csv.append(padded('L', 15, i)).append(";").append(gtin(i)).append(";Lang;St;1,00;10101\r\n");
+    } else {
+      csv.append(testing::Numbered("S", i)).append(";;Kurz;St;1,00;10101\r\n");
+    }
+  }
+  publish::CatalogBuildOptions b;
+  b.folder = o.folder.path();
+  b.csv = o.folder.Write("artikel.csv", csv);
+  b.groups = o.folder.Write("gruppen.csv", "10101;Kessel\r\n");
+  std::ostringstream out, err;
+  ASSERT_EQ(publish::RunBuildCatalog(b, out, err), 0) << err.str();
+  o.Open();
+  TempFolder target;
+  ExportRequest request;
+  request.format = ExportFormat::Datanorm5;
+  request.folder = target.path();
+  request.date = "20270101";
+  request.threads = 4;
+  ExportSources sources{o.state.articles, o.state.discount, o.state.groups, o.state.branch,
+                        o.state.order,    o.state.browse.highestGroupCode, o.state.current};
+  ExportSummary summary;
+  std::string error;
+  ASSERT_TRUE(ExportCustomerPrices(request, sources, nullptr, summary, error)) << error;
+  const std::string written = target.Read("DATANORM.001");
+  for (const int i : {0, 9000, 19000}) {
+    const std::string number = padded('L', 15, i);
+    std::string record_start = "A;N;";
+    record_start.append(number).append(";");
+    const size_t at = written.find(record_start);
+    ASSERT_NE(at, std::string::npos) << number;
+    std::vector<std::string_view> fields;
+    datanorm::SplitFields(std::string_view(written).substr(at, written.find("\r\n", at) - at), fields);
+    EXPECT_EQ(datanorm::FieldAt(fields, 19), gtin(i)) << number;
+  }
+}
+
 TEST(ArticleNumbersTest, CopiedNumbers) {
   EXPECT_EQ(CopiedArticleNumber("4006381333931"), "4006381333931");
   EXPECT_EQ(CopiedArticleNumber("4 006381 333931"), "4006381333931");
