@@ -233,7 +233,12 @@ int SearchArticles(BrowseState& browse, const GroupTree& groups, PricingContext 
   if (!browse.searchByNumber) {
     SearchWords typed;
     PrepareSearchWords(browse.pendingSearch, typed);
-    const CatalogueWords* list = CatalogueWordList(browse.words, pricing.articles);
+    // Only words of 4 or more characters can be told missing.
+    bool long_word = false;
+    for (int i = 1; i <= typed.count && i <= kMaxSearchWords; ++i) {
+      long_word = long_word || CharCount(typed.slots[static_cast<size_t>(i)]) >= kShortestListedWord;
+    }
+    const CatalogueWords* list = long_word ? CatalogueWordList(browse.words, pricing.articles) : nullptr;
     if (list != nullptr && NeedsForgiving(typed, *list)) {
       rows = ListForgiving(browse, groups, pricing, ui, typed, *list);
     }
