@@ -64,6 +64,16 @@ std::vector<std::string> RecoveryFolders(const AppState& state) {
   return folders;
 }
 
+// Writes `bytes` whole to `path`, readable by its owner only: the order
+// holds the customer's articles and quantities, and the data folder may be
+// one that others can list and read. A file of wider permissions that is
+// replaced (an empty claim, a file of an earlier run) does not pass them on.
+bool WritePrivateWhole(const std::string& path, std::string_view bytes, WriteFaults* faults) {
+  WholeFileWriter writer(faults);
+  writer.KeepPrivate();
+  return writer.Begin(path) && writer.Append(bytes) && writer.Commit();
+}
+
 enum class Claim { Taken, Written, Failed };
 
 // Writes `bytes` whole to `path` unless another instance holds or has
@@ -78,7 +88,7 @@ Claim WriteUnclaimed(const std::string& path, const std::string& bytes, WriteFau
     return FileExists(path) ? Claim::Taken : Claim::Failed;
   }
   if (!claim.IsFileAt(path) || !claim.IsPlainFile() || claim.Size() != 0) return Claim::Taken;
-  if (WriteFileWhole(path, bytes, faults)) return Claim::Written;
+  if (WritePrivateWhole(path, bytes, faults)) return Claim::Written;
   RemoveFile(path);
   return Claim::Failed;
 }
@@ -177,7 +187,7 @@ void KeepOrderName(const AppState& state, const std::string& recovery_path) {
     const std::string fingerprint = FileFingerprint(order.file);
     if (!fingerprint.empty()) text += fingerprint + "\n";
   }
-  WriteFileWhole(name_path, text);
+  WritePrivateWhole(name_path, text, nullptr);
 }
 
 // The name kept beside a recovery file and the fingerprint of its file;
@@ -225,7 +235,7 @@ bool KeepUnsavedOrder(AppState& state) {
   if (!OrderHasUnsavedChanges(state.order)) return true;
   const std::string bytes = OrderFileBytes(state.order.lines);
   if (!state.recoveryFile.empty() &&
-      WriteFileWhole(state.recoveryFile, bytes, state.recoveryFaults)) {
+      WritePrivateWhole(state.recoveryFile, bytes, state.recoveryFaults)) {
     KeepOrderName(state, state.recoveryFile);
     return true;
   }

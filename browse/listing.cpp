@@ -222,7 +222,7 @@ const ProductGroup& BeginListing(BrowseState& browse, const GroupTree& groups, U
 void EndListing(BrowseState& browse, UserInterface& ui, int rows, int64_t start_ms) {
   ui.FitPriceColumn();
   ui.SetStatusField(3, std::to_string(TickMilliseconds() - start_ms) + "ms");
-  ui.SetStatusField(1, std::to_string(rows) + " Artikel");
+  ui.SetStatusField(1, FormatCount(rows) + " Artikel");
   ui.FocusControl(kArticleListView);
   if (rows > 0) ui.SelectArticleRow(0);
   browse.pendingSearch.clear();

@@ -77,7 +77,9 @@
 // (in the real files it holds a maker's type or an unrelated number), and
 // only the version 5 field reference names A 17 the manufacturer's
 // number. DATANORM 3 (fixed 128-column records) is not read: no two
-// public descriptions of its columns were found.
+// public descriptions of its columns were found. Its files are known by
+// their header's version "03" or, under a newer header, by a first record
+// without ";" after its kind, and are refused with one message.
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,7 @@
 #include "platform/whole_file.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "pricing/format.h"
 
 namespace quendrik {
 
@@ -236,7 +237,7 @@ std::string MissingLinesNote(const std::vector<std::string>& missing,
   std::string text = kMissingLinesText;
   for (size_t i = 0; i < missing.size() && i < kMissingLinesNamed; ++i) text += "\n" + missing[i];
   if (missing.size() > kMissingLinesNamed) {
-    text += "\nund " + std::to_string(missing.size() - kMissingLinesNamed) + " weitere";
+    text += "\nund " + FormatCount(static_cast<int64_t>(missing.size() - kMissingLinesNamed)) + " weitere";
   }
   text += "\n\n";
   text += context == MissingLinesContext::OpenedOrder ? kMissingLinesEnd : kMissingLinesKept;

@@ -35,6 +35,7 @@ struct OrderState {
   // (ReloadChangedOrder) once the action has ended.
   bool reloadWanted = false;
   std::string outputPath;     // OutputPath: the output file written last
+  std::vector<std::string> outputFiles;  // every output file of this run, removed at its end
   WriteFaults* faults = nullptr;  // tests only: fails or stops the file writes
 };
 

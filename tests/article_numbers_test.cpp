@@ -456,7 +456,7 @@ TEST(ArticleNumbersTest, WhatIsWrittenShowsTheDeliveredNumber) {
   DocumentOptions options;
   const std::string document = OrderDocumentBytes(o.state.order, Pricing(o.state), o.state.branch, options);
   EXPECT_NE(document.find(" ABCDEFGHIJ12345 Pumpe"), std::string::npos) << document;
-  const std::string csv = CsvListBytes(o.state.order, Pricing(o.state));
+  const std::string csv = CsvListBytes(o.state.order, Pricing(o.state), DocumentEncoding::Utf8);
   EXPECT_NE(csv.find("ABCDEFGHIJ12345"), std::string::npos) << csv;
   EXPECT_EQ(csv.find("ABCDEFGHIJ;"), std::string::npos) << csv;
 

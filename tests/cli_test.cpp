@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/text.h"
 #include "support/fixture.h"
@@ -160,7 +161,7 @@ TEST_F(CliTest, DocumentAndCsvBytes) {
   const std::string order = work_.Write(
       "b.lst", "*Quendrik*\r\nAB001 120.4711 500\r\nAB002 999.0000 100\r\nAB002 130.1000 250\r\n");
   const CliRun doc = Cli({"document", order, "--branch", "0", "--attention", "Herrn Schmidt",
-                       "--date", "05.03.2018"});
+                       "--date", "05.03.2018", "--windows-1252"});
   auto row = [](const std::string& left, const std::string& right) {
     return PadRight(left, 35) + right;
   };
@@ -184,21 +185,25 @@ TEST_F(CliTest, DocumentAndCsvBytes) {
   const std::string csv = AnsiLines({"Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto",
                                      "5;St;120.4711;Absperrventil 1/2 Zoll Messing, Lötanschluss;398,15",
                                      "2,50;m;130.1000;Kupferrohr 12 x 1,0 mm ;22,25"});
-  CliRun run = Cli({"csv", order});
+  CliRun run = Cli({"csv", order, "--windows-1252"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, csv);
   EXPECT_EQ(run.err, left_out);
 
+  // UTF-8 unless Windows-1252 is asked for; the CSV list after its mark.
   run = Cli({"csv", order, "--out", work_.path() + "liste.csv"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, left_out);
-  EXPECT_EQ(work_.Read("liste.csv"), csv);
+  EXPECT_EQ(work_.Read("liste.csv"), "\xEF\xBB\xBF" + AnsiToUtf8(csv));
+  run = Cli({"document", order, "--branch", "0", "--attention", "Herrn Schmidt", "--date",
+             "05.03.2018"});
+  EXPECT_EQ(run.out, AnsiToUtf8(doc.out));
 
   // Without the missing line: exit code 0 and nothing on stderr.
   const std::string whole = work_.Write(
       "ganz.lst", "*Quendrik*\r\nAB001 120.4711 500\r\nAB002 130.1000 250\r\n");
-  run = Cli({"csv", whole});
+  run = Cli({"csv", whole, "--windows-1252"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, csv);

@@ -314,6 +314,48 @@ TEST(SessionEndTest, ASignalLeavesAFileChangedByAnotherProgramAlone) {
   }
 }
 
+// The kept order and its file name are the user's alone, as order files
+// are, under the usual umask 022: a new name (taken through an empty claim),
+// a recovery file of this run written again, and files an earlier version
+// left readable by others.
+TEST(SessionEndTest, TheKeptOrderAndItsNameAreReadableByTheUserOnly) {
+  struct Case {
+    const char* name;
+    bool earlierFiles;  // 0644 files of the same names are there already
+    bool twice;         // the run ends a second time into its recovery file
+  };
+  const Case cases[] = {
+      {"a new name", false, false},
+      {"the run's own file again", false, true},
+      {"files left readable by an earlier version", true, false},
+  };
+  const mode_t old_umask = ::umask(022);
+  for (const Case& c : cases) {
+    EndingRun run;
+    const std::string own = run.f.folder.path() + "auftrag.lst";
+    run.ui.nextFileNames.push_back(own);
+    ASSERT_TRUE(SaveOrder(run.f.state.order, run.ui, run.f.state.dataFolder, run.f.state.userName));
+    run.f.Order(kValveRecord, 700);  // changed after the save
+    if (c.earlierFiles) {
+      for (const char* name : {"meier-Wiederherstellung.lst", "meier-Wiederherstellung.name"}) {
+        ASSERT_EQ(::chmod(run.f.folder.Write(name, "").c_str(), 0644), 0);
+      }
+    }
+    ASSERT_TRUE(KeepUnsavedOrder(run.f.state)) << c.name;
+    if (c.twice) {
+      run.f.Order(kPipeRecord, 300);
+      ASSERT_TRUE(KeepUnsavedOrder(run.f.state)) << c.name;
+    }
+    for (const char* name : {"meier-Wiederherstellung.lst", "meier-Wiederherstellung.name"}) {
+      struct stat info {};
+      ASSERT_EQ(::stat((run.f.folder.path() + name).c_str(), &info), 0) << c.name << ": " << name;
+      EXPECT_EQ(info.st_mode & 0777, 0600u) << c.name << ": " << name;
+    }
+    EXPECT_EQ(run.f.folder.Read("meier-Wiederherstellung.name").rfind(own + "\n", 0), 0u) << c.name;
+  }
+  ::umask(old_umask);
+}
+
 TEST(SessionEndTest, ARecoveryFileWithoutAnOrderIsRemovedWithoutAQuestion) {
   const char* contents[] = {"", "kein Auftrag\r\n", "*Quendrik*\r\n", "*Quendrik*\r\n\r\n"};
   for (const char* bytes : contents) {

@@ -14,6 +14,7 @@
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "catalog/number_index.h"
+#include "orders/document.h"
 #include "platform/end_signals.h"
 #include "platform/system.h"
 #include "settings/ini_store.h"
@@ -142,6 +143,9 @@ void EndDesktop(AppState& state, Desktop& desktop, bool ended_by_signal) {
   } else {
     ShutDown(state, desktop, closing);
   }
+  // The documents and CSV lists of the run go with it (not when the
+  // session manager only asks to save: the program may go on).
+  RemoveOutputFiles(state.order);
   EndStart(state, desktop, LoadOutcome::Ready);
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "pricing/format.h"
 #include "tools/demo/assortment.h"
 #include "tools/demo/demo.h"
 #include "publish/group_file_writer.h"
@@ -243,7 +244,7 @@ bool WriteArticlesAndGroups(const DemoOptions& options, const std::string& folde
   summary.semicolonGroups = options.semicolonGroups;
   if (!summary.semicolonGroups && publish::GroupFileNeedsSemicolons(options.articles)) {
     summary.semicolonGroups = true;
-    std::cerr << "Hinweis: " << options.articles
+    std::cerr << "Hinweis: " << FormatCount(options.articles)
               << " Artikel passen nicht in die fünfstelligen Satznummern der festen "
                  "Spalten; Wgruppen.str wird im Semikolon-Format geschrieben.\n";
   }
