@@ -16,6 +16,7 @@
 #include <set>
 
 #include "gui/gui_fixture.h"
+#include "gui/mnemonic_fixture.h"
 #include "ui/link_text.h"
 #include "ui/qt_text.h"
 
@@ -190,8 +191,8 @@ TEST_F(KeyboardTest, TabReachesEveryControlOfEveryTab) {
   const std::vector<std::vector<std::string>> expected = {
       {"GroupTreeView", "SearchByName", "SearchText", "SearchButton"},
       {"ArticleListView"},
-      {"OrderFileButton", "OrderListView", "BranchCombo", "AttentionText", "OutputOrder",
-       "CreateButton"},
+      {"OrderFileButton", "SavePdfButton", "PrintButton", "MailButton", "OrderListView",
+       "BranchCombo", "AttentionText", "OutputOrder", "CreateButton"},
       {"ConditionsListView"},
       {"ContactCombo", "ContactEditor", "MailLink"},
   };
@@ -218,6 +219,42 @@ TEST_F(KeyboardTest, TabReachesEveryControlOfEveryTab) {
     }
     const std::vector<std::string>& want = tab == 0 ? first : expected[static_cast<size_t>(tab)];
     for (const std::string& name : want) EXPECT_EQ(reached.count(name), 1u) << name;
+  }
+}
+
+// The strip above the order list is walked as it is read: " Datei", then
+// the three ways to send the document from left to right, then the list.
+TEST_F(KeyboardTest, TabWalksTheOrderStripFromLeftToRight) {
+  Main()->tabs->setCurrentIndex(kTabOrder);
+  Find<QPushButton>("OrderFileButton")->setFocus(Qt::TabFocusReason);
+  std::vector<std::string> walked;
+  for (int step = 0; step < 4; ++step) {
+    Key(Qt::Key_Tab);
+    walked.push_back(S(Focus()->objectName()));
+  }
+  EXPECT_EQ(walked, (std::vector<std::string>{"SavePdfButton", "PrintButton", "MailButton",
+                                              "OrderListView"}));
+  Key(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(S(Focus()->objectName()), "MailButton");
+}
+
+// On every tab each button and each label of a field has its own letter
+// for Alt, none shared with another control shown or with the menu bar;
+// the texts shown stay as they were.
+TEST_F(KeyboardTest, EveryTabHasMnemonicsOfItsOwn) {
+  for (int tab = 0; tab < 5; ++tab) {
+    SCOPED_TRACE("tab " + std::to_string(tab));
+    Main()->tabs->setCurrentIndex(tab);
+    EXPECT_EQ(DoubledMnemonics(Main()), std::vector<std::string>{});
+    EXPECT_EQ(WithoutMnemonic(Main()), std::vector<std::string>{});
+  }
+  const char* sending[3][2] = {{"SavePdfButton", "Als PDF speichern..."},
+                               {"PrintButton", "Drucken..."},
+                               {"MailButton", "Per E-Mail senden..."}};
+  for (const auto& [name, text] : sending) {
+    auto* button = Find<QPushButton>(name);
+    EXPECT_EQ(S(ShownText(button->text())), text);
+    EXPECT_EQ(S(button->accessibleName()), text);
   }
 }
 
