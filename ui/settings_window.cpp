@@ -72,18 +72,20 @@ SettingsWindow::SettingsWindow(QWidget* owner, const QFont& font, const Settings
   setFixedSize(kWidth, kHeight);
   setModal(true);
 
+  // Each control that Alt and a letter reaches has a letter of its own
+  // (the texts shown are the same without the underline).
   QFrame* display = Frame(this, "PriceDisplayFrame", kPriceDisplayFrame,
                           "Preisanzeige", 5, 5, 430, 85);
-  hideNetPrices = Place(new QCheckBox(" Keine Rabatte und Nettopreise zeigen", display),
+  hideNetPrices = Place(new QCheckBox(" &Keine Rabatte und Nettopreise zeigen", display),
                         "HideNetPrices", kHideNetPrices, "Keine Rabatte und Nettopreise zeigen",
                         10, 15, 270, 25);
-  permanent = Place(new QCheckBox(" dauerhaft", display), "HideNetPricesPermanent",
+  permanent = Place(new QCheckBox(" &dauerhaft", display), "HideNetPricesPermanent",
                     kHideNetPricesPermanent, "dauerhaft", 290, 15, 120, 25);
   listPriceLabel = Place(new QLabel("In Artikel-Liste:", display), "ListPriceLabel",
                          kListPriceLabel, "In Artikel-Liste", 10, 53, 160, 22);
-  listShowsNet = Place(new QRadioButton("Nettopreise", display), "ListShowsNet", kListShowsNet,
+  listShowsNet = Place(new QRadioButton("&Nettopreise", display), "ListShowsNet", kListShowsNet,
                        "Nettopreise", 170, 50, 120, 20);
-  listShowsGross = Place(new QRadioButton("Bruttopreise", display), "ListShowsGross",
+  listShowsGross = Place(new QRadioButton("&Bruttopreise", display), "ListShowsGross",
                          kListShowsGross, "Bruttopreise", 290, 50, 120, 20);
 
   QFrame* editor = Frame(this, "EditorFrame", kEditorFrame, "Bearbeitungsprogramm", 5, 95, 430,
@@ -92,19 +94,19 @@ SettingsWindow::SettingsWindow(QWidget* owner, const QFont& font, const Settings
   editor_text->setGeometry(10, 15, 400, 20);
   // The desktop's text editor and LibreOffice Writer; the stored choice
   // keeps its number (0 and 1), so settings written elsewhere still fit.
-  editorNotepad = Place(new QRadioButton("Texteditor", editor), "EditorNotepad", kEditorNotepad,
+  editorNotepad = Place(new QRadioButton("&Texteditor", editor), "EditorNotepad", kEditorNotepad,
                         "Texteditor", 10, 45, 140, 20);
-  editorWord = Place(new QRadioButton("LibreOffice Writer", editor), "EditorWord", kEditorWord,
+  editorWord = Place(new QRadioButton("&LibreOffice Writer", editor), "EditorWord", kEditorWord,
                      "LibreOffice Writer", 140, 45, 150, 20);
-  editorOther = Place(new QRadioButton("anderes", editor), "EditorOther", kEditorOther,
+  editorOther = Place(new QRadioButton("&anderes", editor), "EditorOther", kEditorOther,
                       "anderes Programm", 290, 45, 120, 20);
   editorPath = Place(new QLineEdit(editor), "EditorPath", kEditorPath, "Programmpfad", 10, 80,
                      360, 23);
   editorBrowse = Place(Button(editor, "..."), "EditorBrowse", kEditorBrowse, "Programm suchen",
                        380, 80, 35, 23);
 
-  okButton = Place(Button(this, "Ok"), "SettingsOk", kSettingsOk, "Ok", 115, 227, 100, 25);
-  cancelButton = Place(Button(this, "abbrechen"), "SettingsCancel", kSettingsCancel, "abbrechen",
+  okButton = Place(Button(this, "&Ok"), "SettingsOk", kSettingsOk, "Ok", 115, 227, 100, 25);
+  cancelButton = Place(Button(this, "abb&rechen"), "SettingsCancel", kSettingsCancel, "abbrechen",
                        225, 227, 100, 25);
 
   hideNetPrices->setChecked(choices.hideNetPrices);
