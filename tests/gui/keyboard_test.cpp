@@ -258,6 +258,27 @@ TEST_F(KeyboardTest, EveryTabHasMnemonicsOfItsOwn) {
   }
 }
 
+// The price information by keyboard: Alt+M into the quantity, Alt+B
+// orders, Alt+S closes the window.
+TEST_F(KeyboardTest, ThePriceInformationHasMnemonics) {
+  OrderOneLine();
+  ui::DetailsWindow* details = Details();
+  ASSERT_TRUE(details->isVisible());
+  EXPECT_EQ(WithoutMnemonic(details), std::vector<std::string>{});
+  EXPECT_EQ(DoubledMnemonics(details), std::vector<std::string>{});
+  details->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == details; }));
+  details->closeButton->setFocus();
+  ASSERT_EQ(Focus(), details->closeButton);
+  Key(Qt::Key_M, Qt::AltModifier);
+  ASSERT_EQ(Focus(), details->quantity);
+  details->quantity->setText("7");
+  Key(Qt::Key_B, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return state.order.lines.at(0).quantity == 700; }, 2000));
+  Key(Qt::Key_S, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !details->isVisible(); }, 2000));
+}
+
 // Choosing a tab with the arrow keys leaves the focus on the tab row, so
 // that the next arrow key chooses the next tab; Tab then goes into it.
 TEST_F(KeyboardTest, TheArrowKeysWalkTheTabRow) {
