@@ -245,6 +245,7 @@ int RunAction(AppState& state, UserInterface& ui, int action) {
 bool HandleEvent(AppState& state, UserInterface& ui, const UiEvent& event) {
   int action = ActionCodeFor(state, ui, event);
   if (action != 0) action = RunAction(state, ui, action);
+  ReloadChangedOrder(state, ui);
   ForgetSettledRecovery(state);
   // The folder of the order file in use is where the next one is looked
   // for and saved.

@@ -53,6 +53,42 @@ void OpenOrder(AppState& state, UserInterface& ui) {
   if (!missing.empty()) ui.ShowMessage(MissingLinesNote(missing), MessageKind::Note);
 }
 
+// The file is released and opened anew under its name (read and write,
+// not shared), then loaded and shown as OpenOrder does. When it cannot be
+// opened or is no order file (any more), the order stays as it was, with
+// its unsaved changes, bound to no file but proposed under its name.
+void ReloadChangedOrder(AppState& state, UserInterface& ui) {
+  if (!state.order.reloadWanted) return;
+  state.order.reloadWanted = false;
+  OrderState& order = state.order;
+  const std::string path = order.fileName;
+  const std::vector<OrderLine> ours = order.lines;
+  order.file.Close();
+  order.baseKnown = false;
+  auto keep_ours = [&] {
+    order.lines = ours;
+    order.fileName = path;
+    order.changed = true;
+    ShowOrderFileName(order, ui);
+    RefreshOrderView(order, Pricing(state), ui);
+  };
+  if (!order.file.Open(path, FileAccess::ReadWrite, FileSharing::NotShared)) {
+    ui.ShowMessage(kCannotOpenText, MessageKind::Warning);
+    keep_ours();
+    return;
+  }
+  ui.SetWaitCursor();
+  std::vector<std::string> missing;
+  CloseArticleDetails(state.details, ui);
+  TakeArticleFileChange(state.articles);
+  if (!LoadOrder(order, Lookup(state), ui, missing)) {
+    keep_ours();
+    return;
+  }
+  RefreshOrderView(order, Pricing(state), ui);
+  if (!missing.empty()) ui.ShowMessage(MissingLinesNote(missing), MessageKind::Note);
+}
+
 // Rechecks the lines; refreshes the view when asked or when that changed
 // something, and then names the lines no longer found.
 void UpdateOrderView(AppState& state, UserInterface& ui, bool refresh) {

@@ -20,4 +20,10 @@ void OpenOrder(AppState& state, UserInterface& ui);
 // longer found are named in one note (they stay in the order).
 void UpdateOrderView(AppState& state, UserInterface& ui, bool refresh);
 
+// When the user chose, at a save, to take up the version another program
+// wrote into the bound order file (OrderState::reloadWanted): reads that
+// file into the order as "Öffnen" would, the order's unsaved changes
+// dropped (they were asked about). Run after every action.
+void ReloadChangedOrder(AppState& state, UserInterface& ui);
+
 }  // namespace quendrik

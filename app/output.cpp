@@ -41,9 +41,13 @@ void CreateOutput(AppState& state, UserInterface& ui) {
   const LineRecheck recheck = RecheckOrderLines(state.order, Lookup(state));
   if (recheck.fileChanged || recheck.moved) RefreshOrderView(state.order, Pricing(state), ui);
   const OutputKind kind = ui.ChosenOutput();
+  const DocumentEncoding encoding = state.settings.outputWindows1252 != 0
+                                        ? DocumentEncoding::Windows1252
+                                        : DocumentEncoding::Utf8;
+  const LocalDateTime now = LocalNow();
   bool written = false;
   if (kind == OutputKind::Csv) {
-    written = WriteCsvList(state.order, Pricing(state), state.tempFolder);
+    written = WriteCsvList(state.order, Pricing(state), state.tempFolder, encoding, now);
   } else {
     DocumentOptions options;
     options.kind = kind == OutputKind::Enquiry   ? DocumentKind::Enquiry
@@ -52,8 +56,9 @@ void CreateOutput(AppState& state, UserInterface& ui) {
     options.branchIndex = ui.SelectedBranch();
     options.attention = ui.AttentionText();
     options.date = state.todayText;
-    written =
-        WriteOrderDocument(state.order, Pricing(state), state.branch, state.tempFolder, options);
+    options.encoding = encoding;
+    written = WriteOrderDocument(state.order, Pricing(state), state.branch, state.tempFolder,
+                                 options, now);
   }
   if (!written) {
     ui.ShowMessage(kOutputNotCreated, MessageKind::Warning);

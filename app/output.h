@@ -32,8 +32,10 @@ std::string ProgramNotStartedMessage(const std::string& program, const std::stri
 // the lines up to date with the article file (RecheckOrderLines; the order
 // view is refreshed when that changed anything), writes the CSV list or the
 // document of the chosen kind (branch, attention text and date from the
-// screen and the state) and starts the editor program with the output's
-// path as its one argument in the temporary folder. Lines whose article is
+// screen and the state; UTF-8, or Windows-1252 when the settings ask for
+// it) as a new file named after its kind and the time, and starts the
+// editor program with the output's path as its one argument in the
+// temporary folder. Lines whose article is
 // no longer found are left out of the output, kept in the order, and named
 // in a note before the editor starts. A file that cannot be written, or a
 // program that cannot be started, is reported with its warning; the order's

@@ -593,8 +593,8 @@ std::vector<std::string> ExportNotes(const ExportRequest& r, const ExportSummary
   std::vector<std::string> notes;
   const bool datanorm = r.format != ExportFormat::Csv;
   if (datanorm && r.prices == ExportPrices::List && !r.netHidden) {
-    notes.push_back(std::to_string(summary.discountGroups) + " Rabattgruppen, " +
-                    std::to_string(summary.specialPrices) + " Sonderpreise, " + std::to_string(summary.netPrices) +
+    notes.push_back(FormatCount(summary.discountGroups) + " Rabattgruppen, " +
+                    FormatCount(summary.specialPrices) + " Sonderpreise, " + FormatCount(summary.netPrices) +
                     " weitere Nettopreise in DATPREIS.001");
     if (discount.baseDiscount != 0) {
       notes.push_back("Grundrabatt " + FormatQuantity(discount.baseDiscount, 0) +
@@ -605,13 +605,13 @@ std::vector<std::string> ExportNotes(const ExportRequest& r, const ExportSummary
     notes.push_back("Nettopreise ausgeblendet: nur Listenpreise, keine Rabatte und Sonderpreise");
   }
   if (datanorm && summary.packOffers > 0) {
-    notes.push_back(std::to_string(summary.packOffers) + " Artikel mit VE-Rabatt: der Preis ab einer " +
+    notes.push_back(FormatCount(summary.packOffers) + " Artikel mit VE-Rabatt: der Preis ab einer " +
                     "Verpackungseinheit ist " +
                     (r.prices == ExportPrices::Net ? std::string("in Nettopreisen") : std::string("in DATANORM 5")) +
                     " nicht enthalten");
   }
   if (summary.doubled > 0) {
-    notes.push_back(std::to_string(summary.doubled) + " Positionen mit einem Artikel, der schon exportiert ist");
+    notes.push_back(FormatCount(summary.doubled) + " Positionen mit einem Artikel, der schon exportiert ist");
   }
   return notes;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/order_commands.h"
 #include "orders/order_file.h"
 #include "orders/order_list.h"
 #include "platform/file.h"
@@ -63,6 +64,16 @@ std::vector<std::string> RecoveryFolders(const AppState& state) {
   return folders;
 }
 
+// Writes `bytes` whole to `path`, readable by its owner only: the order
+// holds the customer's articles and quantities, and the data folder may be
+// one that others can list and read. A file of wider permissions that is
+// replaced (an empty claim, a file of an earlier run) does not pass them on.
+bool WritePrivateWhole(const std::string& path, std::string_view bytes, WriteFaults* faults) {
+  WholeFileWriter writer(faults);
+  writer.KeepPrivate();
+  return writer.Begin(path) && writer.Append(bytes) && writer.Commit();
+}
+
 enum class Claim { Taken, Written, Failed };
 
 // Writes `bytes` whole to `path` unless another instance holds or has
@@ -77,7 +88,7 @@ Claim WriteUnclaimed(const std::string& path, const std::string& bytes, WriteFau
     return FileExists(path) ? Claim::Taken : Claim::Failed;
   }
   if (!claim.IsFileAt(path) || !claim.IsPlainFile() || claim.Size() != 0) return Claim::Taken;
-  if (WriteFileWhole(path, bytes, faults)) return Claim::Written;
+  if (WritePrivateWhole(path, bytes, faults)) return Claim::Written;
   RemoveFile(path);
   return Claim::Failed;
 }
@@ -176,7 +187,7 @@ void KeepOrderName(const AppState& state, const std::string& recovery_path) {
     const std::string fingerprint = FileFingerprint(order.file);
     if (!fingerprint.empty()) text += fingerprint + "\n";
   }
-  WriteFileWhole(name_path, text);
+  WritePrivateWhole(name_path, text, nullptr);
 }
 
 // The name kept beside a recovery file and the fingerprint of its file;
@@ -224,7 +235,7 @@ bool KeepUnsavedOrder(AppState& state) {
   if (!OrderHasUnsavedChanges(state.order)) return true;
   const std::string bytes = OrderFileBytes(state.order.lines);
   if (!state.recoveryFile.empty() &&
-      WriteFileWhole(state.recoveryFile, bytes, state.recoveryFaults)) {
+      WritePrivateWhole(state.recoveryFile, bytes, state.recoveryFaults)) {
     KeepOrderName(state, state.recoveryFile);
     return true;
   }
@@ -252,7 +263,10 @@ bool EndOnSignal(AppState& state, UserInterface& ui, const ClosingWindow& window
 bool CommitSession(AppState& state, UserInterface& ui, const ClosingWindow& window,
                    bool may_ask) {
   if (may_ask) {
-    if (!AskSaveOrder(state.order, ui, OrderFolder(state), state.userName)) return false;
+    if (!AskSaveOrder(state.order, ui, OrderFolder(state), state.userName)) {
+      ReloadChangedOrder(state, ui);
+      return false;
+    }
   } else {
     KeepUnsavedOrder(state);
   }
@@ -267,8 +281,12 @@ bool OfferRecoveredOrder(AppState& state, UserInterface& ui) {
     if (!ReadRecoveryFile(path, bytes)) continue;
     std::vector<OrderLine> lines;
     std::vector<std::string> missing;
-    if (!ReadOrderLines(Lookup(state), bytes, lines, &missing) ||
-        (lines.empty() && missing.empty())) {
+    std::vector<std::string> unreadable;
+    const bool marked = ReadOrderLines(Lookup(state), bytes, lines, &missing, &unreadable);
+    // The article file could not be read for a line: the file stays for a
+    // start that can read it.
+    if (!unreadable.empty()) continue;
+    if (!marked || (lines.empty() && missing.empty())) {
       RemoveRecovery(path);  // nothing in it to lose
       continue;
     }

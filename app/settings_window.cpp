@@ -25,6 +25,7 @@ SettingsChoices InitialSettingsChoices(const Settings& settings) {
                          : settings.editorChoice == kEditorChoiceWord  ? kEditorChoiceWord
                                                                        : kEditorChoiceOther;
   choices.editorPath = settings.editorProgram;
+  choices.outputWindows1252 = settings.outputWindows1252 != 0;
   return choices;
 }
 
@@ -42,6 +43,7 @@ void ApplySettings(AppState& state, UserInterface& ui, const SettingsChoices& ch
   Settings& settings = state.settings;
   settings.editorProgram = choices.editorPath;
   settings.editorChoice = choices.editorChoice;
+  settings.outputWindows1252 = choices.outputWindows1252 ? 1 : 0;
   const bool old_list_prices = ListShowsListPrices(settings);
   const int32_t old_net_hidden = settings.netHidden;
   settings.netHidden = choices.hideNetPrices ? 1 : 0;

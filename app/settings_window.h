@@ -26,6 +26,9 @@ inline constexpr int kEditorPath = 52;
 inline constexpr int kEditorBrowse = 53;
 inline constexpr int kSettingsOk = 54;
 inline constexpr int kSettingsCancel = 55;
+// The check box under the program choice: documents and CSV list in
+// Windows-1252 rather than UTF-8.
+inline constexpr int kOutputWindows1252 = 95;
 
 // The editor options: 0 Notepad, 1 Word, 2 the program in EditorPath.
 inline constexpr int kEditorChoiceNotepad = 0;
@@ -39,6 +42,7 @@ struct SettingsChoices {
   bool listGross = false;      // 46 selected (else 47)
   int editorChoice = kEditorChoiceNotepad;  // 49, 50 or 51 selected
   std::string editorPath;      // 52
+  bool outputWindows1252 = false;  // 80
 };
 
 // Which controls may be used for the choices.
@@ -57,7 +61,7 @@ SettingsChoices InitialSettingsChoices(const Settings& settings);
 SettingsEnabled SettingsEnabledFor(const SettingsChoices& choices);
 
 // Ok: the choices become this run's settings (the path is kept whichever
-// editor is chosen; "dauerhaft" counts only with hidden net prices), the
+// editor is chosen; the encoding of the outputs is taken as it is; "dauerhaft" counts only with hidden net prices), the
 // conditions list and base discount are hidden or shown, the price column
 // gets its title, and when the list's price kind changed the details
 // window is closed and the listed prices are rendered anew. Nothing is

@@ -26,6 +26,11 @@ bool ShutDown(AppState& state, UserInterface& ui, const ClosingWindow& window) {
   ini.Access(kIniWrite, "EditProg", s.editorProgram);
   ini.IniInt(kIniWrite, "Kontakt", s.contactIndex);
   if (!s.orderFolder.empty()) ini.Access(kIniWrite, "Bestellordner", s.orderFolder);
+  // Written once it was chosen, so that the files of users who never chose
+  // it stay as they were, and kept up to date from then on.
+  if (s.outputWindows1252 != 0 || !ini.Access(kIniRead, "AusgabeWindows1252", "").empty()) {
+    ini.IniInt(kIniWrite, "AusgabeWindows1252", s.outputWindows1252);
+  }
   if (ini.Save()) return true;
   if (ini.keptAsRead) {
     ui.ShowMessage(kSettingsNotSaved + ini.path + kSettingsEncodingUnwritable,

@@ -25,8 +25,10 @@ struct ClosingWindow {
 
 // Saves edited contacts, writes "left", "top" and "height" of section
 // "MainWin" unless the window is minimised or maximised, writes the keys
-// of section "Settings" ("NurBrutto", "ListBrutto", "Vhaus", "zHd",
-// "Editor", "EditProg", "Kontakt" in this order) and saves the INI file.
+// of section "Settings"
+// ("NurBrutto", "ListBrutto", "Vhaus", "zHd", "Editor", "EditProg",
+// "Kontakt", "Bestellordner" when there is one, "AusgabeWindows1252" once
+// it was chosen, in this order) and saves the INI file.
 // A failed save shows the system's error text and the path in the box
 // "Fehler" (ReportLastError); an INI file kept as it was read is never
 // written over, and the user is warned that the settings cannot be saved

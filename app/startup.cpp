@@ -195,6 +195,7 @@ void LoadSettings(IniStore& ini, Settings& settings) {
   settings.contactIndex = ini.IniInt(kIniRead, "Kontakt", 0);
   settings.contactEditable = ini.IniInt(kIniRead, "KontaktEdit", 0);
   settings.orderFolder = ini.Access(kIniRead, "Bestellordner", "");
+  settings.outputWindows1252 = ini.IniInt(kIniRead, "AusgabeWindows1252", 0) != 0 ? 1 : 0;
 }
 
 // Loads settings and catalogue files in their fixed order (see the header).

@@ -5,7 +5,10 @@
 #   * a whole-catalogue description search that finds nothing,
 #   * the catalogue check, with its peak memory,
 #   * the CSV list of an order of 500 lines spread over the catalogue (the
-#     first run builds the kept number index, the best of 3 uses it).
+#     first run builds the kept number index, the best of 3 uses it),
+#   * the price information of the catalogue's last article by its number
+#     alone (no group: the kept index's answer rests on every block of the
+#     article file, which each run checks against its checksums once).
 # The catalogue and the kept index are written into a temporary folder and
 # removed at the end.
 # QUENDRIK_BENCH_BUILD names the build folder (default build-bench).
@@ -66,6 +69,9 @@ check_peak=$(peak "${cli[@]}" check)
 csv_t=$(best "${cli[@]}" csv "$work/order.lst" --out "$work/order.csv")
 csv_peak=$(peak "${cli[@]}" csv "$work/order.lst" --out "$work/order.csv")
 csv_rows=$(($(wc -l <"$work/order.csv") - 1))
+last=$(tail -c 121 "$catalog/Artikel.dat" | head -c 10 | tr -d ' ')
+details_t=$(best "${cli[@]}" details "$last")
+details_peak=$(peak "${cli[@]}" details "$last")
 
 printf '%-44s %8s  %s\n' "what" "seconds" "/ grep"
 printf '%-44s %8.3f\n' "grep -c -i -F $word" "$grep_t"
@@ -73,3 +79,5 @@ printf '%-44s %8.3f  %s\n' "search \"$word\" (nothing found)" "$search_t" "$(rat
 printf '%-44s %8.3f  %s   peak %s MiB\n' "check" "$check_t" "$(ratio "$check_t" "$grep_t")" "$check_peak"
 printf '%-44s %8.3f  %s   peak %s MiB\n' "csv of an order of 500 lines ($csv_rows rows)" "$csv_t" \
   "$(ratio "$csv_t" "$grep_t")" "$csv_peak"
+printf '%-44s %8.3f  %s   peak %s MiB\n' "details of the last article by its number" "$details_t" \
+  "$(ratio "$details_t" "$grep_t")" "$details_peak"

@@ -187,7 +187,7 @@ int ListArticles(BrowseState& browse, const GroupTree& groups, PricingContext pr
 
   ui.FitPriceColumn();
   ui.SetStatusField(3, std::to_string(TickMilliseconds() - start_ms) + "ms");
-  ui.SetStatusField(1, std::to_string(rows) + " Artikel");
+  ui.SetStatusField(1, FormatCount(rows) + " Artikel");
   ui.FocusControl(kArticleListView);
   if (rows > 0) ui.SelectArticleRow(0);
   browse.pendingSearch.clear();

@@ -78,25 +78,19 @@ void ReleaseBlock(RecordBlock& block) {
   block.hasZero = false;
 }
 
-// Records the size and last-write time (-1 for bytes in memory) of the
-// just-opened file, taken together by the caller, and empties the window,
-// the scan block and the number index.
-void StartReading(ArticleFile& articles, int64_t size, int64_t modified) {
+// Records the identity of the just-opened file (size, times, inode; none
+// for bytes in memory of `size` bytes) and empties the window, the scan
+// block and the number index.
+void StartReading(ArticleFile& articles, const FileIdentity& identity, int64_t size) {
+  articles.identity = identity;
   articles.size = size;
-  articles.modified = modified;
+  articles.modified = articles.inMemory ? -1 : identity.modifiedNs;
   articles.recordsBegun = (size + kRecordLength - 1) / kRecordLength;
   articles.window.start = 0;  // sized by the first window load
   articles.window.end = 0;
   articles.windowLoads = 0;
   articles.scan.start = 0;
   articles.scan.end = 0;
-  articles.identity = FileIdentity();
-  if (!articles.inMemory && articles.file.Identity(articles.identity)) {
-    // Size and time as taken by the caller: a change in between is seen by
-    // the next TakeArticleFileChange.
-    articles.identity.size = size;
-    articles.identity.modifiedNs = modified;
-  }
   DropNumberIndex(articles.numbers, true);
 }
 
@@ -108,14 +102,13 @@ void StartReading(ArticleFile& articles, int64_t size, int64_t modified) {
 bool OpenArticleFile(ArticleFile& articles, const std::string& path) {
   CloseArticleFile(articles);
   if (!articles.file.Open(path, FileAccess::Read, FileSharing::SharedRead)) return false;
-  int64_t size = 0;
-  int64_t modified = 0;
-  if (!articles.file.Stamp(size, modified)) {
+  FileIdentity identity;
+  if (!articles.file.Identity(identity)) {
     articles.file.Close();
     return false;
   }
   articles.path = path;
-  StartReading(articles, size, modified);
+  StartReading(articles, identity, identity.size);
   return true;
 }
 
@@ -125,7 +118,7 @@ void OpenArticleBytes(ArticleFile& articles, std::string bytes) {
   CloseArticleFile(articles);
   articles.memory = std::move(bytes);
   articles.inMemory = true;
-  StartReading(articles, static_cast<int64_t>(articles.memory.size()), -1);
+  StartReading(articles, FileIdentity(), static_cast<int64_t>(articles.memory.size()));
 }
 
 // Whether the first line has exactly 119 characters. The line ends at the
@@ -235,17 +228,18 @@ bool ArticleFileIsOpen(const ArticleFile& articles) {
   return articles.inMemory || articles.file.IsOpen();
 }
 
-// Compares the open file's size and last-write time with those taken when
-// it was opened (or last taken up); on a difference takes them up, empties
-// the window and returns true. Bytes in memory never change.
+// Compares the open file's identity (size, last-write and change times)
+// with the one taken when it was opened (or last taken up); on a
+// difference takes it up, empties the window and returns true. The change
+// time catches a file rewritten in place whose size and last-write time
+// were put back. Bytes in memory never change.
 bool TakeArticleFileChange(ArticleFile& articles) {
   if (articles.inMemory || !articles.file.IsOpen()) return false;
-  int64_t size = 0;
-  int64_t modified = 0;
-  if (!articles.file.Stamp(size, modified)) return false;
-  if (size == articles.size && modified == articles.modified) return false;
+  FileIdentity now;
+  if (!articles.file.Identity(now)) return false;
+  if (now == articles.identity) return false;
   const int64_t loads = articles.windowLoads;
-  StartReading(articles, size, modified);
+  StartReading(articles, now, now.size);
   articles.windowLoads = loads;
   return true;
 }

@@ -103,7 +103,7 @@ struct ArticleFile {
   int64_t windowLoads = 0;     // number of window loads, for tests and benchmarks
   RecordBlock scan;            // the block of forward scans, kScanBlockRecords records
   std::string path;            // as opened; names the kept number index
-  FileIdentity identity;       // device, inode, size and time, taken with the size
+  FileIdentity identity;       // device, inode, size and times, taken with the size
   std::string memory;          // the whole file when opened from bytes
   bool inMemory = false;       // records come from memory, not from file
   NumberIndex numbers;         // article number -> records, made on first need
@@ -154,8 +154,8 @@ void ParseArticle(Article& current);
 std::string ArticleFileDate(const ArticleFile& articles);
 
 // Whether the file has changed under the program (another catalogue copied
-// over it, cut, grown): its size or last-write time differ from those
-// taken. A change is taken up: the new size counts and the window is
+// over it, cut, grown, rewritten in place with its old date): its size,
+// last-write time or change time differ from those taken. A change is taken up: the new size counts and the window is
 // emptied, so that records are read anew. False for bytes in memory.
 bool TakeArticleFileChange(ArticleFile& articles);
 

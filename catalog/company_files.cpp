@@ -1,7 +1,8 @@
-// The wholesaler's own files: the branch file, the contact file (read and
-// written) and the notice file. Reading honours byte-order marks; lines are
-// UTF-8 in memory and are never trimmed. The contact file is written back
-// as 8-bit Windows-1252 text without a mark.
+// The wholesaler's own files: the branch file, the contact file and the
+// notice file, read and written. Reading honours byte-order marks; lines are
+// UTF-8 in memory and are never trimmed. The branch and contact files are
+// written as 8-bit Windows-1252 text without a mark, the notice file as
+// UTF-8 with one.
 #include "catalog/company_files.h"
 
 #include "platform/codepage.h"
@@ -15,6 +16,14 @@ namespace quendrik {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kBranchSeparator = "[Verkaufshaeuser]";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// Appends `line` and CR LF to `out`.
+void AppendLine(std::string& out, std::string_view line) {
+  out += line;
+  out += kLineEnd;
+}
 
 // Whether `text` ends with CR or LF.
 bool EndsWithLineBreak(std::string_view text) {
@@ -66,6 +75,17 @@ void ParseBranchFile(std::string_view bytes, BranchFile& branch) {
   TextFileReader reader;
   reader.OpenBytes(bytes);
   ReadBranchFile(reader, branch);
+}
+
+// The company lines, the separator and the branch lines, each ended by CR
+// LF, turned into Windows-1252 as the reader expects without a mark.
+std::string BranchFileBytes(const std::vector<std::string>& company_lines,
+                            const std::vector<std::string>& branch_lines) {
+  std::string text;
+  for (const std::string& line : company_lines) AppendLine(text, line);
+  AppendLine(text, kBranchSeparator);
+  for (const std::string& line : branch_lines) AppendLine(text, line);
+  return Utf8ToAnsi(text);
 }
 
 // Field `index` (counted from 1) of `branch_line` split at ","; empty when
@@ -144,6 +164,23 @@ std::string ContactFileBytes(const std::vector<std::string>& contacts) {
   return bytes;
 }
 
+// The heading lines, each ended by CR LF, in Windows-1252, then the
+// entries as above.
+std::string ContactFileBytes(const std::vector<std::string>& heading,
+                             const std::vector<std::string>& contacts) {
+  std::string text;
+  for (const std::string& line : heading) AppendLine(text, line);
+  return Utf8ToAnsi(text) + ContactFileBytes(contacts);
+}
+
+// ">" and the title, then the lines, each ended by CR LF.
+std::string ContactEntry(std::string_view title, const std::vector<std::string>& lines) {
+  std::string entry = ">";
+  AppendLine(entry, title);
+  for (const std::string& line : lines) AppendLine(entry, line);
+  return entry;
+}
+
 // ContactFileBytes through the whole-file writer; a file another program
 // holds not shared is refused.
 bool WriteContactFile(const std::string& path, const std::vector<std::string>& contacts,
@@ -162,6 +199,13 @@ void ParseNotices(std::string_view bytes, std::vector<std::string>& notices) {
   TextFileReader reader;
   reader.OpenBytes(bytes);
   ReadAllTextLines(reader, notices);
+}
+
+// The byte-order mark, then "type text" and CR LF per notice, UTF-8.
+std::string NoticeFileBytes(const std::vector<Notice>& notices) {
+  std::string bytes(kUtf8Mark);
+  for (const Notice& notice : notices) AppendLine(bytes, notice.priceType + " " + notice.text);
+  return bytes;
 }
 
 // The first notice whose first character (a UTF-8 character) is

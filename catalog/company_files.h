@@ -1,6 +1,6 @@
 // The branch file "Quendrik.dat", the contact file "Kontakt.txt" and the
-// notice file "Hinweise.txt". All three are read with byte-order mark
-// detection; their lines are UTF-8 in memory.
+// notice file "Hinweise.txt", and the bytes that write them. All three are
+// read with byte-order mark detection; their lines are UTF-8 in memory.
 #pragma once
 
 #include <array>
@@ -30,6 +30,15 @@ bool LoadBranchFile(const std::string& path, BranchFile& branch);
 // The same from the bytes of a branch file.
 void ParseBranchFile(std::string_view bytes, BranchFile& branch);
 
+// The bytes of a branch file: `company_lines` (the marker first, then the
+// company's lines; at most 12 in all are read), the separator line
+// "[Verkaufshaeuser]", then `branch_lines` (name,street,town,fax; at most
+// 33 are read), each line followed by CR LF, in Windows-1252 without a
+// mark. Lines are UTF-8 without line breaks; no company line may begin
+// with "[".
+std::string BranchFileBytes(const std::vector<std::string>& company_lines,
+                            const std::vector<std::string>& branch_lines);
+
 // Field `index` (1-based) of a branch line split at ","; empty when missing.
 std::string BranchField(std::string_view branch_line, int index);
 
@@ -53,12 +62,30 @@ bool WriteContactFile(const std::string& path, const std::vector<std::string>& c
                       WriteFaults* faults = nullptr);
 // The bytes WriteContactFile writes.
 std::string ContactFileBytes(const std::vector<std::string>& contacts);
+// The same after `heading`: lines before the first entry, each followed by
+// CR LF, which belong to no entry (none may begin with ">").
+std::string ContactFileBytes(const std::vector<std::string>& heading,
+                             const std::vector<std::string>& contacts);
+
+// An entry as the reader gives it and the writer takes it: ">" and
+// `title`, then `lines`, each line followed by CR LF (UTF-8).
+std::string ContactEntry(std::string_view title, const std::vector<std::string>& lines);
 
 // Reads the notice file, one element per line, empty lines included. A
 // missing file leaves `notices` empty.
 void LoadNotices(const std::string& path, std::vector<std::string>& notices);
 // The same from the bytes of a notice file.
 void ParseNotices(std::string_view bytes, std::vector<std::string>& notices);
+
+// One notice: the price type it explains (one character) and its text.
+struct Notice {
+  std::string priceType;
+  std::string text;
+};
+
+// The bytes of a notice file: one line per notice, its price type, a blank
+// and its text, each followed by CR LF, as UTF-8 with a byte-order mark.
+std::string NoticeFileBytes(const std::vector<Notice>& notices);
 
 // The first notice line whose first character equals `price_type`, from its
 // third character on; empty when none matches.

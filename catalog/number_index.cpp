@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "catalog/article_file.h"
+#include "platform/cache_folder.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/whole_file.h"
@@ -37,6 +38,25 @@ void NumberIndexBuildEnd::operator()(NumberIndexBuild* build) const {
   delete build;
 }
 
+// The background check of a kept index's content blocks: its own
+// descriptor of the article file and its own buffer; it reads only the
+// checksums (never changed once taken up) and sets the blocks' flags, or
+// `mismatch` when a block differs.
+struct ContentCheck {
+  File file;  // read by offset (pread) from every thread
+  std::vector<std::thread> threads;
+  std::atomic<bool> stop{false};
+  std::atomic<bool> mismatch{false};
+};
+
+void ContentCheckEnd::operator()(ContentCheck* check) const {
+  check->stop.store(true);
+  for (std::thread& thread : check->threads) {
+    if (thread.joinable()) thread.join();
+  }
+  delete check;
+}
+
 namespace {
 
 constexpr size_t kKeyLength = static_cast<size_t>(kArticleNumberLen);
@@ -46,7 +66,16 @@ constexpr uint64_t kKeptPiece = 16384;
 // memory of a build (16 MiB) at the price of one more read of the file for
 // every 4M records.
 constexpr uint64_t kKeepPartEntries = uint64_t{1} << 22;
-constexpr char kKeptMagic[8] = {'Q', 'N', 'U', 'M', 'I', 'D', 'X', '1'};
+// Version 2: with the checksums of the article file's blocks, read piece
+// by piece instead of mapped. Files of version 1 are built anew.
+constexpr char kKeptMagic[8] = {'Q', 'N', 'U', 'M', 'I', 'D', 'X', '2'};
+// Records of the article file covered by one content checksum: small
+// enough that a lookup within a group reads little more than the group
+// (31 KB), large enough that the checksums of 8 million articles take
+// 250 KB. A build's reads of kScanBlockRecords records hold whole blocks.
+constexpr int64_t kContentBlockRecords = 256;
+constexpr int64_t kContentBlockBytes = kContentBlockRecords * kRecordLength;
+static_assert(kScanBlockRecords % kContentBlockRecords == 0, "a build's read holds whole blocks");
 
 static_assert(sizeof(GroupRun) == 12, "a run is stored as 12 bytes");
 
@@ -134,6 +163,10 @@ struct ThreadRecords {
   int64_t start = 0;
   int64_t end = 0;
   bool failed = false;
+  // While set (the counting pass), each read of the file from a boundary
+  // of kScanBlockRecords records leaves the content checksums of the
+  // blocks it holds here.
+  std::vector<uint64_t>* blockSums = nullptr;
 
   std::string_view operator()(int64_t n) {
     const int64_t offset = n * kRecordLength;
@@ -143,6 +176,15 @@ struct ThreadRecords {
       buffer.resize(static_cast<size_t>(capacity));
       const int64_t got = file.ReadAt(offset, buffer.data(), want);
       if (got != want) failed = true;
+      if (blockSums != nullptr && got == want && offset % capacity == 0) {
+        for (int64_t at = 0; at < got; at += kContentBlockBytes) {
+          const auto block = static_cast<size_t>((offset + at) / kContentBlockBytes);
+          const int64_t length = std::min(kContentBlockBytes, got - at);
+          if (block < blockSums->size()) {
+            (*blockSums)[block] = Checksum(buffer.data() + at, static_cast<uint64_t>(length));
+          }
+        }
+      }
       start = offset;
       end = offset + std::max<int64_t>(got, 0);
       if (offset >= end) return {};
@@ -162,7 +204,13 @@ struct Counted {
   int64_t records = 0;
   std::vector<uint32_t> buckets;  // 2^bits + 1
   std::vector<GroupRun> runs;
+  std::vector<uint64_t> blockSums;  // of the article file's blocks (kept index only)
 };
+
+// Content blocks of a file of `records` records.
+uint64_t ContentBlocks(int64_t records) {
+  return static_cast<uint64_t>((records + kContentBlockRecords - 1) / kContentBlockRecords);
+}
 
 // Whether to give up every few thousand records.
 bool Stopped(const std::atomic<bool>* stop, int64_t n) {
@@ -252,8 +300,9 @@ std::unique_ptr<NumberTables> BuildInMemory(Records& read, Counted& counted,
 }
 
 // The trailer of a kept index, the last bytes of its file. Tables come
-// first: buckets, entries, runs, zero bytes to a multiple of 8, then one
-// checksum per kKeptPiece bytes of all that.
+// first: buckets, entries, runs, zero bytes to a multiple of 8, the
+// content checksum of each block of the article file, then one checksum
+// per kKeptPiece bytes of all that.
 struct KeptTrailer {
   char magic[8];
   uint64_t device;
@@ -269,9 +318,15 @@ struct KeptTrailer {
 };
 static_assert(sizeof(KeptTrailer) == 88, "the trailer has no padding");
 
-uint64_t TableBytes(uint64_t buckets, uint64_t entries, uint64_t runs) {
+// Where the content checksums begin: after buckets, entries and runs,
+// at a multiple of 8.
+uint64_t BlockSumsAt(uint64_t buckets, uint64_t entries, uint64_t runs) {
   const uint64_t bytes = (buckets + 1) * 4 + entries * 4 + runs * sizeof(GroupRun);
   return (bytes + 7) / 8 * 8;
+}
+
+uint64_t TableBytes(uint64_t buckets, uint64_t entries, uint64_t runs, uint64_t blocks) {
+  return BlockSumsAt(buckets, entries, runs) + blocks * 8;
 }
 
 uint64_t Pieces(uint64_t table_bytes) { return (table_bytes + kKeptPiece - 1) / kKeptPiece; }
@@ -294,14 +349,16 @@ class KeptWriter {
     return true;
   }
 
-  // Pads the tables to a multiple of 8 and writes the last piece.
-  bool Finish() {
-    // Whole pieces are written, kKeptPiece is a multiple of 8.
+  // Zero bytes up to a multiple of 8 (whole pieces are written, and
+  // kKeptPiece is a multiple of 8).
+  bool Pad() {
     const size_t pad = (8 - piece_.size() % 8) % 8;
     const char zeros[8] = {};
-    if (!Add(zeros, pad)) return false;
-    return piece_.empty() || Flush();
+    return Add(zeros, pad);
   }
+
+  // Pads the tables to a multiple of 8 and writes the last piece.
+  bool Finish() { return Pad() && (piece_.empty() || Flush()); }
 
   const std::vector<uint64_t>& Sums() const { return sums_; }
   uint64_t Written() const { return written_; }
@@ -342,6 +399,7 @@ bool WriteKept(WholeFileWriter& writer, Records& read, Counted& counted,
   }
   std::vector<uint32_t>().swap(part);
   if (!out.Add(counted.runs.data(), counted.runs.size() * sizeof(GroupRun))) return false;
+  if (!out.Pad() || !out.Add(counted.blockSums.data(), counted.blockSums.size() * 8)) return false;
   if (!out.Finish()) return false;
 
   const std::vector<uint64_t>& sums = out.Sums();
@@ -361,35 +419,138 @@ bool WriteKept(WholeFileWriter& writer, Records& read, Counted& counted,
          writer.Append(std::string_view(reinterpret_cast<const char*>(&trailer), sizeof trailer));
 }
 
-// Whether bytes [from, to) of a kept index's tables passed their checksums;
-// each piece is checked once, when it is first needed.
+// Whether bytes [from, to) of a kept index's tables are in memory and
+// passed their checksums: each piece is read from the file into the
+// program's own copy and checked once, when it is first needed. A piece
+// that cannot be read whole (the file was cut) or does not match fails.
 bool TablesSound(NumberTables& tables, uint64_t from, uint64_t to) {
-  if (tables.sums == nullptr || to <= from) return true;
-  const char* base = tables.mapped.Data();
+  if (!tables.copy || to <= from) return true;
   for (uint64_t piece = from / kKeptPiece; piece * kKeptPiece < to; ++piece) {
     if (tables.checked[piece] != 0) continue;
     const uint64_t begin = piece * kKeptPiece;
     const uint64_t length = std::min(kKeptPiece, tables.tableBytes - begin);
-    if (Checksum(base + begin, length) != tables.sums[piece]) return false;
+    char* at = tables.copy.get() + begin;
+    if (tables.kept.ReadAt(static_cast<int64_t>(begin), at, static_cast<int64_t>(length)) !=
+            static_cast<int64_t>(length) ||
+        Checksum(at, length) != tables.sums[piece]) {
+      return false;
+    }
     tables.checked[piece] = 1;
   }
   return true;
 }
 
-// Maps the kept index at `path` and takes it when it is the index of the
-// file `identity` with `records` records: magic, trailer checksum, sizes
-// that add up to the file's, the checksums' own checksum, and the runs
-// (checked whole, and in order from record 0). Nothing else is read here;
-// the buckets and entries are checked piece by piece as lookups need them.
+// Records that block `b` was found equal, counting it once.
+void MarkChecked(std::atomic<uint8_t>* checked, std::atomic<uint64_t>& count, uint64_t b) {
+  if (checked[b].exchange(1, std::memory_order_acq_rel) == 0) {
+    count.fetch_add(1, std::memory_order_release);
+  }
+}
+
+// Whether records [first, last] of the article file are the bytes the
+// kept index was made of: each block they lie in is read once in this run
+// and compared with its content checksum. True for an index made in
+// memory by this run. False when a block differs or cannot be read.
+bool ContentHolds(ArticleFile& articles, NumberTables& t, int64_t first, int64_t last) {
+  if (t.blockSums == nullptr || last < first) return true;
+  if (t.contentCheck && t.contentCheck->mismatch.load(std::memory_order_acquire)) return false;
+  // Once every block is checked, a lookup costs nothing more.
+  if (t.blocksCheckedCount.load(std::memory_order_acquire) == t.blockCount) return true;
+  for (int64_t b = first / kContentBlockRecords; b <= last / kContentBlockRecords; ++b) {
+    const auto block = static_cast<size_t>(b);
+    if (block >= t.blockCount) return false;
+    if (t.blockChecked[block].load(std::memory_order_acquire) != 0) continue;
+    const int64_t offset = b * kContentBlockBytes;
+    const int64_t want = std::min(kContentBlockBytes, articles.size - offset);
+    t.blockBuffer.resize(static_cast<size_t>(kContentBlockBytes));
+    if (want <= 0 || articles.file.ReadAt(offset, t.blockBuffer.data(), want) != want ||
+        Checksum(t.blockBuffer.data(), static_cast<uint64_t>(want)) != t.blockSums[block]) {
+      return false;
+    }
+    MarkChecked(t.blockChecked.get(), t.blocksCheckedCount, block);
+    ++articles.numbers.blocksChecked;
+  }
+  return true;
+}
+
+// Blocks a background thread takes at a time: 64 (2 MB), so that the
+// threads read far apart.
+constexpr uint64_t kCheckStretch = 64;
+// Threads of the background check at most: the file is read at about
+// 10 GB/s by one, so four check 8 million articles in some 25 ms.
+constexpr unsigned kCheckThreads = 4;
+
+// One thread of the background check: the stretches of kCheckStretch
+// blocks numbered `part` modulo `parts`, from the last back to the first,
+// each block that no lookup or other thread has checked yet (`size`
+// bytes in all).
+void CheckContent(ContentCheck& check, unsigned part, unsigned parts, int64_t size,
+                  const uint64_t* sums, std::atomic<uint8_t>* checked,
+                  std::atomic<uint64_t>* count, uint64_t blocks) {
+  std::vector<char> buffer(static_cast<size_t>(kContentBlockBytes));
+  const File& file = check.file;
+  for (uint64_t b = blocks; b-- > 0;) {
+    if ((b / kCheckStretch) % parts != part) {
+      b -= b % kCheckStretch;  // on to the stretch before
+      continue;
+    }
+    if (check.stop.load(std::memory_order_relaxed)) return;
+    if (checked[b].load(std::memory_order_acquire) != 0) continue;
+    const int64_t offset = static_cast<int64_t>(b) * kContentBlockBytes;
+    const int64_t want = std::min(kContentBlockBytes, size - offset);
+    if (want <= 0 || file.ReadAt(offset, buffer.data(), want) != want) return;
+    if (Checksum(buffer.data(), static_cast<uint64_t>(want)) != sums[b]) {
+      check.mismatch.store(true, std::memory_order_release);
+      return;
+    }
+    MarkChecked(checked, *count, b);
+  }
+}
+
+// Starts the background check of a kept index just taken up: one thread
+// less than the processor has cores, at most kCheckThreads, and no more
+// than there are stretches.
+void StartContentCheck(ArticleFile& articles, NumberTables& t) {
+  if (t.blockSums == nullptr || t.blockCount == 0) return;
+  t.contentCheck.reset(new ContentCheck);
+  if (!articles.file.Duplicate(t.contentCheck->file)) {
+    t.contentCheck.reset();
+    return;
+  }
+  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+  const uint64_t stretches = (t.blockCount + kCheckStretch - 1) / kCheckStretch;
+  const auto parts =
+      static_cast<unsigned>(std::min<uint64_t>({cores - 1, kCheckThreads, stretches}));
+  for (unsigned part = 0; part < parts; ++part) {
+    t.contentCheck->threads.emplace_back(CheckContent, std::ref(*t.contentCheck), part, parts,
+                                         articles.size, t.blockSums, t.blockChecked.get(),
+                                         &t.blocksCheckedCount, t.blockCount);
+  }
+}
+
+// Reads `size` bytes at `offset` of the kept file; false unless all came.
+bool ReadKeptBytes(const File& file, uint64_t offset, void* into, uint64_t size) {
+  return file.ReadAt(static_cast<int64_t>(offset), into, static_cast<int64_t>(size)) ==
+         static_cast<int64_t>(size);
+}
+
+// Opens the kept index at `path` (a plain file of the user's own, no link)
+// and takes it when it is the index of the file `identity` with `records`
+// records: magic, trailer checksum, sizes that add up to the file's, the
+// checksums' own checksum, the runs (checked whole, and in order from
+// record 0) and the content checksums. Nothing else is read here; the
+// buckets and entries are read and checked piece by piece as lookups need
+// them.
 std::unique_ptr<NumberTables> LoadKept(const std::string& path, const FileIdentity& identity,
                                        int64_t records) {
   auto tables = std::make_unique<NumberTables>();
-  if (!tables->mapped.Open(path)) return nullptr;
-  const char* data = tables->mapped.Data();
-  const uint64_t size = tables->mapped.Size();
-  if (size < sizeof(KeptTrailer)) return nullptr;
+  NumberTables& t = *tables;
+  if (!OpenOwnFile(path, t.kept)) return nullptr;
+  const int64_t file_size = t.kept.Size();
+  if (file_size < static_cast<int64_t>(sizeof(KeptTrailer))) return nullptr;
+  const auto size = static_cast<uint64_t>(file_size);
   KeptTrailer trailer;
-  std::memcpy(&trailer, data + size - sizeof trailer, sizeof trailer);
+  if (!ReadKeptBytes(t.kept, size - sizeof trailer, &trailer, sizeof trailer)) return nullptr;
   if (std::memcmp(trailer.magic, kKeptMagic, sizeof kKeptMagic) != 0) return nullptr;
   if (trailer.checksum !=
       Checksum(reinterpret_cast<const char*>(&trailer), offsetof(KeptTrailer, checksum))) {
@@ -406,27 +567,36 @@ std::unique_ptr<NumberTables> LoadKept(const std::string& path, const FileIdenti
       trailer.runCount > static_cast<uint64_t>(records) || (records > 0) != (trailer.runCount > 0)) {
     return nullptr;
   }
-  const uint64_t table_bytes = TableBytes(shape.Buckets(), trailer.entryCount, trailer.runCount);
+  const uint64_t blocks = ContentBlocks(records);
+  const uint64_t sums_at = BlockSumsAt(shape.Buckets(), trailer.entryCount, trailer.runCount);
+  const uint64_t table_bytes =
+      TableBytes(shape.Buckets(), trailer.entryCount, trailer.runCount, blocks);
   const uint64_t pieces = Pieces(table_bytes);
   if (size != table_bytes + pieces * 8 + sizeof trailer) return nullptr;
-  const auto* sums = reinterpret_cast<const uint64_t*>(data + table_bytes);
-  if (Checksum(reinterpret_cast<const char*>(sums), pieces * 8) != trailer.sumsChecksum) {
+  t.sums.resize(pieces);
+  if (!ReadKeptBytes(t.kept, table_bytes, t.sums.data(), pieces * 8) ||
+      Checksum(reinterpret_cast<const char*>(t.sums.data()), pieces * 8) != trailer.sumsChecksum) {
     return nullptr;
   }
 
-  NumberTables& t = *tables;
+  // Memory for the tables, filled piece by piece: the system gives the
+  // pages only when a piece is read into them.
+  t.copy.reset(new char[table_bytes]);
+  t.tableBytes = table_bytes;
+  t.checked.assign(pieces, 0);
   t.records = records;
   t.bucketBits = shape.bucketBits;
-  t.buckets = reinterpret_cast<const uint32_t*>(data);
+  t.buckets = reinterpret_cast<const uint32_t*>(t.copy.get());
   t.entries = t.buckets + shape.Buckets() + 1;
   t.entryCount = trailer.entryCount;
   t.runs = reinterpret_cast<const GroupRun*>(t.entries + t.entryCount);
   t.runCount = trailer.runCount;
-  t.sums = sums;
-  t.tableBytes = table_bytes;
-  t.checked.assign(pieces, 0);
+  t.blockSums = reinterpret_cast<const uint64_t*>(t.copy.get() + sums_at);
+  t.blockCount = blocks;
+  t.blockChecked.reset(new std::atomic<uint8_t>[blocks]);
+  for (uint64_t b = 0; b < blocks; ++b) t.blockChecked[b].store(0, std::memory_order_relaxed);
   const uint64_t runs_from = (shape.Buckets() + 1 + t.entryCount) * 4;
-  if (!TablesSound(t, runs_from, runs_from + t.runCount * sizeof(GroupRun))) return nullptr;
+  if (!TablesSound(t, runs_from, table_bytes)) return nullptr;
   for (uint64_t i = 0; i < t.runCount; ++i) {
     const GroupRun& run = t.runs[i];
     const bool ordered = i == 0 ? run.first == 0 : run.first > t.runs[i - 1].first;
@@ -446,14 +616,31 @@ void RunBuild(NumberIndexBuild& build, ThreadRecords read, FileIdentity identity
   }
   std::unique_ptr<NumberTables> tables;
   Counted counted;
-  if (CountRecords(read, records, counted, &build.stop)) {
-    if (!kept_path.empty()) MakeFolderPath(FolderPart(kept_path));
+  if (!kept_path.empty()) {
+    counted.blockSums.assign(ContentBlocks(records), 0);
+    read.blockSums = &counted.blockSums;
+  }
+  const bool count = CountRecords(read, records, counted, &build.stop);
+  read.blockSums = nullptr;
+  if (count) {
+    // The folder was found the user's own before the build began; a link
+    // at the file's name is replaced, never followed.
     WholeFileWriter writer;
+    writer.ReplaceLinks();
+    writer.KeepPrivate();
     FileIdentity now;
     if (!kept_path.empty() && writer.Begin(kept_path) &&
         WriteKept(writer, read, counted, identity, &build.stop) && read.file.Identity(now) &&
         now == identity && writer.Commit()) {
       tables = LoadKept(kept_path, identity, records);
+      // Its content checksums were taken from the bytes this build read,
+      // of the file as it still is: nothing to check again in this run.
+      if (tables) {
+        for (uint64_t b = 0; b < tables->blockCount; ++b) {
+          tables->blockChecked[b].store(1, std::memory_order_relaxed);
+        }
+        tables->blocksCheckedCount.store(tables->blockCount, std::memory_order_release);
+      }
     } else {
       writer.Abandon();
     }
@@ -493,9 +680,19 @@ void DropDamaged(NumberIndex& index) {
   index.keptDamaged = true;
 }
 
+// Whether the bytes of record `n` just asked of RecordBytes were read (an
+// empty view is also what a zero byte at the record's start gives).
+bool RecordWasRead(const ArticleFile& articles, int64_t n) {
+  const int64_t offset = n * kRecordLength;
+  return offset >= articles.window.start && offset < articles.window.end;
+}
+
 // The index of the present file from the record number `start` on:
 // candidates of the key's bucket with its hash bits, in record order,
-// checked against the record's bytes. -2 when a kept index failed a check.
+// checked against the record's bytes; then, for a kept index, the records
+// the answer rests on checked against the file's bytes (ContentHolds).
+// -2 when a kept index failed a check or is not the file's;
+// kNumberLookupFailed when a candidate's record could not be read.
 int64_t IndexedRecord(ArticleFile& articles, std::string_view key, int64_t start,
                       std::string_view hint) {
   NumberTables& t = *articles.numbers.tables;
@@ -529,6 +726,7 @@ int64_t IndexedRecord(ArticleFile& articles, std::string_view key, int64_t start
   const uint32_t* it = std::lower_bound(
       t.entries + low, t.entries + high, static_cast<uint64_t>(start),
       [&shape](uint32_t e, uint64_t n) { return (e & shape.recordMask) < n; });
+  int64_t found = -1;
   for (int64_t previous = -1; it != t.entries + high; ++it) {
     const auto n = static_cast<int64_t>(*it & shape.recordMask);
     if (n <= previous || n >= t.records) return -2;  // not in record order
@@ -536,9 +734,17 @@ int64_t IndexedRecord(ArticleFile& articles, std::string_view key, int64_t start
     if (n > last) break;
     if ((*it & shape.tagMask) != tag) continue;
     const std::string_view record = RecordBytes(articles, n);
-    if (record.size() >= kKeyLength && record.substr(0, kKeyLength) == key) return n;
+    if (record.size() >= kKeyLength && record.substr(0, kKeyLength) == key) {
+      found = n;
+      break;
+    }
+    if (record.empty() && !RecordWasRead(articles, n)) return kNumberLookupFailed;
   }
-  return -1;
+  // A hit rests on the records from `start` to it (none before it carries
+  // the key, all before it are of the hint's group), a miss on all up to
+  // `last`.
+  if (!ContentHolds(articles, t, start, found >= 0 ? found : last)) return -2;
+  return found;
 }
 
 // Starts making the index of the present file (no index, no build).
@@ -563,11 +769,15 @@ void StartMaking(ArticleFile& articles) {
   }
   const std::string folder =
       index.setup.keepFolder.empty() ? ProgramCacheFolder() : index.setup.keepFolder;
-  const std::string kept_path = folder.empty() ? "" : KeptIndexPath(folder, articles.path);
+  // A folder another user could write into is not used: the index is then
+  // built in memory only, in this run.
+  const std::string kept_path =
+      MakeOwnCacheFolder(folder) ? KeptIndexPath(folder, articles.path) : std::string();
   if (!kept_path.empty() && !index.keptDamaged) {
     index.tables = LoadKept(kept_path, articles.identity, records);
     if (index.tables) {
       ++index.keptLoads;
+      if (index.setup.background) StartContentCheck(articles, *index.tables);
       return;
     }
   }
@@ -643,18 +853,23 @@ int64_t FindNumberRecord(ArticleFile& articles, std::string_view key, int64_t st
   if (!StartNumberIndex(articles)) return ScanNumberRecord(articles, key, start, hint);
   const int64_t found = IndexedRecord(articles, key, start, hint);
   if (found != -2) return found;
+  if (articles.numbers.tables && articles.numbers.tables->blockSums != nullptr) {
+    ++articles.numbers.keptDropped;
+  }
   DropDamaged(articles.numbers);
   return ScanNumberRecord(articles, key, start, hint);
 }
 
 // Reads from `start` while a record begins there: a record whose first 10
 // bytes are `key` is the result; with a hint, a record whose GroupCode
-// bytes differ from it ends the search.
+// bytes differ from it ends the search. A record that cannot be read ends
+// it with kNumberLookupFailed.
 int64_t ScanNumberRecord(ArticleFile& articles, std::string_view key, int64_t start,
                          std::string_view hint) {
   if (key.size() != kKeyLength) return -1;
   for (int64_t n = start; RecordExists(articles, n); ++n) {
     const std::string_view record = RecordBytes(articles, n);
+    if (record.empty() && !RecordWasRead(articles, n)) return kNumberLookupFailed;
     if (record.size() >= kKeyLength && record.substr(0, kKeyLength) == key) return n;
     if (!hint.empty() && GroupCodeOf(record) != hint) return -1;
   }

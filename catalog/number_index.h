@@ -21,20 +21,42 @@
 //
 // A catalogue of kKeepIndexFromRecords records or more has its index kept
 // between runs, in a file of the cache folder named after the article
-// file's path (KeptIndexPath): the tables, a checksum for each 16 KiB of
-// them, and a trailer with the article file's identity (device, inode,
-// size, last-write time), the counts and its own checksum. The file is
-// written whole or not at all and mapped, not read: its trailer is checked
-// when it is mapped, each 16 KiB piece the first time a lookup touches it.
-// A kept index that is missing, stale, foreign or damaged is built again
-// on a thread of its own, and until that build has finished, lookups scan
-// the file; smaller catalogues are indexed in memory on the first lookup.
+// file's path (KeptIndexPath): the tables, a checksum of the article
+// file's bytes for each block of 256 records, a checksum for each
+// 16 KiB of all that, and a trailer with the article file's identity
+// (device, inode, size, last-write time), the counts and its own checksum.
+// The cache folder is used only when it is the user's own and no one else
+// may write it (MakeOwnCacheFolder); the file is written whole or not at
+// all, replacing a link at its name rather than following it, and read
+// only when it is a plain file of the user's own (OpenOwnFile).
+//
+// The kept index is a cache: it may make a lookup fast, never change what
+// it finds. Nothing about the article file's name, size or dates proves
+// that its bytes are still those the index was made of (unzip, cp -p and
+// tar put old dates back on new bytes), so every answer of a kept index is
+// checked against the bytes themselves: before a hit or a miss counts,
+// each block of 256 records that the answer depends on (from
+// the start record to the record found, or to the end of the group's run
+// or the file for a miss) is read once in this run and must match its
+// checksum. A block that does not match drops the index, the lookup scans,
+// and the index is built anew. The file is never mapped: the trailer, the
+// checksums, the runs and the content checksums are read when it is taken
+// up, each 16 KiB piece of the buckets and entries into memory of the
+// program's own the first time a lookup needs it, and checked then, so a
+// file changed, cut or replaced afterwards changes nothing already read
+// and cannot end the program. A kept index that is missing, stale, foreign
+// or damaged is built again on a thread of its own, and until that build
+// has finished, lookups scan the file; smaller catalogues are indexed in
+// memory on the first lookup.
 //
 // The index belongs to the file as it was when it was made: taking up a
-// change of the file's size or last-write time (TakeArticleFileChange,
-// which every lookup does first) drops it, together with the record
-// window, whose bytes may be old as well; a build still running for the
-// old file is stopped.
+// change of the file's size, last-write time or change time
+// (TakeArticleFileChange, which every lookup does first) drops it,
+// together with the record window, whose bytes may be old as well; a build
+// still running for the old file is stopped. What this run has read and
+// checked itself (an index built in memory, blocks found equal) it trusts
+// while that identity holds: a write in place, even with the old date put
+// back, moves the change time.
 #pragma once
 
 #include <atomic>
@@ -44,7 +66,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/mapped_file.h"
+#include "platform/file.h"
 
 namespace quendrik {
 
@@ -73,6 +95,11 @@ struct NumberIndexSetup {
   const std::atomic<bool>* holdBuild = nullptr;
 };
 
+struct ContentCheck;  // the background check of a kept index's blocks
+struct ContentCheckEnd {
+  void operator()(ContentCheck* check) const;  // stops and joins it
+};
+
 // The tables of one index, never changed once made except for the record
 // of the pieces already checked.
 struct NumberTables {
@@ -84,16 +111,32 @@ struct NumberTables {
   const GroupRun* runs = nullptr;
   uint64_t runCount = 0;
 
-  // A kept index: the mapped file, its checksums and the pieces checked.
-  MappedFile mapped;
-  const uint64_t* sums = nullptr;  // one per kKeptPiece bytes of the tables
+  // A kept index: its file, held open and read piece by piece into memory
+  // of the program's own.
+  File kept;
+  std::unique_ptr<char[]> copy;     // tableBytes; a piece is there once checked
+  std::vector<uint64_t> sums;       // one per kKeptPiece bytes of the tables
   uint64_t tableBytes = 0;
-  std::vector<uint8_t> checked;    // per piece: 1 once its checksum held
+  std::vector<uint8_t> checked;     // per piece: read, and its checksum held
+  // The article file's bytes the kept index was made of: one checksum per
+  // block of 256 records, and the blocks this run found equal (set by the
+  // lookups and by the background check, read by both).
+  const uint64_t* blockSums = nullptr;
+  uint64_t blockCount = 0;
+  std::unique_ptr<std::atomic<uint8_t>[]> blockChecked;
+  std::atomic<uint64_t> blocksCheckedCount{0};  // flags set: all checked at blockCount
+  std::vector<char> blockBuffer;
 
   // An index in memory.
   std::vector<uint32_t> ownBuckets;
   std::vector<uint32_t> ownEntries;
   std::vector<GroupRun> ownRuns;
+
+  // The check of the article file's blocks on a thread of its own, from
+  // the last block back, started when a kept index is taken up with
+  // setup.background: lookups then find most blocks checked already.
+  // Declared last, so that it is stopped and joined before the rest goes.
+  std::unique_ptr<ContentCheck, ContentCheckEnd> contentCheck;
 };
 
 struct NumberIndexBuild;  // a build running on its own thread
@@ -110,18 +153,25 @@ struct NumberIndex {
   // For tests and benchmarks: builds finished, kept files taken up.
   int64_t builds = 0;
   int64_t keptLoads = 0;
+  int64_t blocksChecked = 0;  // article file blocks compared with a kept index
+  int64_t keptDropped = 0;    // kept indexes dropped at a lookup: a check failed
 };
 
 // The record found for an article number: the first record r >= `start`
 // whose first 10 bytes (as RecordBytes gives them) are `key`, such that
 // with a non-empty `hint` every record in [start, r) has the GroupCode bytes
-// `hint`; -1 when there is none. `key` is compared exactly; a key of any
-// other length than 10 finds nothing. Uses the index when it is ready
+// `hint`; -1 when there is none; kNumberLookupFailed when a record the
+// answer depends on could not be read (the file cut under the program, a
+// read error): then nobody knows whether the article is there. `key` is
+// compared exactly; a key of any other length than 10 finds nothing. Uses the index when it is ready
 // (starting to make it when there is none); falls back to ScanNumberRecord
 // while it is being built or where it cannot serve. Never waits for a
 // build.
 int64_t FindNumberRecord(ArticleFile& articles, std::string_view key, int64_t start,
                          std::string_view hint);
+
+// The answer of a lookup whose records could not be read.
+inline constexpr int64_t kNumberLookupFailed = -3;
 
 // The same result by reading the records one by one from `start`: the
 // plain scan, for files the index cannot cover and as the reference of the
@@ -148,7 +198,8 @@ bool NumberIndexBuilding(const NumberIndex& index);
 void DropNumberIndex(NumberIndex& index, bool stop);
 
 // The file the index of the article file at `article_path` is kept in,
-// within `folder`.
+// within `folder`. The index is kept there only when MakeOwnCacheFolder
+// accepts the folder.
 std::string KeptIndexPath(const std::string& folder, const std::string& article_path);
 
 }  // namespace quendrik

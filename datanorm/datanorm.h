@@ -72,7 +72,9 @@
 // real version 5 files read against it; the packing quantity of version 5
 // (A 21) is the field that corresponds to version 4's B 14 in the field
 // reference. DATANORM 3 (fixed 128-column records) is not read: no two
-// public descriptions of its columns were found.
+// public descriptions of its columns were found. Its files are known by
+// their header's version "03" or, under a newer header, by a first record
+// without ";" after its kind, and are refused with one message.
 #pragma once
 
 #include <cstdint>

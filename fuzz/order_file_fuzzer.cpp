@@ -69,12 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // One output per input, chosen by the input's length, so that the
   // fuzzer reaches every kind without paying for all four each time.
   if (size % 4 == 3) {
-    CsvListBytes(state.order, Pricing(state));
+    CsvListBytes(state.order, Pricing(state),
+                 size % 8 == 3 ? DocumentEncoding::Utf8 : DocumentEncoding::Windows1252);
   } else {
     DocumentOptions options;
     options.kind = static_cast<DocumentKind>(size % 4);
     options.attention = "Herrn M\u00FCller";
     options.date = state.todayText;
+    options.encoding = size % 8 < 4 ? DocumentEncoding::Utf8 : DocumentEncoding::Windows1252;
     OrderDocumentBytes(state.order, Pricing(state), state.branch, options);
   }
 

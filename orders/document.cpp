@@ -13,7 +13,8 @@
 //   end            net-price copy with a total other than 0: a plain rule
 //                  and "Gesamt" with the total at 64-77; otherwise "***"
 // Each line is built in a 77-column buffer, written without its trailing
-// blanks, in Windows-1252, ended by CR LF.
+// blanks, in UTF-8 (without a byte-order mark: editors take UTF-8 for
+// text without one) or Windows-1252, ended by CR LF.
 //
 // The texts of an order line and of the total line are never cut or
 // overwritten. Texts that fit their columns stand exactly as above. A text
@@ -25,7 +26,9 @@
 // CSV layout: "Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto", then per line
 // quantity (no grouping, decimals only when needed), unit (trimmed),
 // number, description line 1 + " " + line 2, amount (two decimals, no
-// grouping); Windows-1252, CR LF. A field holding ";", a double quote or a
+// grouping); UTF-8 after a byte-order mark (spreadsheet programs read a
+// CSV file without one in the system's 8-bit code page) or Windows-1252,
+// CR LF. A field holding ";", a double quote or a
 // line break is enclosed in double quotes, its double quotes doubled;
 // other fields are written as they are.
 #include "orders/document.h"
@@ -63,13 +66,22 @@ constexpr int kQuantityWidth = 7;
 
 constexpr const char* kLineEnd = "\r\n";
 constexpr const char* kCsvHeading = "Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto";
-constexpr const char* kDocumentName = "Quendrik.txt";
-constexpr const char* kCsvName = "Quendrik.csv";
+constexpr const char* kCsvKindName = "CSV-Liste";
+constexpr const char* kDocumentExtension = ".txt";
+constexpr const char* kCsvExtension = ".csv";
+// Names tried for the outputs of one kind within one second.
+constexpr int kMaxOutputsPerSecond = 1000;
 
-// Assembles the document line by line into Windows-1252 bytes.
+// UTF-8 text in the output's encoding.
+std::string Encoded(std::string_view utf8, DocumentEncoding encoding) {
+  return encoding == DocumentEncoding::Windows1252 ? Utf8ToAnsi(utf8) : std::string(utf8);
+}
+
+// Assembles the document line by line into bytes of its encoding.
 class DocumentWriter {
  public:
-  explicit DocumentWriter(int width) : width_(width), buffer_(kLineWidth, ' ') {}
+  DocumentWriter(int width, DocumentEncoding encoding)
+      : width_(width), encoding_(encoding), buffer_(kLineWidth, ' ') {}
 
   // Overwrites the line being built from `column` on (never grows it).
   void Place(int column, std::string_view text) { PlaceText(buffer_, column, text); }
@@ -108,7 +120,7 @@ class DocumentWriter {
   // Writes the buffer without trailing blanks as one line and starts a new
   // line of 77 blanks.
   void WriteLine() {
-    bytes_ += Utf8ToAnsi(TrimTrailingBlanks(buffer_));
+    bytes_ += Encoded(TrimTrailingBlanks(buffer_), encoding_);
     bytes_ += kLineEnd;
     buffer_.assign(kLineWidth, ' ');
     flow_end_ = 0;
@@ -126,6 +138,7 @@ class DocumentWriter {
 
  private:
   int width_;
+  DocumentEncoding encoding_;
   std::string buffer_;
   std::string bytes_;
   int flow_end_ = 0;  // last non-blank column placed by PlaceAfter on this line
@@ -178,22 +191,60 @@ std::string CsvField(std::string_view text) {
   return field;
 }
 
-// Replaces `temp_folder` + `name` with the bytes that `make_bytes` gives,
+// Appends `value` with two digits, a leading zero below 10.
+void AppendTwoDigits(std::string& text, int value) {
+  if (value >= 0 && value < 10) text += '0';
+  text += std::to_string(value);
+}
+
+// "<kind>_yyyy-mm-dd_hh-mm-ss[_n]<extension>", built by appending (g++ 12
+// reports a false overlap for a literal prefixed to a temporary string).
+std::string TimedName(std::string_view kind, const LocalDateTime& at, int n,
+                      std::string_view extension) {
+  std::string name(kind);
+  name += '_';
+  name += std::to_string(at.date.year);
+  name += '-';
+  AppendTwoDigits(name, at.date.month);
+  name += '-';
+  AppendTwoDigits(name, at.date.day);
+  name += '_';
+  AppendTwoDigits(name, at.hour);
+  name += '-';
+  AppendTwoDigits(name, at.minute);
+  name += '-';
+  AppendTwoDigits(name, at.second);
+  if (n > 1) {
+    name += '_';
+    name += std::to_string(n);
+  }
+  name += extension;
+  return name;
+}
+
+// Writes the bytes that `make_bytes` gives into a new file of
+// `temp_folder`, the first name of `name_for` (1, 2, ...) that is free,
 // whole or not at all, readable by its owner only, and records the path
-// in `output_path`. A file that another program holds not shared is left
-// alone. False, with the old file
-// as it was and nothing left behind, when the file cannot be written.
-template <typename MakeBytes>
-bool WriteOutputFile(const std::string& temp_folder, const char* name, MakeBytes make_bytes,
-                     std::string& output_path, WriteFaults* faults) {
-  const std::string path = temp_folder + name;
+// as the order's OutputPath and among its output files. A name that is
+// taken is never written over: an editor may still show that file. False,
+// with nothing left behind, when the file cannot be written.
+template <typename NameFor, typename MakeBytes>
+bool WriteOutputFile(OrderState& order, const std::string& temp_folder, NameFor name_for,
+                     MakeBytes make_bytes) {
+  std::string path;
+  for (int n = 1; n <= kMaxOutputsPerSecond && path.empty(); ++n) {
+    const std::string candidate = temp_folder + name_for(n);
+    if (!FileExists(candidate)) path = candidate;
+  }
+  if (path.empty()) return false;
   // The output holds the customer's prices: only its owner may read it.
-  WholeFileWriter writer(faults);
+  WholeFileWriter writer(order.faults);
   writer.KeepPrivate();
   if (!writer.Begin(path, true) || !writer.Append(make_bytes()) || !writer.Commit()) {
     return false;
   }
-  output_path = path;
+  order.outputPath = path;
+  order.outputFiles.push_back(path);
   return true;
 }
 
@@ -221,6 +272,7 @@ DocumentContent OrderDocumentContent(const OrderState& order, PricingContext pri
   content.withAmounts = options.kind == DocumentKind::NetCopy;
   content.customerNumber = HeaderLine(discount, 7);
   content.date = options.date;
+  content.encoding = options.encoding;
   content.address = {
       {"an:", "von:", HeaderLine(discount, 7)},
       {branch_file.companyLines[1], HeaderLine(discount, 1), ""},
@@ -254,7 +306,7 @@ DocumentContent OrderDocumentContent(const OrderState& order, PricingContext pri
 
 // Header, two lines per order line, then the total or "***".
 std::string DocumentTextBytes(const DocumentContent& content) {
-  DocumentWriter doc(content.withAmounts ? kNetCopyWidth : kOrderWidth);
+  DocumentWriter doc(content.withAmounts ? kNetCopyWidth : kOrderWidth, content.encoding);
   WriteDocumentHeader(doc, content);
   for (const DocumentLine& line : content.lines) {
     doc.PlaceAfter(kLeftColumn,
@@ -291,9 +343,11 @@ std::string OrderDocumentBytes(const OrderState& order, PricingContext pricing,
 // The CSV list of the order (pricing.current is left at the last line's
 // article); a line whose record does not carry its article number is left
 // out.
-std::string CsvListBytes(const OrderState& order, PricingContext pricing) {
-  std::string text = std::string(kCsvHeading) + kLineEnd;
-  std::string bytes = Utf8ToAnsi(text);
+std::string CsvListBytes(const OrderState& order, PricingContext pricing,
+                         DocumentEncoding encoding) {
+  std::string bytes;
+  if (encoding == DocumentEncoding::Utf8) bytes = ByteOrderMark(TextEncoding::Utf8);
+  bytes += Encoded(std::string(kCsvHeading) + kLineEnd, encoding);
   for (const OrderLine& line : order.lines) {
     if (!LoadLineArticle(pricing, line)) continue;  // no longer in the catalogue
     const Article& article = pricing.current;
@@ -307,26 +361,41 @@ std::string CsvListBytes(const OrderState& order, PricingContext pricing) {
     row += CsvField(article.descriptionLine1 + " " + article.descriptionLine2);
     row += ';';
     row += FormatDecimal(amount, true);
-    bytes += Utf8ToAnsi(row);
+    bytes += Encoded(row, encoding);
     bytes += kLineEnd;
   }
   return bytes;
 }
 
-// Creates `temp_folder` + "Quendrik.txt" unshared and writes the document.
-bool WriteOrderDocument(OrderState& order, PricingContext pricing, const BranchFile& branch,
-                        const std::string& temp_folder, const DocumentOptions& options) {
-  return WriteOutputFile(
-      temp_folder, kDocumentName,
-      [&] { return OrderDocumentBytes(order, pricing, branch, options); }, order.outputPath,
-      order.faults);
+std::string OutputFileName(DocumentKind kind, const LocalDateTime& at, int n) {
+  const char* kind_name = kind == DocumentKind::Order     ? "Bestellung"
+                          : kind == DocumentKind::Enquiry ? "Anfrage"
+                                                          : "Beleg-Nettopreise";
+  return TimedName(kind_name, at, n, kDocumentExtension);
 }
 
-// Creates `temp_folder` + "Quendrik.csv" unshared and writes the CSV list.
-bool WriteCsvList(OrderState& order, PricingContext pricing, const std::string& temp_folder) {
+std::string CsvFileName(const LocalDateTime& at, int n) {
+  return TimedName(kCsvKindName, at, n, kCsvExtension);
+}
+
+bool WriteOrderDocument(OrderState& order, PricingContext pricing, const BranchFile& branch,
+                        const std::string& temp_folder, const DocumentOptions& options,
+                        const LocalDateTime& written_at) {
   return WriteOutputFile(
-      temp_folder, kCsvName, [&] { return CsvListBytes(order, pricing); }, order.outputPath,
-      order.faults);
+      order, temp_folder, [&](int n) { return OutputFileName(options.kind, written_at, n); },
+      [&] { return OrderDocumentBytes(order, pricing, branch, options); });
+}
+
+bool WriteCsvList(OrderState& order, PricingContext pricing, const std::string& temp_folder,
+                  DocumentEncoding encoding, const LocalDateTime& written_at) {
+  return WriteOutputFile(
+      order, temp_folder, [&](int n) { return CsvFileName(written_at, n); },
+      [&] { return CsvListBytes(order, pricing, encoding); });
+}
+
+void RemoveOutputFiles(OrderState& order) {
+  for (const std::string& path : order.outputFiles) RemoveFile(path);
+  order.outputFiles.clear();
 }
 
 }  // namespace quendrik

@@ -1,6 +1,8 @@
-// The order document (Quendrik.txt) and the CSV list (Quendrik.csv).
+// The order document (order, enquiry, net-price copy) and the CSV list.
 //
-// Both are Windows-1252 text with CR LF line ends. The document is a
+// Both are UTF-8 text (the CSV list with a byte-order mark, by which
+// spreadsheet programs know it), or Windows-1252 for programs that expect
+// it, with CR LF line ends. The document is a
 // fixed-column text of 77 columns (an order line grows past them rather than
 // cut a text that is too long), trailing blanks removed; the
 // CSV list has the heading "Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto"
@@ -13,17 +15,24 @@
 
 #include "catalog/company_files.h"
 #include "orders/order_state.h"
+#include "platform/system.h"
 #include "pricing/price.h"
 
 namespace quendrik {
 
 enum class DocumentKind { Order, Enquiry, NetCopy };
 
+// The text encoding of the documents and the CSV list: UTF-8, the text of
+// the Linux desktop, or Windows-1252 for users who send them to Windows
+// programs.
+enum class DocumentEncoding { Utf8, Windows1252 };
+
 struct DocumentOptions {
   DocumentKind kind = DocumentKind::Order;
   int branchIndex = 0;        // selected entry of the branch list
   std::string attention;      // "zu Händen:"
   std::string date;           // TodayText
+  DocumentEncoding encoding = DocumentEncoding::Utf8;
 };
 
 // One row of the address block: the texts at columns 1, 36 and 62.
@@ -56,6 +65,7 @@ struct DocumentContent {
   int64_t total = 0;                 // 64-bit sum of the amounts (net-price copy)
   std::string customerNumber;        // discount header line 7
   std::string date;                  // TodayText
+  DocumentEncoding encoding = DocumentEncoding::Utf8;  // of the text document
 };
 
 // The column heading of the text document.
@@ -72,7 +82,7 @@ DocumentContent OrderDocumentContent(const OrderState& order, PricingContext pri
 // below 10.
 std::string PositionText(size_t position);
 
-// The document's bytes for `content`.
+// The document's bytes for `content`, in its encoding.
 std::string DocumentTextBytes(const DocumentContent& content);
 
 // The document's bytes for `order` (reads every line's record into
@@ -82,17 +92,36 @@ std::string DocumentTextBytes(const DocumentContent& content);
 std::string OrderDocumentBytes(const OrderState& order, PricingContext pricing,
                                const BranchFile& branch, const DocumentOptions& options);
 
-// The CSV list's bytes for `order`; lines left out as above.
-std::string CsvListBytes(const OrderState& order, PricingContext pricing);
+// The CSV list's bytes for `order` (UTF-8 begins with its byte-order mark);
+// lines left out as above.
+std::string CsvListBytes(const OrderState& order, PricingContext pricing,
+                         DocumentEncoding encoding);
 
-// Writes the document to `temp_folder` + "Quendrik.txt" (not shared while
-// it is written) and records it as the order's OutputPath. False, with
-// nothing left that looks complete, when the file cannot be created or
-// written.
+// The name of an output file: its kind ("Bestellung", "Anfrage",
+// "Beleg-Nettopreise" or "CSV-Liste"), the date and time it is written,
+// and for the n-th file of the same second (n from 2) "_n", e.g.
+// "Anfrage_2027-01-03_14-05-09.txt" or "CSV-Liste_2027-01-03_14-05-09_2.csv".
+std::string OutputFileName(DocumentKind kind, const LocalDateTime& at, int n);
+std::string CsvFileName(const LocalDateTime& at, int n);
+
+// Writes the document into `temp_folder` as a new file named after its
+// kind and `written_at` (OutputFileName; a name that is taken gets the next
+// number, so that an editor still showing an earlier document is never
+// handed that one again), readable by its owner only, not shared while it
+// is written; records it as the order's OutputPath and among its
+// outputFiles. False, with nothing left that looks complete, when the file
+// cannot be created or written.
 bool WriteOrderDocument(OrderState& order, PricingContext pricing, const BranchFile& branch,
-                        const std::string& temp_folder, const DocumentOptions& options);
+                        const std::string& temp_folder, const DocumentOptions& options,
+                        const LocalDateTime& written_at);
 
-// Writes the CSV list to `temp_folder` + "Quendrik.csv"; as above.
-bool WriteCsvList(OrderState& order, PricingContext pricing, const std::string& temp_folder);
+// Writes the CSV list into `temp_folder` as a new file (CsvFileName); as
+// above.
+bool WriteCsvList(OrderState& order, PricingContext pricing, const std::string& temp_folder,
+                  DocumentEncoding encoding, const LocalDateTime& written_at);
+
+// Removes the output files of this run (the end of the program); a file
+// that is already gone is skipped.
+void RemoveOutputFiles(OrderState& order);
 
 }  // namespace quendrik

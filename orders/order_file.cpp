@@ -17,6 +17,7 @@
 #include "platform/whole_file.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "pricing/format.h"
 
 namespace quendrik {
 
@@ -32,7 +33,23 @@ constexpr const char* kCannotUseText = "Datei kann nicht benutzt werden";
 constexpr const char* kChangedElsewhereText =
     "Die Bestelldatei wurde von einem anderen Programm ge\u00E4ndert oder gel\u00F6scht.\n"
     "Die Bestellung wird neu gespeichert.";
+// The question before a save over a bound file that another program has
+// changed since the order read or wrote it: the file's name, then the
+// three ways out. Cancel (also Escape) takes up the other version only
+// after kReloadQuestion, so that nothing is lost by a key pressed in haste.
+constexpr const char* kChangedElsewhereQuestion =
+    " wurde von einem anderen Programm ge\u00E4ndert, seit sie ge\u00F6ffnet oder zuletzt "
+    "gespeichert wurde.\n\n"
+    "Ja: die Datei mit dieser Bestellung \u00FCberschreiben\n"
+    "Nein: diese Bestellung unter einem anderen Namen speichern\n"
+    "Abbrechen: nicht speichern, die ge\u00E4nderte Datei laden";
+constexpr const char* kReloadQuestion =
+    "Die ge\u00E4nderte Datei laden?\n"
+    "Die nicht gespeicherten \u00C4nderungen dieser Bestellung gehen dabei verloren.";
 constexpr const char* kNoOrderFileText = "Keine g\u00FCltige Bestelldatei";
+constexpr const char* kArticlesUnreadableText =
+    "Die Artikeldatei kann nicht gelesen werden.\n"
+    "Die Bestellung wird nicht ge\u00F6ffnet, damit keine Position verloren geht.";
 constexpr const char* kCannotDeleteText = "Datei kann nicht gel\u00F6scht werden";
 constexpr const char* kMissingLinesText = "Nicht mehr im Katalog gefunden:";
 constexpr const char* kMissingLinesEnd = "Diese Positionen fehlen in der ge\u00F6ffneten Bestellung.";
@@ -79,6 +96,44 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
   }
 }
 
+// A 64-bit FNV-1a checksum of an order file's bytes.
+uint64_t ContentSum(std::string_view bytes) {
+  uint64_t h = 0xCBF29CE484222325u;
+  for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+  return h;
+}
+
+// Remembers `bytes` as what the bound file holds.
+void SetBase(OrderState& order, std::string_view bytes) {
+  order.baseKnown = true;
+  order.baseSize = static_cast<int64_t>(bytes.size());
+  order.baseSum = ContentSum(bytes);
+}
+
+enum class ReadResult { Read, Failed, TooLarge };
+
+// Reads the whole of the open `file`, at most kMaxOrderFileBytes: a file
+// that is larger, or grows past the bound while it is read, is refused
+// with TooLarge and nothing kept.
+ReadResult ReadBounded(const File& file, std::string& bytes) {
+  bytes.clear();
+  const int64_t size = file.Size();
+  if (size < 0) return ReadResult::Failed;
+  if (size > kMaxOrderFileBytes) return ReadResult::TooLarge;
+  bytes.assign(static_cast<size_t>(size) + 1, '\0');
+  const int64_t got = file.ReadAt(0, bytes.data(), size + 1);
+  if (got < 0) {
+    bytes.clear();
+    return ReadResult::Failed;
+  }
+  if (got > kMaxOrderFileBytes) {
+    bytes.clear();
+    return ReadResult::TooLarge;
+  }
+  bytes.resize(static_cast<size_t>(got));
+  return ReadResult::Read;
+}
+
 // Whether the last four characters of `name`, in lower case, are ".lst".
 bool HasOrderExtension(const std::string& name) {
   if (name.size() < kExtensionLength) return false;
@@ -94,8 +149,8 @@ bool HasOrderExtension(const std::string& name) {
 bool WriteOrderFile(OrderState& order, bool refuse_locked, std::string& message) {
   File bound;
   WriteError error = WriteError::None;
-  if (!WriteFileWhole(order.fileName, OrderFileBytes(order.lines), order.faults, &error,
-                      refuse_locked, &bound)) {
+  const std::string bytes = OrderFileBytes(order.lines);
+  if (!WriteFileWhole(order.fileName, bytes, order.faults, &error, refuse_locked, &bound)) {
     // The warning, with the reason where the system gives one (a full
     // disk: "Nicht genug Speicherplatz").
     const std::string reason = WriteErrorText(error, LastSystemError());
@@ -104,17 +159,7 @@ bool WriteOrderFile(OrderState& order, bool refuse_locked, std::string& message)
     return false;
   }
   order.file = std::move(bound);
-  return true;
-}
-
-// Reads the whole open OrderFile; false when it cannot be read.
-bool ReadBoundFile(const File& file, std::string& bytes) {
-  const int64_t size = file.Size();
-  if (size < 0) return false;
-  bytes.assign(static_cast<size_t>(size), '\0');
-  const int64_t got = file.ReadAt(0, bytes.data(), size);
-  if (got < 0) return false;
-  bytes.resize(static_cast<size_t>(got));
+  SetBase(order, bytes);
   return true;
 }
 
@@ -137,7 +182,52 @@ void ReleaseAndClear(OrderState& order, UserInterface& ui) {
   ClearOrder(order, ui);
 }
 
+// The first bytes of `text` up to `limit`, not cut inside a UTF-8
+// character.
+std::string_view CutUtf8(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return text;
+  size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
 }  // namespace
+
+std::string QuotedPiece(std::string_view text) {
+  if (text.size() <= kQuotedLineBytes) return std::string(text);
+  return std::string(CutUtf8(text, kQuotedLineBytes)) + "\u2026";
+}
+
+std::string OrderFileTooLargeText(const std::string& path) {
+  return "Die Bestelldatei " + path + " ist zu gro\u00DF (mehr als " +
+         std::to_string(kMaxOrderFileBytes / (1024 * 1024)) +
+         " MB) und wird nicht gelesen.";
+}
+
+// Compares the file at OrderFileName with the base: read through the held
+// file when it is still the one at the name (a change in place shows
+// there), else opened anew (a file renamed over the name). A file that
+// cannot be read or is too large counts as changed: it is not ours to
+// replace without asking.
+BoundFileChange ChangeOfBoundFile(const OrderState& order) {
+  if (!order.file.IsOpen() || !order.baseKnown) return BoundFileChange::None;
+  if (!FileExists(order.fileName)) return BoundFileChange::Deleted;
+  std::string bytes;
+  ReadResult read = ReadResult::Failed;
+  if (order.file.IsFileAt(order.fileName)) {
+    read = ReadBounded(order.file, bytes);
+  } else {
+    File other;
+    if (other.Open(order.fileName, FileAccess::Read, FileSharing::SharedRead) &&
+        other.IsPlainFile()) {
+      read = ReadBounded(other, bytes);
+    }
+  }
+  if (read != ReadResult::Read) return BoundFileChange::Changed;
+  const bool same = static_cast<int64_t>(bytes.size()) == order.baseSize &&
+                    ContentSum(bytes) == order.baseSum;
+  return same ? BoundFileChange::None : BoundFileChange::Changed;
+}
 
 // The note about order lines whose article was not found: the first five
 // names one per line, then "und N weitere" for the rest, then what it means
@@ -147,7 +237,7 @@ std::string MissingLinesNote(const std::vector<std::string>& missing,
   std::string text = kMissingLinesText;
   for (size_t i = 0; i < missing.size() && i < kMissingLinesNamed; ++i) text += "\n" + missing[i];
   if (missing.size() > kMissingLinesNamed) {
-    text += "\nund " + std::to_string(missing.size() - kMissingLinesNamed) + " weitere";
+    text += "\nund " + FormatCount(static_cast<int64_t>(missing.size() - kMissingLinesNamed)) + " weitere";
   }
   text += "\n\n";
   text += context == MissingLinesContext::OpenedOrder ? kMissingLinesEnd : kMissingLinesKept;
@@ -186,6 +276,7 @@ void ShowOrderFileName(const OrderState& order, UserInterface& ui) {
 // left open is released as well, so that no lock outlives its name.
 void ClearOrder(OrderState& order, UserInterface& ui) {
   order.file.Close();
+  order.baseKnown = false;
   order.lines.clear();
   ui.ClearOrderRows();
   order.fileName.clear();
@@ -246,10 +337,30 @@ void SaveOrderAs(OrderState& order, UserInterface& ui, const std::string& data_f
 // OrderChanged and the file on the disk as they were.
 bool SaveOrder(OrderState& order, UserInterface& ui, const std::string& data_folder,
                const std::string& user_name) {
-  if (order.file.IsOpen()) {
-    if (!order.file.IsFileAt(order.fileName)) {
+  bool write_bound = order.file.IsOpen();
+  if (write_bound) {
+    const BoundFileChange change = ChangeOfBoundFile(order);
+    if (change == BoundFileChange::Deleted) {
       ui.ShowMessage(kChangedElsewhereText, MessageKind::Warning);
+    } else if (change == BoundFileChange::Changed) {
+      const Answer answer = ui.ShowMessage("Die Bestelldatei " + FilePart(order.fileName) +
+                                               kChangedElsewhereQuestion,
+                                           MessageKind::QuestionWithCancel);
+      if (answer == Answer::No) {
+        // Under another name: the save dialog, the file's name proposed;
+        // the other program's file stays as it is.
+        order.file.Close();
+        order.baseKnown = false;
+        write_bound = false;
+      } else if (answer != Answer::Yes) {
+        if (ui.ShowMessage(kReloadQuestion, MessageKind::Question) == Answer::Yes) {
+          order.reloadWanted = true;
+        }
+        return false;
+      }
     }
+  }
+  if (write_bound) {
     std::string message;
     if (!WriteOrderFile(order, false, message)) {
       ui.ShowMessage(message, MessageKind::Warning);
@@ -321,13 +432,25 @@ bool LoadOrder(OrderState& order, const ArticleLookup& lookup, UserInterface& ui
 
   std::string bytes;
   std::vector<OrderLine> lines;
-  const bool valid =
-      ReadBoundFile(order.file, bytes) && ReadOrderLines(lookup, bytes, lines, &missing);
+  std::vector<std::string> unreadable;
+  const ReadResult read = ReadBounded(order.file, bytes);
+  const bool marked = read == ReadResult::Read &&
+                      ReadOrderLines(lookup, bytes, lines, &missing, &unreadable);
+  const bool valid = marked && unreadable.empty();
   if (valid) {
     order.lines = std::move(lines);
+    SetBase(order, bytes);
   } else {
-    ui.ShowMessage(kNoOrderFileText, MessageKind::Warning);
+    if (read == ReadResult::TooLarge) {
+      ui.ShowMessage(OrderFileTooLargeText(order.fileName), MessageKind::Warning);
+    } else if (marked) {
+      ui.ShowMessage(kArticlesUnreadableText, MessageKind::Warning);
+    } else {
+      ui.ShowMessage(kNoOrderFileText, MessageKind::Warning);
+    }
+    missing.clear();
     order.file.Close();
+    order.baseKnown = false;
     order.fileName.clear();
   }
   ShowOrderFileName(order, ui);
@@ -340,12 +463,13 @@ bool LoadOrder(OrderState& order, const ArticleLookup& lookup, UserInterface& ui
 // whole article file; a line found only there takes the article's group
 // code. On success the line gets the record number and lookup.current
 // holds the article.
-static bool FindOrderedArticle(const ArticleLookup& lookup, OrderLine& line) {
+static bool FindOrderedArticle(const ArticleLookup& lookup, OrderLine& line,
+                               bool* unreadable = nullptr) {
   const std::string hint =
       line.groupCode > lookup.highestGroupCode ? std::string() : line.groupCode;
-  bool found = FindArticleByNumber(lookup, line.articleNumber, hint);
+  bool found = FindArticleByNumber(lookup, line.articleNumber, hint, unreadable);
   if (!found && !hint.empty()) {
-    found = FindArticleByNumber(lookup, line.articleNumber, std::string());
+    found = FindArticleByNumber(lookup, line.articleNumber, std::string(), unreadable);
     if (found) line.groupCode = lookup.current.groupCode;
   }
   if (found) line.recordNumber = lookup.current.recordNumber;
@@ -367,7 +491,8 @@ static bool FindOrderedArticle(const ArticleLookup& lookup, OrderLine& line) {
 // article number, or the whole line when it has none. `lines` is emptied
 // first.
 bool ReadOrderLines(const ArticleLookup& lookup, const std::string& bytes,
-                    std::vector<OrderLine>& lines, std::vector<std::string>* missing) {
+                    std::vector<OrderLine>& lines, std::vector<std::string>* missing,
+                    std::vector<std::string>* unreadable) {
   lines.clear();
   const std::vector<std::string_view> text = SplitLines(bytes);
   if (text.empty() || text[0] != kOrderMarker) return false;
@@ -379,6 +504,7 @@ bool ReadOrderLines(const ArticleLookup& lookup, const std::string& bytes,
     line.articleNumber = fields.size() > 1 ? AnsiToUtf8(fields[1]) : std::string();
     line.quantity = fields.size() > 2 ? ParseInteger32(fields[2]) : 0;
     bool found = false;
+    bool failed = false;
     if (fields.size() > 3) {
       // An article number with blanks in it is written as it is: all
       // between the first and the last blank, the quantity last. Read so
@@ -390,14 +516,19 @@ bool ReadOrderLines(const ArticleLookup& lookup, const std::string& bytes,
       spaced.articleNumber =
           AnsiToUtf8(text[i].substr(first_blank + 1, last_blank - first_blank - 1));
       spaced.quantity = ParseInteger32(fields.back());
-      found = FindOrderedArticle(lookup, spaced) &&
+      found = FindOrderedArticle(lookup, spaced, &failed) &&
               lookup.current.articleNumber == spaced.articleNumber;
       if (found) line = std::move(spaced);
     }
-    if (!found) found = FindOrderedArticle(lookup, line);
+    if (!found) found = FindOrderedArticle(lookup, line, &failed);
     if (!found) {
-      if (missing != nullptr) {
-        missing->push_back(line.articleNumber.empty() ? AnsiToUtf8(text[i]) : line.articleNumber);
+      const std::string name = QuotedPiece(
+          line.articleNumber.empty() ? AnsiToUtf8(CutUtf8(text[i], 4 * kQuotedLineBytes))
+                                     : line.articleNumber);
+      if (failed && unreadable != nullptr) {
+        unreadable->push_back(name);
+      } else if (missing != nullptr) {
+        missing->push_back(name);
       }
       continue;
     }
@@ -414,7 +545,7 @@ bool ReadOrderLines(const ArticleLookup& lookup, const std::string& bytes,
 // index (FindNumberRecord), with exactly the result of scanning so. Only a found record is read into lookup.current and parsed; otherwise
 // lookup.current is left as it was.
 bool FindArticleByNumber(const ArticleLookup& lookup, const std::string& article_number,
-                         const std::string& group_hint) {
+                         const std::string& group_hint, bool* unreadable) {
   int64_t start = 0;
   if (!group_hint.empty()) {
     for (const ProductGroup& group : lookup.groups) {
@@ -426,7 +557,12 @@ bool FindArticleByNumber(const ArticleLookup& lookup, const std::string& article
   }
   const int64_t found =
       FindNumberRecord(lookup.articles, NumberKey(article_number), start, group_hint);
-  if (found < 0 || !ReadArticleRecord(lookup.articles, found, lookup.current)) return false;
+  if (found == kNumberLookupFailed ||
+      (found >= 0 && !ReadArticleRecord(lookup.articles, found, lookup.current))) {
+    if (unreadable != nullptr) *unreadable = true;
+    return false;
+  }
+  if (found < 0) return false;
   ParseArticle(lookup.current);
   return true;
 }

@@ -32,6 +32,21 @@ namespace quendrik {
 
 inline constexpr const char* kOrderMarker = "*Quendrik*";
 
+// An order file larger than this is no order (an order line takes about 30
+// bytes, so this is half a million lines); it is neither read nor written
+// over, and the user is told so with the file's name.
+inline constexpr int64_t kMaxOrderFileBytes = int64_t{16} * 1024 * 1024;
+
+// How many bytes of a line that names no article a message quotes.
+inline constexpr size_t kQuotedLineBytes = 40;
+
+// At most kQuotedLineBytes of `text` (UTF-8, not cut inside a character),
+// with "…" where it was cut: the piece of a bad line a message shows.
+std::string QuotedPiece(std::string_view text);
+
+// The warning for an order file larger than kMaxOrderFileBytes, naming it.
+std::string OrderFileTooLargeText(const std::string& path);
+
 // Where order lines find their articles: the article file, the group tree
 // with its highest code (a hint above it is no group), and the article
 // read last (CurrentArticle), which a found article replaces.
@@ -78,8 +93,11 @@ bool CloseOrder(OrderState& order, UserInterface& ui, const std::string& data_fo
 void DeleteOrder(OrderState& order, UserInterface& ui);
 
 // Reads the just-opened order file into the order; false (file released,
-// name forgotten) when it lacks the marker. `missing` receives the lines
-// whose article was not found, for the caller to report.
+// name forgotten, nothing changed on the disk) when it lacks the marker,
+// is larger than kMaxOrderFileBytes, or when the article file could not be
+// read for a line (the line's article may well be there: the order is not
+// opened, so that no line is lost by a later save). `missing` receives the
+// lines whose article was not found, for the caller to report.
 bool LoadOrder(OrderState& order, const ArticleLookup& lookup, UserInterface& ui,
                std::vector<std::string>& missing);
 
@@ -123,16 +141,31 @@ LineRecheck RecheckOrderLines(OrderState& order, const ArticleLookup& lookup);
 // are left out and named in `missing` when it is given (article number, or
 // the line as read when it has none). Used by LoadOrder and by programs
 // that only read order files.
+// Lines whose lookup could not read the article file (kNumberLookupFailed)
+// are named in `unreadable` when it is given, else counted as missing.
+// Names are cut to a short piece (QuotedPiece).
 bool ReadOrderLines(const ArticleLookup& lookup, const std::string& bytes,
-                    std::vector<OrderLine>& lines, std::vector<std::string>* missing = nullptr);
+                    std::vector<OrderLine>& lines, std::vector<std::string>* missing = nullptr,
+                    std::vector<std::string>* unreadable = nullptr);
 
 // Finds the record whose first 10 bytes are `article_number` padded with
 // blanks (a number longer than 10 bytes in Windows-1252 is never found, not
 // even by its first 10 bytes), from the first record of the group `group_hint` (8-bit code;
 // empty: the whole file); with a hint the scan stops at the first record of
 // another group. On success lookup.current holds the parsed record.
+// `unreadable`, when given, is set when the answer is not known because
+// the article file could not be read (it is left alone otherwise).
 bool FindArticleByNumber(const ArticleLookup& lookup, const std::string& article_number,
-                         const std::string& group_hint);
+                         const std::string& group_hint, bool* unreadable = nullptr);
+
+// What the order file at OrderFileName holds now compared with what the
+// bound order last read or wrote there (OrderState's base).
+enum class BoundFileChange {
+  None,     // the same bytes (or nothing known to compare with)
+  Deleted,  // no file at the name
+  Changed,  // other bytes, or a file that cannot be read or is too large
+};
+BoundFileChange ChangeOfBoundFile(const OrderState& order);
 
 // The article that a code typed, copied or pasted by the user names, over
 // the whole article file: today its article number (blanks and tabs

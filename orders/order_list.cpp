@@ -119,7 +119,7 @@ int32_t OrderedQuantity(const OrderState& order, const std::string& article_numb
 // two decimals + "  +++"; empty for no lines.
 std::string OrderSummary(size_t lines, int64_t total) {
   if (lines == 0) return std::string();
-  std::string text = "+++  " + std::to_string(lines) + " Bestellung";
+  std::string text = "+++  " + FormatCount(static_cast<int64_t>(lines)) + " Bestellung";
   if (lines > 1) text += "en";
   text += " - \u20AC " + FormatNumber(total, true, 0) + "  +++";
   return text;

@@ -24,7 +24,18 @@ struct OrderState {
   int selectedLine = 0;       // SelectedLine
   std::string fileName;       // OrderFileName
   File file;                  // OrderFile: open, not shared, while bound
+  // What the bound file held when the order last read or wrote it: its
+  // size and a checksum of its bytes, to tell before a save whether
+  // another program has changed it since. Known only while bound.
+  bool baseKnown = false;
+  int64_t baseSize = 0;
+  uint64_t baseSum = 0;
+  // Set when the user chose to take up the other program's version of the
+  // bound file instead of saving; the application reloads it
+  // (ReloadChangedOrder) once the action has ended.
+  bool reloadWanted = false;
   std::string outputPath;     // OutputPath: the output file written last
+  std::vector<std::string> outputFiles;  // every output file of this run, removed at its end
   WriteFaults* faults = nullptr;  // tests only: fails or stops the file writes
 };
 

@@ -323,6 +323,8 @@ bool File::Identity(FileIdentity& identity) const {
   identity.size = static_cast<int64_t>(info.st_size);
   identity.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 +
                         static_cast<int64_t>(info.st_mtim.tv_nsec);
+  identity.changedNs = static_cast<int64_t>(info.st_ctim.tv_sec) * 1000000000 +
+                       static_cast<int64_t>(info.st_ctim.tv_nsec);
   return true;
 }
 

@@ -23,12 +23,17 @@ enum class FileAccess {
 enum class FileSharing { SharedRead, NotShared };
 
 // What tells one file's content from another's: the file itself (device
-// and inode) and its size and last-write time in nanoseconds.
+// and inode), its size and last-write time in nanoseconds, and the time
+// of its last change in nanoseconds (st_ctime), which every write and
+// every setting of the last-write time moves to the present: a file
+// rewritten in place with its old date keeps size, inode and last-write
+// time, but not this.
 struct FileIdentity {
   uint64_t device = 0;
   uint64_t inode = 0;
   int64_t size = 0;
   int64_t modifiedNs = 0;
+  int64_t changedNs = 0;
   bool operator==(const FileIdentity&) const = default;
 };
 
@@ -92,8 +97,8 @@ class File {
   // together: tells whether its content may have changed since an earlier
   // call. False when not open or unknown.
   bool Stamp(int64_t& size, int64_t& modified_ns) const;
-  // Device, inode, size and last-write time of the open file, taken
-  // together. False when not open or unknown.
+  // Device, inode, size, last-write and change times of the open file,
+  // taken together. False when not open or unknown.
   bool Identity(FileIdentity& identity) const;
   // Makes `copy` a second descriptor of the same open file (same content,
   // same lock), for reading on another thread: each descriptor can be

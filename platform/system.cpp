@@ -254,6 +254,20 @@ CalendarDate LocalToday() {
   return date;
 }
 
+LocalDateTime LocalNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  LocalDateTime at;
+  if (now == static_cast<std::time_t>(-1) || ::localtime_r(&now, &parts) == nullptr) return at;
+  at.date.year = parts.tm_year + 1900;
+  at.date.month = parts.tm_mon + 1;
+  at.date.day = parts.tm_mday;
+  at.hour = parts.tm_hour;
+  at.minute = parts.tm_min;
+  at.second = parts.tm_sec;
+  return at;
+}
+
 // `date` as "dd.MM.yyyy".
 std::string FormatDate(const CalendarDate& date) {
   return DateText(date.year, date.month, date.day);

@@ -63,6 +63,16 @@ struct CalendarDate {
   int day = 0;
 };
 CalendarDate LocalToday();
+
+// The local date and time of day, to the second (all 0 when the clock
+// cannot be read).
+struct LocalDateTime {
+  CalendarDate date;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+LocalDateTime LocalNow();
 // "dd.MM.yyyy".
 std::string FormatDate(const CalendarDate& date);
 // The UTC date of a time in seconds since 1970 as "dd.MM.yyyy"; empty when

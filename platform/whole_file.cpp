@@ -158,7 +158,20 @@ bool WholeFileWriter::Begin(const std::string& path, bool refuse_locked) {
   // system would follow are followed: see ResolveReplaceTarget.
   struct stat existing;
   bool replaces = false;
-  const WriteError refused = ResolveWithInfo(path, target_, replaces, existing);
+  WriteError refused = WriteError::None;
+  if (replace_links_) {
+    // The entry at `path` itself: a link is replaced like a missing file.
+    target_ = path;
+    if (::lstat(path.c_str(), &existing) == 0 && !S_ISLNK(existing.st_mode)) {
+      replaces = true;
+      if (!S_ISREG(existing.st_mode)) {
+        errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
+        refused = WriteError::NotRegular;
+      }
+    }
+  } else {
+    refused = ResolveWithInfo(path, target_, replaces, existing);
+  }
   if (refused != WriteError::None) {
     error_ = refused;
     return false;

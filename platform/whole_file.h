@@ -107,6 +107,10 @@ class WholeFileWriter {
   // Makes the new file readable by its owner only (0600) even where it
   // replaces a file with wider permissions; call before Begin.
   void KeepPrivate() { keep_private_ = true; }
+  // Follows no link at the target: a link there is replaced itself, by a
+  // new file of mode 0600, and the file it points to is never touched (for
+  // files of the program's own, such as a kept index). Call before Begin.
+  void ReplaceLinks() { replace_links_ = true; }
 
   WriteError Error() const { return error_; }
   // The target after links were resolved (set by Begin even when it
@@ -125,6 +129,7 @@ class WholeFileWriter {
   WriteError error_ = WriteError::None;
   bool stopped_ = false;
   bool keep_private_ = false;
+  bool replace_links_ = false;
 };
 
 // Writes `bytes` as the whole content of `path` (created or replaced),

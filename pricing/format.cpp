@@ -61,6 +61,8 @@ std::string AlignRight(std::string text, int width) {
 
 // Takes any 64-bit value; returns the grouped German text ("1.234.567",
 // "12.345,67", "-0,05"), right-aligned to `width` when it is shorter.
+std::string FormatCount(int64_t count) { return FormatNumber(count, false, 0); }
+
 std::string FormatNumber(int64_t value, bool decimals, int width) {
   uint64_t rest = Magnitude(value);
   std::string fraction;

@@ -17,6 +17,10 @@ namespace quendrik {
 // that line amounts and order totals beyond the 32-bit range read right.
 std::string FormatNumber(int64_t value, bool decimals, int width);
 
+// A count (articles, lines, groups) as the screen and the messages write
+// it: a whole number with "." between thousands, 5000 as 5.000.
+std::string FormatCount(int64_t count);
+
 // Hundredths without grouping: the whole part, then "," and two digits when
 // the value has a fractional part or `force` is set. Takes 64-bit values.
 std::string FormatDecimal(int64_t value, bool force);

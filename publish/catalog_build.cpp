@@ -26,6 +26,7 @@
 #include "platform/file_switch.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "pricing/format.h"
 #include "publish/check.h"
 #include "publish/input_text.h"
 #include "publish/output_files.h"
@@ -445,7 +446,7 @@ struct Pass {
 
 // "1 A-Satz" / "3 A-Sätze".
 std::string Records(int64_t n, char kind) {
-  return std::to_string(n) + " " + kind + (n == 1 ? "-Satz" : "-Sätze");
+  return FormatCount(n) + " " + kind + (n == 1 ? "-Satz" : "-Sätze");
 }
 
 // Reports the problems of one article at its line.
@@ -1048,7 +1049,7 @@ bool WriteArticles(Pass& pass, std::map<std::array<char, 5>, GroupPlace>& places
 void ReportFile(const CatalogBuildOptions& o, const FileCounts& c, std::ostream& out) {
   out << c.name << ": ";
   if (o.datanorm.empty()) {
-    out << (c.kinds.count('Z') ? c.kinds.at('Z') : 0) << " Zeilen mit Artikeln\n";
+    out << FormatCount(c.kinds.count('Z') ? c.kinds.at('Z') : 0) << " Zeilen mit Artikeln\n";
     return;
   }
   out << "DATANORM " << static_cast<int>(c.kind.version) << ", ";
@@ -1063,7 +1064,7 @@ void ReportFile(const CatalogBuildOptions& o, const FileCounts& c, std::ostream&
       out << "Codepage 850";
   }
   for (const auto& [kind, n] : c.kinds) out << ", " << Records(n, kind);
-  if (c.deleted > 0) out << " (" << c.deleted << " zum Löschen)";
+  if (c.deleted > 0) out << " (" << FormatCount(c.deleted) << " zum Löschen)";
   if (!c.ignored.empty()) {
     out << "; übergangen:";
     bool first = true;
@@ -1148,7 +1149,7 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
   }
   problems.EndList();
   if (problems.fatal() || (problems.count() > 0 && !o.skipBad)) {
-    err << "Nichts geschrieben: " << problems.count() << " Fehler"
+    err << "Nichts geschrieben: " << FormatCount(problems.count()) << " Fehler"
         << " in der Eingabe\n";
     return 2;
   }
@@ -1276,29 +1277,29 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
     const datanorm::GroupMap::Counts g = pass.groupMap.counts();
     out << (o.groups.empty() ? std::string("ohne Warengruppendatei (Gruppen nach ihren Codes benannt)")
                              : FilePart(o.groups))
-        << ": " << group_entries.size() << " Warengruppen im Katalog; Codes: " << g.kept << " übernommen, "
-        << g.mapped << " aus " << datanorm::kGroupMapFileName << (mapped ? "" : " (neu)") << ", " << g.assigned
+        << ": " << FormatCount(static_cast<int64_t>(group_entries.size())) << " Warengruppen im Katalog; Codes: " << FormatCount(g.kept) << " übernommen, "
+        << FormatCount(g.mapped) << " aus " << datanorm::kGroupMapFileName << (mapped ? "" : " (neu)") << ", " << FormatCount(g.assigned)
         << " neu vergeben\n";
     if (pass.groupWarnings > 0) {
-      out << "Warnungen: " << pass.groupWarnings << " Artikel unter \"" << datanorm::kOtherGroupName << "\" oder \""
+      out << "Warnungen: " << FormatCount(pass.groupWarnings) << " Artikel unter \"" << datanorm::kOtherGroupName << "\" oder \""
           << datanorm::kNoGroupName << "\"\n";
     }
     if (pass.deletedArticles + pass.replacedArticles + pass.renamedArticles + pass.unmatchedChanges > 0) {
-      out << "Änderungen: " << pass.deletedArticles << " gelöscht, " << pass.replacedArticles << " ersetzt, "
-          << pass.renamedArticles << " umnummeriert, " << pass.unmatchedChanges << " ohne Artikel in der Lieferung\n";
+      out << "Änderungen: " << FormatCount(pass.deletedArticles) << " gelöscht, " << FormatCount(pass.replacedArticles) << " ersetzt, "
+          << FormatCount(pass.renamedArticles) << " umnummeriert, " << FormatCount(pass.unmatchedChanges) << " ohne Artikel in der Lieferung\n";
     }
   } else {
-    out << FilePart(o.groups) << ": " << pass.groups.size() << " Warengruppen";
-    if (empty_groups > 0) out << ", davon " << empty_groups << " ohne Artikel ausgelassen";
+    out << FilePart(o.groups) << ": " << FormatCount(static_cast<int64_t>(pass.groups.size())) << " Warengruppen";
+    if (empty_groups > 0) out << ", davon " << FormatCount(empty_groups) << " ohne Artikel ausgelassen";
     out << "\n";
   }
   if (pass.netPrices > 0) {
-    out << "Nettopreise (Preiskennzeichen 2): " << pass.netPrices
+    out << "Nettopreise (Preiskennzeichen 2): " << FormatCount(pass.netPrices)
         << " Artikel, ihr Preis steht als Listenpreis im Katalog\n";
   }
-  if (problems.count() > 0) out << "Übersprungen: " << problems.count() << " fehlerhafte Zeilen\n";
-  out << "Geschrieben: " << article_path << " (" << count << " Artikel), " << group_path << " ("
-      << group_entries.size() << " Warengruppen und Endmarke, "
+  if (problems.count() > 0) out << "Übersprungen: " << FormatCount(problems.count()) << " fehlerhafte Zeilen\n";
+  out << "Geschrieben: " << article_path << " (" << FormatCount(count) << " Artikel), " << group_path << " ("
+      << FormatCount(static_cast<int64_t>(group_entries.size())) << " Warengruppen und Endmarke, "
       << (semicolon ? "Semikolon-Format" : "feste Spalten") << ")";
   if (datanorm_input) out << ", " << map_path;
   out << "\n";

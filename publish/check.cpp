@@ -23,6 +23,7 @@
 #include "platform/textfile.h"
 #include "pricing/discount_file.h"
 #include "publish/check_numbers.h"
+#include "pricing/format.h"
 
 namespace quendrik::publish {
 
@@ -214,8 +215,9 @@ ArticleFacts CheckArticles(ArticleFile& file, const std::string& folder, const G
   for (int64_t n = 0; RecordExists(file, n); ++n) {
     if (StartsZeroRun(file, n)) {
       f.Add(kArticleFileName, true, n + 1, "Satz", Severity::Error,
-            "Ab hier " + Num(kZeroRunLimit) + " und mehr Sätze aus Nullbytes: keine Artikeldatei, "
-            "Prüfung der Artikel abgebrochen (" + Num(n) + " von " + Num(facts.count) + " Sätzen geprüft)");
+            "Ab hier " + FormatCount(kZeroRunLimit) + " und mehr Sätze aus Nullbytes: keine Artikeldatei, "
+            "Prüfung der Artikel abgebrochen (" + FormatCount(n) + " von " + FormatCount(facts.count) +
+                " Sätzen geprüft)");
       break;
     }
     CheckRecord(file, n, leaf_codes, notice_keys, previous_code, facts, f);
@@ -446,9 +448,9 @@ void WriteText(const Findings& f, std::ostream& out) {
     out << ": " << (p.severity == Severity::Error ? "Fehler" : "Warnung") << ": " << p.message << '\n';
   }
   if (listed < f.Total()) {
-    out << "(" << f.Total() - listed << " weitere nicht aufgeführt)\n";
+    out << "(" << FormatCount(f.Total() - listed) << " weitere nicht aufgeführt)\n";
   }
-  out << f.errors << " Fehler, " << f.warnings << " Warnungen\n";
+  out << FormatCount(f.errors) << " Fehler, " << FormatCount(f.warnings) << " Warnungen\n";
 }
 
 // {"problems":[...],"summary":{"errors":n,"warnings":n}}

@@ -10,6 +10,7 @@
 #include "platform/file.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "pricing/format.h"
 #include "publish/check.h"
 #include "publish/input_text.h"
 #include "publish/output_files.h"
@@ -374,7 +375,7 @@ int RunBuildDiscount(const DiscountBuildOptions& o, std::ostream& out, std::ostr
   }
   problems.EndList();
   if (problems.fatal() || (problems.count() > 0 && !o.skipBad)) {
-    err << "Nichts geschrieben: " << problems.count() << " Fehler in der Eingabe\n";
+    err << "Nichts geschrieben: " << FormatCount(problems.count()) << " Fehler in der Eingabe\n";
     return 2;
   }
 
@@ -386,26 +387,26 @@ int RunBuildDiscount(const DiscountBuildOptions& o, std::ostream& out, std::ostr
     err << "Nichts geschrieben: " << (error.empty() ? FilePart(o.out) + " kann nicht angelegt werden" : error) << "\n";
     return 2;
   }
-  out << "Geschrieben: " << o.out << " (Kunde " << o.customer << ", " << in.conditions.size()
-      << " Konditionsgruppen, " << in.specials.size() << " Sonderpreise";
+  out << "Geschrieben: " << o.out << " (Kunde " << o.customer << ", " << FormatCount(static_cast<int64_t>(in.conditions.size()))
+      << " Konditionsgruppen, " << FormatCount(static_cast<int64_t>(in.specials.size())) << " Sonderpreise";
   if (base > 0) out << ", Grundrabatt " << base << " Hundertstel-%";
   out << ")\n";
   if (!in.ignored.empty()) {
     out << "Übergangen:";
-    for (const auto& [kind, n] : in.ignored) out << " " << n << " " << kind << (n == 1 ? "-Satz" : "-Sätze");
+    for (const auto& [kind, n] : in.ignored) out << " " << FormatCount(n) << " " << kind << (n == 1 ? "-Satz" : "-Sätze");
     out << "\n";
   }
   if (price_counts.listOnly > 0) {
-    out << "Listenpreise ohne Rabatt: " << price_counts.listOnly
+    out << "Listenpreise ohne Rabatt: " << FormatCount(price_counts.listOnly)
         << " (kein Sonderpreis, es gilt der Rabatt der Konditionsgruppe)\n";
   }
   if (price_counts.replaced > 0) {
-    out << "Listenpreise mit Rabatt, für die ein Nettopreis gilt: " << price_counts.replaced << "\n";
+    out << "Listenpreise mit Rabatt, für die ein Nettopreis gilt: " << FormatCount(price_counts.replaced) << "\n";
   }
   if (price_counts.otherMarks > 0) {
-    out << "Preise anderer Preiskennzeichen übergangen: " << price_counts.otherMarks << "\n";
+    out << "Preise anderer Preiskennzeichen übergangen: " << FormatCount(price_counts.otherMarks) << "\n";
   }
-  if (problems.count() > 0) out << "Übersprungen: " << problems.count() << " fehlerhafte Zeilen\n";
+  if (problems.count() > 0) out << "Übersprungen: " << FormatCount(problems.count()) << " fehlerhafte Zeilen\n";
   int checked = 0;
   if (!o.catalogFolder.empty()) {
     CheckOptions check;

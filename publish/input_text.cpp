@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "pricing/format.h"
 
 namespace quendrik::publish {
 
@@ -264,7 +265,7 @@ bool ProblemList::Listing() {
 }
 
 void ProblemList::EndList() {
-  if (unlisted_ > 0) err_ << "(" << unlisted_ << " weitere Meldungen nicht aufgeführt)\n";
+  if (unlisted_ > 0) err_ << "(" << FormatCount(unlisted_) << " weitere Meldungen nicht aufgeführt)\n";
   unlisted_ = 0;
 }
 
@@ -341,6 +342,20 @@ bool DatanormInput::Open(const std::string& path, datanorm::Encoding chosen, Pro
       return false;
     }
     kind_.version = header.version;
+    // Every record of versions 4 and 5 has ";" after its kind; DATANORM 3
+    // (and a writer that puts a newer header on its records) has fixed
+    // columns. Such a file is named once, not record by record.
+    if (NextLine(first_, firstNumber_, firstOffset_)) {
+      if (first_.size() >= 2 && first_[1] != ';') {
+        problems.AddFatal(name_ + ", Zeile " + std::to_string(firstNumber_),
+                          "Sätze in festen Spalten ohne Semikolon, wie DATANORM 3 sie schreibt (V-Satz: " +
+                              std::string(header.version == datanorm::Version::V5 ? "Version 050"
+                                                                                  : "Version 04") +
+                              "): die Datei wird nicht gelesen; " + datanorm::kVersionsRead);
+        return false;
+      }
+      hasFirst_ = true;
+    }
     return true;
   }
   problems.AddFatal(name_, reader_.Failed() ? reader_.FailureText()
@@ -355,6 +370,13 @@ bool DatanormInput::Next(std::string& line, int64_t& number, int64_t& offset) {
 }
 
 bool DatanormInput::NextLine(std::string& line, int64_t& number, int64_t& offset) {
+  if (hasFirst_) {
+    hasFirst_ = false;
+    line = std::move(first_);
+    number = firstNumber_;
+    offset = firstOffset_;
+    return true;
+  }
   std::string_view raw;
   while (reader_.Next(raw, offset)) {
     ++number_;

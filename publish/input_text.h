@@ -167,9 +167,11 @@ datanorm::Encoding ChosenEncoding(int option);
 // passed over.
 class DatanormInput {
  public:
-  // Opens `path` and reads the header; false after a fatal problem (the
-  // file cannot be opened, is empty or does not begin with the V header of
-  // version 4 or 5).
+  // Opens `path` and reads the header and the first record; false after a
+  // fatal problem (the file cannot be opened, is empty, does not begin
+  // with the V header of version 4 or 5, or its records are not in the
+  // semicolon format of versions 4 and 5 but in the fixed columns of
+  // DATANORM 3: one message for the file, not one for each record).
   bool Open(const std::string& path, datanorm::Encoding chosen, ProblemList& problems);
   // The next record with its line number and byte offset; false at the
   // end (after reporting a read error).
@@ -188,6 +190,10 @@ class DatanormInput {
   ProblemList* problems_ = nullptr;
   DatanormKind kind_;
   int64_t number_ = 0;
+  // The first record, read by Open to see its layout, until it is taken.
+  bool hasFirst_ = false;
+  std::string first_;
+  int64_t firstNumber_ = 0, firstOffset_ = 0;
 };
 
 // Calls `visit(line, number)` for every line of `path` that is not blank and

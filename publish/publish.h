@@ -14,8 +14,9 @@
 //   - the pieces those share: the input files read as lines, CSV rows and
 //     numbers written as text (input_text.h), the output files written as
 //     one set (output_files.h), and the writers of Wgruppen.str and of the
-//     discount file (group_file_writer.h, discount_file_writer.h), which
-//     the demo generator uses as well.
+//     discount file (group_file_writer.h, discount_file_writer.h) and of
+//     the logo bitmap (logo_bitmap.h), which the demo generator uses as
+//     well, with the builder's record writer (catalog_build.h).
 //
 // What it promises:
 //   - Nothing is half written: the files of one build go out as one set,

@@ -9,10 +9,11 @@ source scripts/packages.sh
 ensure_packages g++ cmake ninja-build libgtest-dev libgmock-dev qt6-base-dev \
   dpkg-dev imagemagick
 build=${QUENDRIK_BUILD:-build-pkg}
-# The package installs only the programs, so it needs no other target built.
+# Only what the package installs is built (the programs and the man page),
+# not the tests.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target quendrik quendrik-cli quendrik-demo
+cmake --build "$build" -j "$(nproc)" --target quendrik_installation
 rm -f "$build"/quendrik-preisliste_*.deb
 (cd "$build" && cpack -G DEB >&2)
 deb=$(ls "$build"/quendrik-preisliste_*.deb)

@@ -18,8 +18,16 @@ cmake --build build -j "$(nproc)" --target quendrik quendrik-demo
 # The program reads its catalogue from the folder it lies in.
 [ -f build/Artikel.dat ] || build/quendrik-demo build
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  # A program on a screen nobody sees helps nobody: the two ways to see it.
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo "
   echo "No display (DISPLAY and WAYLAND_DISPLAY are empty): the program is built but not started."
-  echo "To run it on a virtual screen: apt-get install xvfb && xvfb-run -a $(pwd)/build/quendrik"
+  echo "To see it, log in with X forwarding (ssh -X, package xauth on this machine) and run"
+  echo "this script again, or run it on a virtual screen and watch that with a VNC viewer:"
+  echo "  ${sudo_cmd}apt-get install xvfb x11vnc"
+  echo "  Xvfb :7 -screen 0 1280x1024x24 & DISPLAY=:7 $(pwd)/build/quendrik &"
+  echo "  x11vnc -display :7 -localhost -forever"
+  echo "then on your own computer: ssh -L 5900:localhost:5900 $(hostname), VNC viewer on localhost:5900"
   exit 0
 fi
 echo "Starte das Programm ($(pwd)/build/quendrik) ..."

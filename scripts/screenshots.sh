@@ -66,22 +66,20 @@ preview=$(timeout 10 xdotool search --sync --onlyvisible --name "^Druckvorschau"
 sleep 0.8
 shoot docs/screenshots/print-preview.png "$preview"
 xdotool key Escape; sleep 0.3
-# "Programm" > "Einstellungen" in the menu bar.
+# "Programm" > "Einstellungen" in the menu bar, by their mnemonics.
 xdotool mousemove --window "$main" 30 10 click 1; sleep 0.4
-xdotool key Down Return
+xdotool key e
 settings=$(timeout 10 xdotool search --sync --onlyvisible --name "^Einstellungen$" | head -n 1)
 sleep 0.5
 shoot docs/screenshots/settings.png "$main" "$settings"
 xdotool key Escape; sleep 0.3
-# "Programm" > "Preise exportieren...", the item below "Einstellungen".
+# "Programm" > "Preise exportieren...".
 xdotool mousemove --window "$main" 30 10 click 1; sleep 0.4
-xdotool key Down Down Return
+xdotool key p
 export_dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "Preise exportieren$" | head -n 1)
 sleep 0.5
 shoot docs/screenshots/export.png "$main" "$export_dialog"
 xdotool key Escape
-# The user manual shows the same pictures of the main window, the price
-# information, the order tab and the settings.
 # The PDF of a net-price copy of twelve articles spread over the demo
 # catalogue, its first page as the reader shows it.
 LC_ALL=C awk 'BEGIN { RS = "\r\n"; printf "*Quendrik*\r\n"; split("200 500 1000 250 1200 300 100 2000 450 600 150 800", q, " ") }
@@ -96,8 +94,9 @@ LC_ALL=C awk 'BEGIN { RS = "\r\n"; printf "*Quendrik*\r\n"; split("200 500 1000 
 pdftoppm -r 80 -png -singlefile "$work/beleg.pdf" "$work/beleg"
 convert "$work/beleg.png" -strip PNG8:docs/screenshots/pdf-document.png
 # The user manual shows the same pictures of the main window, the price
-# information, the order tab, the print preview, the PDF and the settings.
+# information, the order tab, the print preview, the PDF, the settings and
+# the export.
 mkdir -p docs/handbuch/bilder
-cp docs/screenshots/{main-window,details,order-tab,print-preview,pdf-document,settings}.png docs/handbuch/bilder/
+cp docs/screenshots/{main-window,details,order-tab,print-preview,pdf-document,settings,export}.png docs/handbuch/bilder/
 echo "Saved docs/screenshots/main-window.png, details.png, order-tab.png, print-preview.png,"
 echo "pdf-document.png, settings.png and export.png"

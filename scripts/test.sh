@@ -11,7 +11,8 @@ ensure_packages g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev fonts-liberation fonts-wine qt6-translations-l10n \
   xvfb openbox wmctrl xclip xdotool x11-utils weston qt6-wayland wl-clipboard \
   at-spi2-core python3-pyatspi dbus-bin \
-  dpkg-dev desktop-file-utils appstream shared-mime-info imagemagick poppler-utils
+  dpkg-dev desktop-file-utils appstream shared-mime-info imagemagick poppler-utils \
+  libreoffice-writer-nogui libreoffice-calc-nogui
 
 jobs=$(nproc)
 run_suite() {

@@ -18,6 +18,7 @@
 //     is written back as it was read, so it does not grow at every save).
 #include "settings/ini_store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <string>
@@ -88,9 +89,33 @@ bool IniStore::Load(bool keep_open) {
   std::vector<IniLine> loaded;
   TextEncoding encoding = TextEncoding::Utf8;
   bool foreign = false;
-  TextFileReader reader;
+  refused = IniRefusal::None;
   const FileSharing sharing = keep_open ? FileSharing::NotShared : FileSharing::SharedRead;
-  if (reader.Open(path, sharing)) {
+  File source;
+  if (source.Open(path, FileAccess::Read, sharing)) {
+    std::string bytes;
+    if (!source.IsPlainFile()) {
+      refused = IniRefusal::NotPlain;
+    } else {
+      const int64_t size = source.Size();
+      if (size < 0) return false;
+      if (size > kMaxIniFileBytes) {
+        refused = IniRefusal::TooLarge;
+      } else {
+        bytes.assign(static_cast<size_t>(size) + 1, '\0');
+        const int64_t got = source.ReadAt(0, bytes.data(), size + 1);
+        if (got < 0) return false;
+        if (got > kMaxIniFileBytes) refused = IniRefusal::TooLarge;
+        bytes.resize(static_cast<size_t>(std::max<int64_t>(got, 0)));
+      }
+    }
+    source.Close();
+    if (refused != IniRefusal::None) {
+      keptAsRead = true;
+      return false;
+    }
+    TextFileReader reader;
+    reader.OpenBytes(bytes);
     ReadIniLines(reader, loaded, encoding, foreign);
   } else if (!keep_open || FileExists(path)) {
     return false;
@@ -266,6 +291,22 @@ bool IniStore::Save() {
   const bool ok = WriteFileWhole(path, Bytes(), faults, nullptr, !file.IsOpen());
   file.Close();
   return ok;
+}
+
+std::string IniRefusalText(const IniStore& store) {
+  const std::string tail =
+      " Sie wird weder gelesen noch \u00FCberschrieben; es gelten die Grundeinstellungen.";
+  switch (store.refused) {
+    case IniRefusal::None:
+      return std::string();
+    case IniRefusal::NotPlain:
+      return "Die Einstellungsdatei " + store.path +
+             " ist keine gew\u00F6hnliche Datei (Ger\u00E4t, Pipe oder Ordner)." + tail;
+    case IniRefusal::TooLarge:
+      return "Die Einstellungsdatei " + store.path + " ist zu gro\u00DF (mehr als " +
+             std::to_string(kMaxIniFileBytes / 1024 / 1024) + " MB)." + tail;
+  }
+  return std::string();
 }
 
 }  // namespace quendrik

@@ -27,6 +27,18 @@ inline constexpr int kIniDelete = 2;        // key "*": clear the section
 inline constexpr int kIniRenameSection = 3;
 inline constexpr int kIniDeleteSection = 4;
 
+// An INI file larger than this is no settings file the program wrote (it
+// holds a few hundred bytes; this leaves room for a line of the reader's
+// largest length): it is neither read nor written over.
+inline constexpr int64_t kMaxIniFileBytes = int64_t{4} * 1024 * 1024;
+
+// Why Load refused a file it could open.
+enum class IniRefusal {
+  None,
+  NotPlain,  // a device (a link to /dev/zero), a FIFO or a folder
+  TooLarge,  // more than kMaxIniFileBytes
+};
+
 struct IniStore {
   std::string path;
   std::string currentSection;
@@ -38,12 +50,17 @@ struct IniStore {
   // 8-bit text after it: its lines are not what the user wrote, so Save
   // never writes over it.
   bool keptAsRead = false;
+  // Set by Load for a file it refused; such a file is kept as read (never
+  // written over) and the store stays empty: defaults.
+  IniRefusal refused = IniRefusal::None;
   WriteFaults* faults = nullptr;  // tests only: fails or stops the file write
 
   // Reads the file into lines. With keep_open the file is opened for
   // reading and writing (created when missing) and held for the next Save.
   // False when it cannot be opened; lines then stay as they were and
-  // format is UTF-8.
+  // format is UTF-8. Only a plain file of at most kMaxIniFileBytes is read
+  // (its size checked before, and no more than one byte past the bound
+  // read, should it grow meanwhile); anything else is refused (`refused`).
   bool Load(bool keep_open = false);
 
   // Reads lines and format from the bytes of an INI file instead of the
@@ -65,5 +82,9 @@ struct IniStore {
   // The bytes Save writes: every line in format, with its byte-order mark.
   std::string Bytes() const;
 };
+
+// The warning for a refused INI file, naming it; empty when none was
+// refused.
+std::string IniRefusalText(const IniStore& store);
 
 }  // namespace quendrik

@@ -22,6 +22,8 @@ struct Settings {
   int32_t contactIndex = 0;        // "Kontakt"
   int32_t contactEditable = 0;     // "KontaktEdit"
   std::string orderFolder;         // "Bestellordner": the folder of the last order file
+  int32_t outputWindows1252 = 0;   // "AusgabeWindows1252": documents and CSV list in
+                                   // Windows-1252, else UTF-8
 
   PriceDisplay Display() const { return PriceDisplay{listGross != 0, netHidden != 0}; }
 };

@@ -197,10 +197,10 @@ TEST_F(BuildCliTest, DemoCatalogueBuildsFromDatanorm4And5AndCsv) {
   };
   const Source sources[] = {
       {"DATANORM 4", {"--datanorm", in_.path() + "DATANORM.001", "--groups", in_.path() + "DATANORM.WRG"}, true,
-       "DATANORM 4, Codepage 850, 3002 A-Sätze, 3001 B-Sätze, 1 V-Satz (1 zum Löschen); übergangen: 6 D-Sätze, "
+       "DATANORM 4, Codepage 850, 3.002 A-Sätze, 3.001 B-Sätze, 1 V-Satz (1 zum Löschen); übergangen: 6 D-Sätze, "
        "6 T-Sätze, 6 Z-Sätze"},
       {"DATANORM 5", {"--datanorm", in_.path() + "V5.001", "--groups", in_.path() + "V5.WRG"}, false,
-       "DATANORM 5, Codepage 850, 3001 A-Sätze, 1 B-Satz, 1 V-Satz (1 zum Löschen); übergangen: 6 D-Sätze, "
+       "DATANORM 5, Codepage 850, 3.001 A-Sätze, 1 B-Satz, 1 V-Satz (1 zum Löschen); übergangen: 6 D-Sätze, "
        "6 T-Sätze"},
       {"CSV", {"--csv", in_.path() + "artikel.csv", "--groups", in_.path() + "gruppen.csv"}, true, nullptr},
   };
@@ -229,7 +229,7 @@ TEST_F(BuildCliTest, DemoCatalogueBuildsFromDatanorm4And5AndCsv) {
     EXPECT_EQ(differing, 0) << source.name;
     EXPECT_EQ(GroupList(target.Read("Wgruppen.str")), source.records ? two_levels : GroupList(groups))
         << source.name;
-    EXPECT_NE(run.out.find("3000 Artikel"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("3.000 Artikel"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("0 Fehler, 0 Warnungen"), std::string::npos) << run.out;
     if (source.records) {
       EXPECT_NE(run.out.find(source.records), std::string::npos) << source.name << "\n" << run.out;

@@ -17,6 +17,7 @@
 #include "orders/document.h"
 #include "orders/order_file.h"
 #include "orders/order_list.h"
+#include "platform/system.h"
 #include "support/order_fixture.h"
 #include "support/scripted_ui.h"
 
@@ -143,8 +144,9 @@ TEST(CatalogueChange, CsvListNamesOnlyTheLinesOwnArticles) {
     c.change(f);
     EditorUi ui;
     ui.chosenOutput = OutputKind::Csv;
+    f.state.settings.outputWindows1252 = 1;  // the expected bytes are Windows-1252
     CreateOutput(f.state, ui);
-    EXPECT_EQ(f.folder.Read("Quendrik.csv"), c.csv);
+    EXPECT_EQ(f.folder.Read(FilePart(f.state.order.outputPath)), c.csv);
     ASSERT_EQ(ui.opened.size(), 1u);
     if (c.missing.empty()) {
       EXPECT_TRUE(ui.messages.empty());
@@ -194,8 +196,9 @@ TEST(CatalogueChange, DocumentLeavesOutWhatIsNoLongerFound) {
     c.change(f);
     EditorUi ui;
     ui.chosenOutput = OutputKind::NetCopy;
+    f.state.settings.outputWindows1252 = 1;  // the expected bytes are Windows-1252
     CreateOutput(f.state, ui);
-    const std::string doc = f.folder.Read("Quendrik.txt");
+    const std::string doc = f.folder.Read(FilePart(f.state.order.outputPath));
     std::vector<std::string> order_lines;
     size_t start = 0;
     while (start < doc.size()) {
@@ -259,8 +262,9 @@ TEST(CatalogueChange, AnUnchangedFileKeepsEachLinesRecord) {
   f.state.order.lines.push_back({"", "120.4711", 100, 1});
   EditorUi ui;
   ui.chosenOutput = OutputKind::Csv;
+  f.state.settings.outputWindows1252 = 1;  // the expected bytes are Windows-1252
   CreateOutput(f.state, ui);
-  EXPECT_EQ(f.folder.Read("Quendrik.csv"),
+  EXPECT_EQ(f.folder.Read(FilePart(f.state.order.outputPath)),
             "Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto\r\n"
             "1;St;120.4711;Zweite Ausf\xFChrung ;2,00\r\n");
   EXPECT_EQ(f.state.order.lines[0].recordNumber, 1);

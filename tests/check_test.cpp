@@ -184,7 +184,7 @@ TEST(CheckTest, ACatalogueFollowedByZerosStopsWithOneError) {
     int code = 0;
     const std::string out = Check(folder, code);
     EXPECT_EQ(code, 2);
-    const bool stopped = out.find("Satz 3, Satz: Fehler: Ab hier 1000 und mehr Sätze aus Nullbytes: "
+    const bool stopped = out.find("Satz 3, Satz: Fehler: Ab hier 1.000 und mehr Sätze aus Nullbytes: "
                                   "keine Artikeldatei, Prüfung der Artikel abgebrochen") !=
                          std::string::npos;
     EXPECT_EQ(stopped, c.stops) << out.substr(0, 2000);

@@ -2,10 +2,13 @@
 // messages on stderr and exit codes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/text.h"
 #include "support/fixture.h"
@@ -158,7 +161,7 @@ TEST_F(CliTest, DocumentAndCsvBytes) {
   const std::string order = work_.Write(
       "b.lst", "*Quendrik*\r\nAB001 120.4711 500\r\nAB002 999.0000 100\r\nAB002 130.1000 250\r\n");
   const CliRun doc = Cli({"document", order, "--branch", "0", "--attention", "Herrn Schmidt",
-                       "--date", "05.03.2018"});
+                       "--date", "05.03.2018", "--windows-1252"});
   auto row = [](const std::string& left, const std::string& right) {
     return PadRight(left, 35) + right;
   };
@@ -182,21 +185,25 @@ TEST_F(CliTest, DocumentAndCsvBytes) {
   const std::string csv = AnsiLines({"Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto",
                                      "5;St;120.4711;Absperrventil 1/2 Zoll Messing, Lötanschluss;398,15",
                                      "2,50;m;130.1000;Kupferrohr 12 x 1,0 mm ;22,25"});
-  CliRun run = Cli({"csv", order});
+  CliRun run = Cli({"csv", order, "--windows-1252"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, csv);
   EXPECT_EQ(run.err, left_out);
 
+  // UTF-8 unless Windows-1252 is asked for; the CSV list after its mark.
   run = Cli({"csv", order, "--out", work_.path() + "liste.csv"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, left_out);
-  EXPECT_EQ(work_.Read("liste.csv"), csv);
+  EXPECT_EQ(work_.Read("liste.csv"), "\xEF\xBB\xBF" + AnsiToUtf8(csv));
+  run = Cli({"document", order, "--branch", "0", "--attention", "Herrn Schmidt", "--date",
+             "05.03.2018"});
+  EXPECT_EQ(run.out, AnsiToUtf8(doc.out));
 
   // Without the missing line: exit code 0 and nothing on stderr.
   const std::string whole = work_.Write(
       "ganz.lst", "*Quendrik*\r\nAB001 120.4711 500\r\nAB002 130.1000 250\r\n");
-  run = Cli({"csv", whole});
+  run = Cli({"csv", whole, "--windows-1252"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, csv);
@@ -222,6 +229,26 @@ TEST_F(CliTest, OrderFileWithoutMarkerOrUnreadable) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "Datei kann nicht ge\u00F6ffnet werden: " + missing + "\n");
   EXPECT_FALSE(FileExists(missing));
+}
+
+// An order file past its bound is refused with its name, without being
+// read; a line without an article is named by a short piece of it.
+TEST_F(CliTest, AnOrderFileOfAnySize) {
+  const std::string huge = work_.path() + "gross.lst";
+  std::filesystem::resize_file(work_.Write("gross.lst", "*Quendrik*\r\n"), int64_t{1} << 30);
+  for (const char* command : {"document", "csv"}) {
+    const CliRun run = Cli({command, huge});
+    EXPECT_EQ(run.exitCode, 2) << command;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Die Bestelldatei " + huge +
+                           " ist zu gro\u00DF (mehr als 16 MB) und wird nicht gelesen.\n");
+  }
+  const std::string long_line =
+      work_.Write("lang.lst", "*Quendrik*\r\nAB001 120.4711 500\r\n" + std::string(200000, 'Z') + "\r\n");
+  const CliRun run = Cli({"csv", long_line});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "Nicht mehr im Katalog gefunden, ausgelassen: " + std::string(40, 'Z') +
+                         "\u2026\n");
 }
 
 TEST_F(CliTest, IncompleteOrInvalidCatalogue) {

@@ -18,6 +18,7 @@
 #include "datanorm/group_map.h"
 #include "datanorm/writer.h"
 #include "platform/codepage.h"
+#include "platform/file.h"
 #include "platform/text.h"
 #include "pricing/discount_file.h"
 #include "support/fixture.h"
@@ -243,6 +244,55 @@ TEST(DatanormTest, Headers) {
     } else {
       EXPECT_EQ(reason.rfind(c.text, 0), 0u) << c.line << ": " << reason;
     }
+  }
+}
+
+// A file of fixed 128-column records, as DATANORM 3 writes them, gets one
+// message that names the file, the line and the versions that are read,
+// whatever its header says, and not one line error per record; the
+// catalogue and the discount file are not written.
+TEST(DatanormTest, AFileOfFixedColumnRecordsGetsOneMessage) {
+  std::string records;
+  for (int i = 0; i < 40; ++i) {
+    records += Pad("AN" + Pad("4711" + std::to_string(100 + i), 15) + " " + Pad("Kupferrohr 12 x 1", 40), 128) +
+               "\r\n";
+  }
+  struct Case {
+    const char* name;
+    std::string header;
+    const char* reason;  // the one message, after "<file>, Zeile n: Fehler: "
+  };
+  const Case cases[] = {
+      {"version 3 header", Pad("V 010199Lieferant", 123) + "03EUR\r\n",
+       "Zeile 1: Fehler: DATANORM-Version \"03\" wird nicht gelesen"},
+      {"version 4 header", V4("Lieferant"),
+       "Zeile 2: Fehler: S\u00E4tze in festen Spalten ohne Semikolon, wie DATANORM 3 sie schreibt (V-Satz: "
+       "Version 04)"},
+      {"version 5 header", "V;050;A;20270101;EUR;Lieferant;;\r\n",
+       "Zeile 2: Fehler: S\u00E4tze in festen Spalten ohne Semikolon, wie DATANORM 3 sie schreibt (V-Satz: "
+       "Version 050)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string file = folder.Write("DATANORM.001", c.header + records);
+    const Catalogue built = Build(folder, {file}, "");
+    EXPECT_EQ(built.code, 2);
+    const std::string all = built.out + built.err;
+    EXPECT_EQ(all.find("DATANORM.001, "), all.rfind("DATANORM.001, ")) << all;  // one message
+    EXPECT_NE(all.find(std::string("DATANORM.001, ") + c.reason), std::string::npos) << all;
+    EXPECT_NE(all.find("gelesen werden DATANORM 4 und 5"), std::string::npos) << all;
+    EXPECT_FALSE(FileExists(folder.path() + "Artikel.dat"));
+
+    const std::string prices = folder.Write("DATPREIS.001", c.header + records);
+    int code = 0;
+    std::string out, err;
+    const std::string rab = folder.Write("DATANORM.RAB", V4("Rabatte") + "R;;A10;1;1000;Ventile\r\n");
+    Specials(folder, rab, {prices}, false, code, out, err);
+    EXPECT_EQ(code, 2);
+    const std::string said = out + err;
+    EXPECT_EQ(said.find("DATPREIS.001, "), said.rfind("DATPREIS.001, ")) << said;
+    EXPECT_NE(said.find("gelesen werden DATANORM 4 und 5"), std::string::npos) << "[" << said << "]";
   }
 }
 

@@ -34,11 +34,11 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-// The words of the text document as a reader takes them: rules and the
-// end mark "***" are no words, and the position "01:" is the figure 01.
-std::vector<std::string> TextDocumentWords(const std::string& ansi) {
+// The words of the text document (UTF-8, as quendrik-cli writes it) as a
+// reader takes them: rules and the end mark "***" are no words, and the
+// position "01:" is the figure 01.
+std::vector<std::string> TextDocumentWords(const std::string& utf8) {
   // A rule runs up to the title placed in it: "Netto-Preisen-----".
-  const std::string utf8 = AnsiToUtf8(ansi);
   std::string text;
   for (size_t i = 0; i < utf8.size(); ++i) {
     const bool rule = utf8[i] == '-' && ((i + 1 < utf8.size() && utf8[i + 1] == '-') ||

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "catalog/article_file.h"
@@ -32,8 +33,11 @@ void OrderWorkedExample(OrderFixture& f) {
   f.Order(kTiesRecord, 120000);
 }
 
+// The layout tests compare Windows-1252 bytes (AnsiLines); the UTF-8 form
+// of the same documents has a test of its own.
 DocumentOptions Options(DocumentKind kind, std::string attention = "Herrn Schmidt") {
   DocumentOptions options;
+  options.encoding = DocumentEncoding::Windows1252;
   options.kind = kind;
   options.branchIndex = 0;
   options.attention = std::move(attention);
@@ -242,7 +246,7 @@ TEST(OrderDocument, ALongLeftTextIsOverwrittenFromColumn36) {
 TEST(CsvList, TheWorkedOrder) {
   OrderFixture f;
   OrderWorkedExample(f);
-  EXPECT_EQ(CsvListBytes(f.state.order, Pricing(f.state)),
+  EXPECT_EQ(CsvListBytes(f.state.order, Pricing(f.state), DocumentEncoding::Windows1252),
             AnsiLines({"Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto",
                        "5;St;120.4711;Absperrventil 1/2 Zoll Messing, L\u00F6tanschluss;61,70",
                        "2,50;m;120.5300;Kupferrohr 12 x 1,0 mm ;22,25",
@@ -253,7 +257,7 @@ TEST(CsvList, TheWorkedOrder) {
 TEST(CsvList, AmountsBeyondTheThirtyTwoBitRange) {
   OrderFixture f;
   f.Order(kBallValveRecord, 125000000);  // 1.250.000 x 20,00 = 25.000.000,00
-  EXPECT_EQ(CsvListBytes(f.state.order, Pricing(f.state)),
+  EXPECT_EQ(CsvListBytes(f.state.order, Pricing(f.state), DocumentEncoding::Windows1252),
             AnsiLines({"Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto",
                        "1250000;St;120.4715;Kugelhahn 3/4 Zoll verchromt;25000000,00"}));
 }
@@ -288,7 +292,7 @@ TEST(CsvList, FieldsWithSemicolonsOrQuotesAreQuoted) {
   ASSERT_TRUE(OpenArticleFile(f.state.articles,
                               f.folder.Write("Csv.dat", testing::MakeArticleFile(specs))));
   for (int64_t record = 0; record < 4; ++record) f.Order(record, 100);
-  EXPECT_EQ(CsvListBytes(f.state.order, Pricing(f.state)),
+  EXPECT_EQ(CsvListBytes(f.state.order, Pricing(f.state), DocumentEncoding::Windows1252),
             AnsiLines({"Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto",
                        "1;St;200.0001;\"Rohrschelle 1/2\"\" verzinkt\";0,00",
                        "1;St;200.0002;\"Schraube M8; verzinkt \"\"DIN 933\"\"\";0,00",
@@ -301,96 +305,181 @@ TEST(CsvList, SmallQuantitiesZeroAmountsAndHiddenNetPrices) {
   f.state.discount.baseDiscount = 1000;  // net 12,34 less 10 % = 11,11
   f.Order(kValveRecord, 500);
   f.Order(kNoPriceRecord, 5);
-  const std::string net = CsvListBytes(f.state.order, Pricing(f.state));
+  const std::string net = CsvListBytes(f.state.order, Pricing(f.state), DocumentEncoding::Windows1252);
   EXPECT_EQ(net, AnsiLines({"Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto",
                             "5;St;120.4711;Absperrventil 1/2 Zoll Messing, L\u00F6tanschluss;55,55",
                             "0,05;St;410.0001;Muster ohne Preis ;0,00"}));
   f.state.settings.netHidden = 1;  // amounts from list prices
-  EXPECT_NE(CsvListBytes(f.state.order, Pricing(f.state)).find(";61,70\r\n"), std::string::npos);
+  EXPECT_NE(CsvListBytes(f.state.order, Pricing(f.state), DocumentEncoding::Windows1252).find(";61,70\r\n"), std::string::npos);
+}
+
+// The documents and the CSV list in UTF-8, the default: the same text as in
+// Windows-1252, the CSV list after a byte-order mark; characters that
+// Windows-1252 lacks stay (there they become "?").
+TEST(OrderDocument, Utf8AndWindows1252) {
+  OrderFixture f;
+  OrderWorkedExample(f);
+  DocumentOptions utf8 = Options(DocumentKind::NetCopy, "Herrn \u010Cech");
+  utf8.encoding = DocumentEncoding::Utf8;
+  EXPECT_EQ(DocumentOptions().encoding, DocumentEncoding::Utf8);
+  const std::string ansi = OrderDocumentBytes(f.state.order, Pricing(f.state), f.state.branch,
+                                              Options(DocumentKind::NetCopy, "Herrn \u010Cech"));
+  const std::string text =
+      OrderDocumentBytes(f.state.order, Pricing(f.state), f.state.branch, utf8);
+  EXPECT_NE(text.find("Musterfirma Gro\u00DFhandel GmbH"), std::string::npos) << text;
+  EXPECT_NE(text.find("z.Hd.: Herrn \u010Cech\r\n"), std::string::npos) << text;
+  EXPECT_NE(ansi.find("z.Hd.: Herrn ?ech\r\n"), std::string::npos) << ansi;
+  std::string expected = AnsiToUtf8(ansi);
+  expected.replace(expected.find("Herrn ?ech"), 10, "Herrn \u010Cech");
+  EXPECT_EQ(text, expected);
+  EXPECT_NE(text.substr(0, 3), "\xEF\xBB\xBF") << "a text editor needs no mark";
+
+  const std::string csv = CsvListBytes(f.state.order, Pricing(f.state), DocumentEncoding::Utf8);
+  EXPECT_EQ(csv, "\xEF\xBB\xBF" + AnsiToUtf8(CsvListBytes(f.state.order, Pricing(f.state),
+                                                         DocumentEncoding::Windows1252)));
+  EXPECT_NE(csv.find("Messing, L\u00F6tanschluss;61,70\r\n"), std::string::npos) << csv;
+}
+
+const LocalDateTime kWrittenAt{{2027, 1, 3}, 14, 5, 9};
+
+TEST(WriteOutput, NamesSayTheKindAndTheTime) {
+  struct Case {
+    DocumentKind kind;
+    LocalDateTime at;
+    int n;
+    const char* name;
+  };
+  const Case cases[] = {
+      {DocumentKind::Order, kWrittenAt, 1, "Bestellung_2027-01-03_14-05-09.txt"},
+      {DocumentKind::Enquiry, kWrittenAt, 1, "Anfrage_2027-01-03_14-05-09.txt"},
+      {DocumentKind::NetCopy, kWrittenAt, 2, "Beleg-Nettopreise_2027-01-03_14-05-09_2.txt"},
+      {DocumentKind::Order, LocalDateTime{{2027, 12, 31}, 23, 59, 58}, 12,
+       "Bestellung_2027-12-31_23-59-58_12.txt"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OutputFileName(c.kind, c.at, c.n), c.name);
+  EXPECT_EQ(CsvFileName(kWrittenAt, 1), "CSV-Liste_2027-01-03_14-05-09.csv");
 }
 
 TEST(WriteOutput, WritesIntoTheTempFolderAndRecordsThePath) {
   OrderFixture f;
   OrderWorkedExample(f);
-  f.folder.Write("Quendrik.txt", std::string(5000, 'x'));  // an older, longer file
   ASSERT_TRUE(WriteOrderDocument(f.state.order, Pricing(f.state), f.state.branch,
-                                 f.state.tempFolder, Options(DocumentKind::NetCopy)));
-  EXPECT_EQ(f.state.order.outputPath, f.folder.path() + "Quendrik.txt");
-  EXPECT_EQ(f.folder.Read("Quendrik.txt"),
+                                 f.state.tempFolder, Options(DocumentKind::NetCopy), kWrittenAt));
+  const std::string document = f.folder.path() + "Beleg-Nettopreise_2027-01-03_14-05-09.txt";
+  EXPECT_EQ(f.state.order.outputPath, document);
+  EXPECT_EQ(f.folder.Read("Beleg-Nettopreise_2027-01-03_14-05-09.txt"),
             OrderDocumentBytes(f.state.order, Pricing(f.state), f.state.branch,
                                Options(DocumentKind::NetCopy)));
 
-  ASSERT_TRUE(WriteCsvList(f.state.order, Pricing(f.state), f.state.tempFolder));
-  EXPECT_EQ(f.state.order.outputPath, f.folder.path() + "Quendrik.csv");
-  EXPECT_EQ(f.folder.Read("Quendrik.csv"), CsvListBytes(f.state.order, Pricing(f.state)));
+  ASSERT_TRUE(WriteCsvList(f.state.order, Pricing(f.state), f.state.tempFolder,
+                           DocumentEncoding::Utf8, kWrittenAt));
+  const std::string csv = f.folder.path() + "CSV-Liste_2027-01-03_14-05-09.csv";
+  EXPECT_EQ(f.state.order.outputPath, csv);
+  EXPECT_EQ(f.folder.Read("CSV-Liste_2027-01-03_14-05-09.csv"),
+            CsvListBytes(f.state.order, Pricing(f.state), DocumentEncoding::Utf8));
+  EXPECT_EQ(f.state.order.outputFiles, (std::vector<std::string>{document, csv}));
+}
+
+// Each output is a file of its own: an editor that still shows an earlier
+// one (even holding it not shared) is never handed it again with other
+// contents, also within the same second.
+TEST(WriteOutput, AnEarlierOutputIsNeverReplaced) {
+  OrderFixture f;
+  OrderWorkedExample(f);
+  const std::string held = f.folder.Write("Bestellung_2027-01-03_14-05-09.txt", "offen im Editor");
+  File editor;
+  ASSERT_TRUE(editor.Open(held, FileAccess::Read, FileSharing::NotShared));
+  ASSERT_TRUE(WriteOrderDocument(f.state.order, Pricing(f.state), f.state.branch,
+                                 f.state.tempFolder, Options(DocumentKind::Order), kWrittenAt));
+  EXPECT_EQ(f.state.order.outputPath, f.folder.path() + "Bestellung_2027-01-03_14-05-09_2.txt");
+  ASSERT_TRUE(WriteOrderDocument(f.state.order, Pricing(f.state), f.state.branch,
+                                 f.state.tempFolder, Options(DocumentKind::Order), kWrittenAt));
+  EXPECT_EQ(f.state.order.outputPath, f.folder.path() + "Bestellung_2027-01-03_14-05-09_3.txt");
+  EXPECT_EQ(f.folder.Read("Bestellung_2027-01-03_14-05-09.txt"), "offen im Editor");
+  EXPECT_EQ(f.folder.Read("Bestellung_2027-01-03_14-05-09_2.txt"),
+            f.folder.Read("Bestellung_2027-01-03_14-05-09_3.txt"));
+  EXPECT_EQ(f.state.order.outputFiles.size(), 2u);
 }
 
 // The output holds the customer's net prices: only the user may read it,
-// whether it is new or replaces a file that others could read.
+// under the usual umask 022.
 TEST(WriteOutput, OutputFilesAreReadableByTheirOwnerOnly) {
   OrderFixture f;
   OrderWorkedExample(f);
-  const std::string txt = f.folder.Write("Quendrik.txt", "alt");
-  ASSERT_EQ(::chmod(txt.c_str(), 0644), 0);
+  const mode_t old_umask = ::umask(022);
   ASSERT_TRUE(WriteOrderDocument(f.state.order, Pricing(f.state), f.state.branch,
-                                 f.state.tempFolder, Options(DocumentKind::NetCopy)));
-  ASSERT_TRUE(WriteCsvList(f.state.order, Pricing(f.state), f.state.tempFolder));
-  for (const char* name : {"Quendrik.txt", "Quendrik.csv"}) {
+                                 f.state.tempFolder, Options(DocumentKind::NetCopy), kWrittenAt));
+  ASSERT_TRUE(WriteCsvList(f.state.order, Pricing(f.state), f.state.tempFolder,
+                           DocumentEncoding::Utf8, kWrittenAt));
+  ::umask(old_umask);
+  for (const std::string& path : f.state.order.outputFiles) {
     struct stat info {};
-    ASSERT_EQ(::stat((f.folder.path() + name).c_str(), &info), 0) << name;
-    EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+    ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
   }
+  EXPECT_EQ(f.state.order.outputFiles.size(), 2u);
 }
 
-TEST(WriteOutput, AFileHeldByAnotherProgramIsLeftAlone) {
+// The end of the run removes its outputs and nothing else: not the files
+// of the same names' kind that another instance wrote, nor other files.
+TEST(WriteOutput, TheRunsOutputsAreRemovedAtItsEnd) {
   OrderFixture f;
   OrderWorkedExample(f);
-  const std::string txt = f.folder.Write("Quendrik.txt", "offen im Editor");
-  const std::string csv = f.folder.Write("Quendrik.csv", "offen in der Tabelle");
-  File editor;
-  File sheet;
-  ASSERT_TRUE(editor.Open(txt, FileAccess::Read, FileSharing::NotShared));
-  ASSERT_TRUE(sheet.Open(csv, FileAccess::Read, FileSharing::NotShared));
-  EXPECT_FALSE(WriteOrderDocument(f.state.order, Pricing(f.state), f.state.branch,
-                                  f.state.tempFolder, Options(DocumentKind::Order)));
-  EXPECT_FALSE(WriteCsvList(f.state.order, Pricing(f.state), f.state.tempFolder));
-  EXPECT_EQ(f.folder.Read("Quendrik.txt"), "offen im Editor");
-  EXPECT_EQ(f.folder.Read("Quendrik.csv"), "offen in der Tabelle");
-  EXPECT_EQ(f.state.order.outputPath, "");
+  const std::string other = f.folder.Write("Anfrage_2027-01-03_14-05-08.txt", "andere Sitzung");
+  ASSERT_TRUE(WriteOrderDocument(f.state.order, Pricing(f.state), f.state.branch,
+                                 f.state.tempFolder, Options(DocumentKind::Enquiry), kWrittenAt));
+  ASSERT_TRUE(WriteCsvList(f.state.order, Pricing(f.state), f.state.tempFolder,
+                           DocumentEncoding::Utf8, kWrittenAt));
+  const std::vector<std::string> written = f.state.order.outputFiles;
+  ASSERT_EQ(written.size(), 2u);
+  ASSERT_TRUE(RemoveFile(written[1]));  // the user removed one already
+  RemoveOutputFiles(f.state.order);
+  for (const std::string& path : written) EXPECT_FALSE(FileExists(path)) << path;
+  EXPECT_TRUE(FileExists(other));
+  EXPECT_TRUE(f.state.order.outputFiles.empty());
 }
 
-// A write that fails part way (here: the output file is the full disk
-// device) leaves no file behind that looks like a finished document.
+// A write that fails at any step leaves nothing behind that looks like a
+// finished document, and no output is recorded. A name taken by a link
+// to a device is not written through.
 TEST(WriteOutput, AFailedWriteLeavesNothingThatLooksComplete) {
   namespace fs = std::filesystem;
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "/dev/full is not available";
   OrderFixture f;
   OrderWorkedExample(f);
-  const fs::path txt = f.folder.path() + "Quendrik.txt";
-  fs::create_symlink("/dev/full", txt);
-  EXPECT_FALSE(WriteOrderDocument(f.state.order, Pricing(f.state), f.state.branch,
-                                  f.state.tempFolder, Options(DocumentKind::NetCopy)));
-  EXPECT_TRUE(fs::is_character_file("/dev/full"));  // a device is never replaced
-  EXPECT_EQ(f.state.order.outputPath, "");
+  if (fs::exists("/dev/full")) {
+    fs::create_symlink("/dev/full", f.folder.path() + "Beleg-Nettopreise_2027-01-03_14-05-09.txt");
+    ASSERT_TRUE(WriteOrderDocument(f.state.order, Pricing(f.state), f.state.branch,
+                                   f.state.tempFolder, Options(DocumentKind::NetCopy),
+                                   kWrittenAt));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));  // a device is never replaced
+    EXPECT_EQ(f.state.order.outputPath,
+              f.folder.path() + "Beleg-Nettopreise_2027-01-03_14-05-09_2.txt");
+    fs::remove(f.folder.path() + "Beleg-Nettopreise_2027-01-03_14-05-09.txt");
+    RemoveOutputFiles(f.state.order);
+  }
 
-  // Every step of a write over an earlier document failed: the earlier
-  // document stays whole, and nothing else is left in the folder.
-  fs::remove(txt);
-  f.folder.Write("Quendrik.txt", "fr\xFChere Ausgabe");
   quendrik::testing::StepFaults counter;
   f.state.order.faults = &counter;
-  ASSERT_TRUE(WriteCsvList(f.state.order, Pricing(f.state), f.state.tempFolder));
+  ASSERT_TRUE(WriteCsvList(f.state.order, Pricing(f.state), f.state.tempFolder,
+                           DocumentEncoding::Utf8, kWrittenAt));
+  RemoveOutputFiles(f.state.order);
+  std::vector<fs::path> before;
+  for (const auto& entry : fs::directory_iterator(f.folder.path())) before.push_back(entry.path());
+  std::sort(before.begin(), before.end());
   for (int k = 1; k <= counter.count(); ++k) {
     if (counter.steps()[k - 1] == WriteStep::SyncFolder) continue;  // renamed by then
     quendrik::testing::StepFaults faults(k, FaultAction::Fail);
     f.state.order.faults = &faults;
     f.state.order.outputPath.clear();
     EXPECT_FALSE(WriteOrderDocument(f.state.order, Pricing(f.state), f.state.branch,
-                                    f.state.tempFolder, Options(DocumentKind::NetCopy)))
+                                    f.state.tempFolder, Options(DocumentKind::NetCopy), kWrittenAt))
         << "step " << k;
-    EXPECT_EQ(f.folder.Read("Quendrik.txt"), "fr\xFChere Ausgabe") << "step " << k;
-    EXPECT_TRUE(quendrik::testing::TempFilesIn(f.folder.path()).empty()) << "step " << k;
+    std::vector<fs::path> after;
+    for (const auto& entry : fs::directory_iterator(f.folder.path())) after.push_back(entry.path());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before) << "step " << k;
     EXPECT_EQ(f.state.order.outputPath, "") << "step " << k;
+    EXPECT_TRUE(f.state.order.outputFiles.empty()) << "step " << k;
   }
 }
 

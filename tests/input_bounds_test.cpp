@@ -123,10 +123,10 @@ TEST(InputBoundsTest, AFloodOfBadRecordsListsTheFirstFewHundredAndCountsTheRest)
   const BuildRun run = Build(options);
   EXPECT_EQ(run.code, 2);
   EXPECT_EQ(Lines(run.err), static_cast<size_t>(publish::kMaxListedProblems) + 2) << run.err.substr(0, 500);
-  std::ostringstream end;
-  end << "(" << kBad - publish::kMaxListedProblems << " weitere Meldungen nicht aufgeführt)\nNichts geschrieben: "
-      << kBad << " Fehler";
-  EXPECT_NE(run.err.find(end.str()), std::string::npos)
+  // The counts with their thousands grouped, as everywhere.
+  static_assert(kBad - publish::kMaxListedProblems == 4800);
+  const std::string end = "(4.800 weitere Meldungen nicht aufgeführt)\nNichts geschrieben: 5.000 Fehler";
+  EXPECT_NE(run.err.find(end), std::string::npos)
       << run.err.substr(run.err.size() > 500 ? run.err.size() - 500 : 0);
 }
 

@@ -243,6 +243,7 @@ TEST(ListingTest, ScanEndsAtTheRowLimitOrTheEndOfTheFile) {
     std::string listed;  // code of the listed entry ("" = root)
     std::string articles;
     int rows;
+    const char* count;  // the status field, thousands grouped as on screen
   };
   const std::string mixed = MakeArticleFile(
       Join(Join(Records(700, "AB001"), Records(700, "XY123", 700)), Records(100, "Q", 1400)));
@@ -250,14 +251,14 @@ TEST(ListingTest, ScanEndsAtTheRowLimitOrTheEndOfTheFile) {
   unterminated.resize(unterminated.size() - 2);  // the last record lacks CR LF
   const std::vector<Case> cases = {
       {"group of 1500 records", {GroupLine(1, "AB001", "Gruppe")}, "AB001",
-       MakeArticleFile(Records(1500, "AB001")), kRowLimit},
-      {"root alone over mixed groups", {}, "", mixed, kRowLimit},
-      {"root alone, last record without line end", {}, "", unterminated, 3},
+       MakeArticleFile(Records(1500, "AB001")), kRowLimit, "1.000 Artikel"},
+      {"root alone over mixed groups", {}, "", mixed, kRowLimit, "1.000 Artikel"},
+      {"root alone, last record without line end", {}, "", unterminated, 3, "3 Artikel"},
       {"group whose first record is past the end", {GroupLine(4, "AB001", "Gruppe")}, "AB001",
-       MakeArticleFile(Records(3, "AB001")), 0},
+       MakeArticleFile(Records(3, "AB001")), 0, "0 Artikel"},
       {"group whose first record is negative", {";AB001;Gruppe"}, "AB001",
-       MakeArticleFile(Records(3, "AB001")), 0},
-      {"empty article file", {}, "", "", 0},
+       MakeArticleFile(Records(3, "AB001")), 0, "0 Artikel"},
+      {"empty article file", {}, "", "", 0, "0 Artikel"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -265,7 +266,7 @@ TEST(ListingTest, ScanEndsAtTheRowLimitOrTheEndOfTheFile) {
     EXPECT_EQ(cat.List(c.listed), c.rows);
     EXPECT_EQ(cat.ui.articleRows.size(), static_cast<size_t>(c.rows));
     EXPECT_EQ(cat.state.browse.rowRecords.size(), static_cast<size_t>(c.rows));
-    EXPECT_EQ(cat.ui.statusFields[1], std::to_string(c.rows) + " Artikel");
+    EXPECT_EQ(cat.ui.statusFields[1], c.count);
     EXPECT_EQ(cat.ui.selectedArticleRow, c.rows > 0 ? 0 : -1);
     if (c.rows > 0) {
       EXPECT_EQ(cat.state.browse.rowRecords.back(), c.rows - 1);

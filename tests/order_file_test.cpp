@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "app/order_commands.h"
+#include "catalog/number_index.h"
 #include "orders/order_list.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
@@ -274,39 +278,195 @@ TEST(SaveOrder, WholeOrNothingAtEveryStep) {
   }
 }
 
-// The bound file deleted, or replaced by another file renamed over its
-// name (as sync clients and editors do), while the order is bound: the
-// next save says so and writes the order to the name, where it can be
-// seen, and binds the order to that file.
-TEST(SaveOrder, ABoundFileDeletedOrReplacedIsWrittenToItsNameAgain) {
+// The bound file deleted while the order is bound: nothing of another
+// program's is lost by writing, so the next save says so and writes the
+// order to the name, where it can be seen, and binds the order to that
+// file. (A file renamed over the name is asked about: see
+// ABoundFileChangedByAnotherProgramIsAskedAbout.)
+TEST(SaveOrder, ABoundFileDeletedIsWrittenToItsNameAgain) {
   const std::string changed =
       "Die Bestelldatei wurde von einem anderen Programm ge\u00E4ndert oder gel\u00F6scht.\n"
       "Die Bestellung wird neu gespeichert.";
-  for (const bool replaced : {false, true}) {
-    SCOPED_TRACE(replaced ? "replaced" : "deleted");
+  OrderFixture f;
+  ScriptedUi ui;
+  SaveTwoLines(f, ui, "auftrag.lst");
+  const std::string path = f.folder.path() + "auftrag.lst";
+  std::filesystem::remove(path);
+  f.Order(kTiesRecord, 100);
+  ui.messages.clear();
+  ASSERT_TRUE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
+  EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{changed});
+  EXPECT_EQ(f.folder.Read("auftrag.lst"), kTwoLines + "40100 310.0042 100\r\n");
+  EXPECT_TRUE(f.state.order.file.IsFileAt(path));
+  EXPECT_FALSE(Unlocked(path));
+  // The next save finds its own file.
+  f.Order(kTiesRecord, 200);
+  ui.messages.clear();
+  ASSERT_TRUE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+// Writes `bytes` into the file at `path` in place (same inode), with its
+// old last-write time put back when `keep_dates`.
+void WriteInPlace(const std::string& path, const std::string& bytes, bool keep_dates) {
+  const auto before = std::filesystem::last_write_time(path);
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  if (keep_dates) std::filesystem::last_write_time(path, before);
+}
+
+// While the order is bound to its file, another program changes the file:
+// appends a line in place (its old date put back or not), or writes a new
+// file and renames it over the name. The next save, by "Speichern", by
+// "Schließen" or by the question when quitting ("Beenden"), asks before
+// anything of it is lost: overwrite (Ja), save under another name (Nein:
+// the save dialog), or take up the other version (Abbrechen, then Ja).
+TEST(SaveOrder, ABoundFileChangedByAnotherProgramIsAskedAbout) {
+  const std::string theirs = kTwoLines + "40100 310.0042 700\r\n";  // the line they added
+  const std::string saved = kTwoLines + "40100 310.0042 100\r\n";   // what we saved at last
+  const std::string ours = kTwoLines + "40100 310.0042 200\r\n";    // with our unsaved change
+  const std::string question =
+      "Die Bestelldatei auftrag.lst wurde von einem anderen Programm ge\u00E4ndert, seit sie "
+      "ge\u00F6ffnet oder zuletzt gespeichert wurde.\n\n"
+      "Ja: die Datei mit dieser Bestellung \u00FCberschreiben\n"
+      "Nein: diese Bestellung unter einem anderen Namen speichern\n"
+      "Abbrechen: nicht speichern, die ge\u00E4nderte Datei laden";
+  const std::string reload =
+      "Die ge\u00E4nderte Datei laden?\n"
+      "Die nicht gespeicherten \u00C4nderungen dieser Bestellung gehen dabei verloren.";
+  enum class Change { InPlace, InPlaceOldDate, RenamedOver };
+  enum class Via { Save, Close, Quit };
+  struct Case {
+    const char* name;
+    Change change;
+    Via via;
+    std::vector<Answer> answers;       // to the questions, in order
+    std::optional<std::string> saveAs; // the save dialog's answer (Nein), a name in the folder
+    bool saved;                        // the save's result
+    std::string fileAfter;             // auftrag.lst afterwards
+    bool reloadWanted;
+  };
+  const std::vector<Case> cases = {
+      {"appended in place, overwrite", Change::InPlace, Via::Save, {Answer::Yes}, {}, true, ours,
+       false},
+      {"appended in place with its old date, overwrite", Change::InPlaceOldDate, Via::Save,
+       {Answer::Yes}, {}, true, ours, false},
+      {"renamed over, overwrite", Change::RenamedOver, Via::Save, {Answer::Yes}, {}, true, ours,
+       false},
+      {"appended in place, under another name", Change::InPlace, Via::Save, {Answer::No},
+       std::string("meine.lst"), true, theirs, false},
+      {"renamed over, under another name, dialog cancelled", Change::RenamedOver, Via::Save,
+       {Answer::No}, std::nullopt, false, theirs, false},
+      {"appended in place, take up theirs", Change::InPlace, Via::Save,
+       {Answer::Cancel, Answer::Yes}, {}, false, theirs, true},
+      {"renamed over, cancel, then not taken up either", Change::RenamedOver, Via::Save,
+       {Answer::Cancel, Answer::No}, {}, false, theirs, false},
+      {"with its old date, by Schließen, take up theirs", Change::InPlaceOldDate, Via::Close,
+       {Answer::Cancel, Answer::Yes}, {}, false, theirs, true},
+      {"by Beenden (save: Ja), overwrite", Change::InPlace, Via::Quit,
+       {Answer::Yes, Answer::Yes}, {}, true, ours, false},
+      {"by Beenden (save: Ja), cancel: the program keeps running", Change::RenamedOver, Via::Quit,
+       {Answer::Yes, Answer::Cancel, Answer::No}, {}, false, theirs, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     OrderFixture f;
     ScriptedUi ui;
     SaveTwoLines(f, ui, "auftrag.lst");
     const std::string path = f.folder.path() + "auftrag.lst";
-    if (replaced) {
-      const std::string other = f.folder.Write("neu.tmp", "*Quendrik*\r\n");
-      std::filesystem::rename(other, path);
-    } else {
-      std::filesystem::remove(path);
-    }
     f.Order(kTiesRecord, 100);
-    ui.messages.clear();
     ASSERT_TRUE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
-    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{changed});
-    EXPECT_EQ(f.folder.Read("auftrag.lst"), kTwoLines + "40100 310.0042 100\r\n");
-    EXPECT_TRUE(f.state.order.file.IsFileAt(path));
-    EXPECT_FALSE(Unlocked(path));
-    // The next save finds its own file.
-    f.Order(kTiesRecord, 200);
+    ASSERT_EQ(f.folder.Read("auftrag.lst"), saved);
+    if (c.change == Change::RenamedOver) {
+      std::filesystem::rename(f.folder.Write("neu.tmp", theirs), path);
+    } else {
+      WriteInPlace(path, theirs, c.change == Change::InPlaceOldDate);
+    }
+    f.Order(kTiesRecord, 200);  // an unsaved change of ours
     ui.messages.clear();
-    ASSERT_TRUE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
-    EXPECT_TRUE(ui.messages.empty());
+    for (const Answer a : c.answers) ui.nextAnswers.push_back(a);
+    // Nein to the question opens the save dialog.
+    const Answer to_question = c.answers[c.via == Via::Quit ? 1 : 0];
+    if (to_question == Answer::No) {
+      ui.nextFileNames.push_back(c.saveAs ? std::optional<std::string>(f.folder.path() + *c.saveAs)
+                                          : std::nullopt);
+    }
+    bool saved = false;
+    switch (c.via) {
+      case Via::Save:
+        saved = SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName);
+        break;
+      case Via::Close:
+        saved = CloseOrder(f.state.order, ui, f.state.dataFolder, f.state.userName);
+        break;
+      case Via::Quit:
+        saved = AskSaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName);
+        break;
+    }
+    EXPECT_EQ(saved, c.saved);
+    EXPECT_TRUE(ui.nextAnswers.empty()) << "every question was asked";
+    const std::vector<std::string> texts = ui.MessageTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), question), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), reload) != texts.end(),
+              to_question == Answer::Cancel);
+    EXPECT_EQ(f.folder.Read("auftrag.lst"), c.fileAfter);
+    EXPECT_EQ(f.state.order.reloadWanted, c.reloadWanted);
+    if (c.saveAs) {
+      EXPECT_EQ(f.folder.Read(*c.saveAs), ours);
+    }
+    if (!saved) {
+      EXPECT_TRUE(f.state.order.changed) << "our order is kept as it was";
+      EXPECT_EQ(f.state.order.lines.size(), 3u);
+    }
+    // Taking up theirs: the order becomes the file's three lines, bound to it.
+    ReloadChangedOrder(f.state, ui);
+    if (c.reloadWanted) {
+      ASSERT_EQ(f.state.order.lines.size(), 3u);
+      EXPECT_EQ(f.state.order.lines[2].quantity, 700);
+      EXPECT_FALSE(f.state.order.changed);
+      EXPECT_TRUE(f.state.order.file.IsFileAt(path));
+    }
+    EXPECT_FALSE(f.state.order.reloadWanted);
   }
+}
+
+// Taking up the other version when it is no order file: the warning, and
+// the order stays as it was, with its unsaved changes, proposed under its
+// name; the other program's file is not touched.
+TEST(SaveOrder, AnOtherVersionThatIsNoOrderIsNotTakenUp) {
+  OrderFixture f;
+  ScriptedUi ui;
+  SaveTwoLines(f, ui, "auftrag.lst");
+  const std::string path = f.folder.path() + "auftrag.lst";
+  std::filesystem::rename(f.folder.Write("neu.tmp", "kein Auftrag\r\n"), path);
+  f.Order(kTiesRecord, 100);
+  ui.messages.clear();
+  ui.nextAnswers = {Answer::Cancel, Answer::Yes};
+  EXPECT_FALSE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
+  ReloadChangedOrder(f.state, ui);
+  EXPECT_EQ(ui.MessageTexts().back(), kNoOrderFile);
+  EXPECT_EQ(f.state.order.lines.size(), 3u);
+  EXPECT_TRUE(f.state.order.changed);
+  EXPECT_EQ(f.state.order.fileName, path);
+  EXPECT_FALSE(f.state.order.file.IsOpen());
+  EXPECT_EQ(f.folder.Read("auftrag.lst"), "kein Auftrag\r\n");
+}
+
+// The same bytes written anew by another program (a sync client renaming
+// its copy over the name) are no change: saved without a question.
+TEST(SaveOrder, TheSameBytesRenamedOverAreNoChange) {
+  OrderFixture f;
+  ScriptedUi ui;
+  SaveTwoLines(f, ui, "auftrag.lst");
+  const std::string path = f.folder.path() + "auftrag.lst";
+  std::filesystem::rename(f.folder.Write("neu.tmp", kTwoLines), path);
+  f.Order(kTiesRecord, 100);
+  ui.messages.clear();
+  ASSERT_TRUE(SaveOrder(f.state.order, ui, f.state.dataFolder, f.state.userName));
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(f.folder.Read("auftrag.lst"), kTwoLines + "40100 310.0042 100\r\n");
 }
 
 TEST(SaveOrder, AFailedWriteIsReportedAndTheOrderIsKept) {
@@ -718,6 +878,42 @@ TEST(OpenOrder, LinesNotFoundAreNamedInOneNote) {
     f.Order(kValveRecord, 300);
     EXPECT_TRUE(f.state.order.changed) << c.unknown;
   }
+}
+
+// The catalogue rewritten in place with the same size and its old dates
+// put back (an archive unpacked over it), its records in another order:
+// an order opened in the next run finds every line, although the number
+// index kept by the run before was made of the old bytes.
+TEST(OpenOrder, ACatalogueRewrittenWithItsOldDatesLosesNoLine) {
+  OrderFixture f;
+  NumberIndexSetup& setup = f.state.articles.numbers.setup;
+  setup.keepFolder = f.folder.path() + "cache/";
+  setup.keepFromRecords = 0;  // kept however small
+  setup.background = false;
+  ASSERT_TRUE(PrepareNumberIndex(f.state.articles));
+  const std::string path = f.state.articles.path;
+  const std::string before = f.folder.Read("Artikel.dat");
+  std::string after;
+  for (size_t at = before.size(); at >= 121; at -= 121) after += before.substr(at - 121, 121);
+  ASSERT_EQ(after.size(), before.size());
+  const auto date = std::filesystem::last_write_time(path);
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
+    out << after;
+  }
+  std::filesystem::last_write_time(path, date);
+  // The next run.
+  CloseArticleFile(f.state.articles);
+  ASSERT_TRUE(OpenArticleFile(f.state.articles, path));
+
+  ScriptedUi ui;
+  ui.nextFileNames.push_back(f.folder.Write(
+      "alt.lst", "*Quendrik*\r\n31210 120.4711 500\r\n31220 120.5300 250\r\n40100 310.0042 100\r\n"));
+  OpenOrder(f.state, ui);
+  ASSERT_EQ(f.state.order.lines.size(), 3u);
+  EXPECT_TRUE(ui.messages.empty()) << ui.MessageTexts()[0];
+  EXPECT_EQ(f.state.articles.numbers.keptLoads, 1);
+  EXPECT_EQ(f.state.order.lines[0].recordNumber, 4);
 }
 
 // A group code with a blank used to split the saved line, so that the

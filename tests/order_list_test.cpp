@@ -100,7 +100,7 @@ TEST(SetOrderQuantity, ALoadedZeroLineIsNotFoundAndGetsTheNewLineBehindIt) {
 TEST(OrderSummary, SingularPluralAndEmpty) {
   EXPECT_EQ(OrderSummary(3, 123456), "+++  3 Bestellungen - \u20AC 1.234,56  +++");
   EXPECT_EQ(OrderSummary(1, 0), "+++  1 Bestellung - \u20AC 0,00  +++");
-  EXPECT_EQ(OrderSummary(1000, 5), "+++  1000 Bestellungen - \u20AC 0,05  +++");
+  EXPECT_EQ(OrderSummary(1000, 5), "+++  1.000 Bestellungen - \u20AC 0,05  +++");  // counts grouped as everywhere
   EXPECT_EQ(OrderSummary(0, 0), "");
   // Totals beyond the 32-bit range read whole.
   EXPECT_EQ(OrderSummary(2, 3000000003), "+++  2 Bestellungen - \u20AC 30.000.000,03  +++");

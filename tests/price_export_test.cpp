@@ -111,7 +111,7 @@ TEST_F(PriceExportTest, ListPriceExportBuildsTheSameCatalogue) {
     TempFolder out, built;
     ProgramRun run = Export(out.path(), {"--format", format, "--prices", "liste"});
     ASSERT_EQ(run.exitCode, 0) << format << run.out << run.err;
-    EXPECT_NE(run.out.find("3000 Artikel"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("3.000 Artikel"), std::string::npos) << run.out;
     run = RunCli(work_, {"--catalog", built.path(), "build-catalog", "--datanorm", out.path() + "DATANORM.001",
                       "--groups", out.path() + "DATANORM.WRG"});
     ASSERT_EQ(run.exitCode, 0) << format << run.out << run.err;

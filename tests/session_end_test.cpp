@@ -272,6 +272,90 @@ TEST(SessionEndTest, AKeptOrderLeavesAFileHeldElsewhereAlone) {
   EXPECT_FALSE(next.state.order.file.IsOpen());
 }
 
+// Ended by a signal while another program has changed the order's file
+// (in place or by a file renamed over it): the recovery file keeps our
+// order, the other program's file is not touched, and the next start's
+// save of the restored order asks before it replaces that file.
+TEST(SessionEndTest, ASignalLeavesAFileChangedByAnotherProgramAlone) {
+  for (const bool renamed : {false, true}) {
+    SCOPED_TRACE(renamed ? "renamed over" : "changed in place");
+    EndingRun ended;
+    const std::string own = ended.f.folder.path() + "auftrag.lst";
+    ended.ui.nextFileNames.push_back(own);
+    ASSERT_TRUE(SaveOrder(ended.f.state.order, ended.ui, ended.f.state.dataFolder,
+                          ended.f.state.userName));
+    const std::string theirs = ended.f.folder.Read("auftrag.lst") + "40100 310.0042 700\r\n";
+    if (renamed) {
+      std::filesystem::rename(ended.f.folder.Write("neu.tmp", theirs), own);
+    } else {
+      std::ofstream(own, std::ios::binary | std::ios::app) << "40100 310.0042 700\r\n";
+    }
+    ended.f.Order(kValveRecord, 700);  // changed after the save
+    ended.ui.messages.clear();
+    ASSERT_TRUE(EndOnSignal(ended.f.state, ended.ui, ended.window));
+    EXPECT_TRUE(ended.ui.messages.empty());  // nobody was asked
+    EXPECT_EQ(ended.f.folder.Read("auftrag.lst"), theirs);
+    const std::string kept = ended.f.folder.Read("meier-Wiederherstellung.lst");
+    EXPECT_EQ(kept, OrderFileBytes(ended.f.state.order.lines));
+
+    OrderFixture next;
+    ScriptedUi ui;
+    next.folder.Write("meier-Wiederherstellung.lst", kept);
+    next.folder.Write("meier-Wiederherstellung.name", own + "\n");
+    ui.nextAnswers = {Answer::Yes};
+    ASSERT_TRUE(OfferRecoveredOrder(next.state, ui));
+    // Saved under its name: the overwrite question, and No keeps theirs.
+    ui.nextFileNames.push_back(own);
+    ui.nextAnswers = {Answer::No};
+    EXPECT_FALSE(SaveOrder(next.state.order, ui, next.state.dataFolder, next.state.userName));
+    EXPECT_EQ(ui.messages.back().text, "Vorhandene Datei \u00FCberschreiben?");
+    EXPECT_EQ(ended.f.folder.Read("auftrag.lst"), theirs);
+    EXPECT_TRUE(next.state.order.changed);
+  }
+}
+
+// The kept order and its file name are the user's alone, as order files
+// are, under the usual umask 022: a new name (taken through an empty claim),
+// a recovery file of this run written again, and files an earlier version
+// left readable by others.
+TEST(SessionEndTest, TheKeptOrderAndItsNameAreReadableByTheUserOnly) {
+  struct Case {
+    const char* name;
+    bool earlierFiles;  // 0644 files of the same names are there already
+    bool twice;         // the run ends a second time into its recovery file
+  };
+  const Case cases[] = {
+      {"a new name", false, false},
+      {"the run's own file again", false, true},
+      {"files left readable by an earlier version", true, false},
+  };
+  const mode_t old_umask = ::umask(022);
+  for (const Case& c : cases) {
+    EndingRun run;
+    const std::string own = run.f.folder.path() + "auftrag.lst";
+    run.ui.nextFileNames.push_back(own);
+    ASSERT_TRUE(SaveOrder(run.f.state.order, run.ui, run.f.state.dataFolder, run.f.state.userName));
+    run.f.Order(kValveRecord, 700);  // changed after the save
+    if (c.earlierFiles) {
+      for (const char* name : {"meier-Wiederherstellung.lst", "meier-Wiederherstellung.name"}) {
+        ASSERT_EQ(::chmod(run.f.folder.Write(name, "").c_str(), 0644), 0);
+      }
+    }
+    ASSERT_TRUE(KeepUnsavedOrder(run.f.state)) << c.name;
+    if (c.twice) {
+      run.f.Order(kPipeRecord, 300);
+      ASSERT_TRUE(KeepUnsavedOrder(run.f.state)) << c.name;
+    }
+    for (const char* name : {"meier-Wiederherstellung.lst", "meier-Wiederherstellung.name"}) {
+      struct stat info {};
+      ASSERT_EQ(::stat((run.f.folder.path() + name).c_str(), &info), 0) << c.name << ": " << name;
+      EXPECT_EQ(info.st_mode & 0777, 0600u) << c.name << ": " << name;
+    }
+    EXPECT_EQ(run.f.folder.Read("meier-Wiederherstellung.name").rfind(own + "\n", 0), 0u) << c.name;
+  }
+  ::umask(old_umask);
+}
+
 TEST(SessionEndTest, ARecoveryFileWithoutAnOrderIsRemovedWithoutAQuestion) {
   const char* contents[] = {"", "kein Auftrag\r\n", "*Quendrik*\r\n", "*Quendrik*\r\n\r\n"};
   for (const char* bytes : contents) {

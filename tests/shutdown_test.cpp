@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -86,6 +87,42 @@ TEST(ShutdownTest, WritesBothSectionsInOrderIntoANewFile) {
   EXPECT_EQ(end.folder.Read("meier.ini").rfind("\xEF\xBB\xBF", 0), 0u);
   EXPECT_TRUE(end.ui.errorBoxes.empty());
   EXPECT_TRUE(end.ui.messages.empty());
+}
+
+// The outputs' encoding reaches the file once it was chosen, and is read
+// back at the next start; a file where it was never chosen keeps its lines.
+TEST(ShutdownTest, TheOutputEncodingIsKeptOnceChosen) {
+  struct Case {
+    const char* name;
+    const char* ini;       // the file at the start
+    int32_t chosen;        // outputWindows1252 at the end
+    const char* expected;  // its line in the written file (nullptr: none)
+  };
+  const Case cases[] = {
+      {"never chosen", nullptr, 0, nullptr},
+      {"chosen in this run", nullptr, 1, "AusgabeWindows1252=1"},
+      {"chosen before, UTF-8 again", "[Settings]\r\nAusgabeWindows1252=1\r\n", 0,
+       "AusgabeWindows1252=0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ending end(c.ini);
+    end.state.settings.outputWindows1252 = c.chosen;
+    ASSERT_TRUE(ShutDown(end.state, end.ui, end.window));
+    const std::vector<std::string> lines = end.Lines();
+    const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.rfind("AusgabeWindows1252=", 0) == 0;
+    });
+    if (c.expected) {
+      ASSERT_NE(line, lines.end());
+      EXPECT_EQ(*line, c.expected);
+    } else {
+      EXPECT_EQ(line, lines.end());
+    }
+    Ending next(end.folder.Read("meier.ini").c_str());
+    LoadSettings(next.state.ini, next.state.settings);
+    EXPECT_EQ(next.state.settings.outputWindows1252, c.chosen);
+  }
 }
 
 TEST(ShutdownTest, WindowPlaceIsKeptWhenMinimisedOrMaximised) {

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "platform/system.h"
+#include "pricing/format.h"
 #include "ui/message_box.h"
 
 namespace quendrik::ui {
@@ -77,7 +78,7 @@ ExportDialog::ExportDialog(QWidget* owner, AppState& state, UserInterface& ui)
       this);
   selectedGroup->setEnabled(has_group);
   currentOrder = new QRadioButton(
-      QString::fromUtf8("Aktuelle &Bestellung (%1 Positionen)").arg(static_cast<int>(state_.order.lines.size())),
+      QString::fromUtf8("Aktuelle &Bestellung (%1 Positionen)").arg(Q(FormatCount(static_cast<int64_t>(state_.order.lines.size())))),
       this);
   currentOrder->setEnabled(!state_.order.lines.empty());
 
@@ -236,10 +237,10 @@ void ExportDialog::Export() {
     ui_->ShowMessage(outcome_.toStdString(), MessageKind::Warning);
     return;
   }
-  std::string text = std::to_string(summary.articles) + " Artikel";
+  std::string text = FormatCount(summary.articles) + " Artikel";
   if (summary.withoutPrice > 0) {
     text += ", davon ";
-    text += std::to_string(summary.withoutPrice);
+    text += FormatCount(summary.withoutPrice);
     text += " ohne Preis";
   }
   text += " exportiert nach\n";
@@ -256,7 +257,7 @@ void ExportDialog::Export() {
   }
   if (summary.missing > 0) {
     text += '\n';
-    text += std::to_string(summary.missing);
+    text += FormatCount(summary.missing);
     text += " Positionen nicht mehr im Katalog.";
   }
   outcome_ = Q(text);

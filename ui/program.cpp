@@ -14,8 +14,10 @@
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "catalog/number_index.h"
+#include "orders/document.h"
 #include "platform/end_signals.h"
 #include "platform/system.h"
+#include "settings/ini_store.h"
 #include "ui/desktop.h"
 #include "ui/display_check.h"
 #include "ui/main_window.h"
@@ -107,6 +109,10 @@ bool StartDesktop(AppState& state, Desktop& desktop, SingleInstance& instance,
   if (state.discount.unreadable) {
     desktop.ShowMessage(DiscountUnreadableMessage(state.discount), MessageKind::Warning);
   }
+  // A settings file that was refused (too large, a device): said once; it
+  // is not written over at the end.
+  const std::string refused_settings = IniRefusalText(state.ini);
+  if (!refused_settings.empty()) desktop.ShowMessage(refused_settings, MessageKind::Warning);
   // The number index of a large catalogue: taken from the cache or built on
   // a thread of its own now, so that the first copied number finds it
   // ready; lookups scan until then.
@@ -137,6 +143,9 @@ void EndDesktop(AppState& state, Desktop& desktop, bool ended_by_signal) {
   } else {
     ShutDown(state, desktop, closing);
   }
+  // The documents and CSV lists of the run go with it (not when the
+  // session manager only asks to save: the program may go on).
+  RemoveOutputFiles(state.order);
   EndStart(state, desktop, LoadOutcome::Ready);
 }
 

@@ -17,8 +17,11 @@ namespace quendrik::ui {
 
 namespace {
 
+// The window of the fixed layout, 30 pixels higher for the check box of
+// the outputs' encoding at the foot of the program frame.
 constexpr int kWidth = 440;
-constexpr int kHeight = 265;
+constexpr int kExtraHeight = 30;
+constexpr int kHeight = 265 + kExtraHeight;
 constexpr int kOffsetX = 110;  // from the main window's left edge
 constexpr int kOffsetY = 80;   // from the main window's top edge
 
@@ -89,7 +92,7 @@ SettingsWindow::SettingsWindow(QWidget* owner, const QFont& font, const Settings
                          kListShowsGross, "Bruttopreise", 290, 50, 120, 20);
 
   QFrame* editor = Frame(this, "EditorFrame", kEditorFrame, "Bearbeitungsprogramm", 5, 95, 430,
-                         120);
+                         120 + kExtraHeight);
   auto* editor_text = new QLabel("Programm zum Bearbeiten/Drucken der Bestellung:", editor);
   editor_text->setGeometry(10, 15, 400, 20);
   // The desktop's text editor and LibreOffice Writer; the stored choice
@@ -104,10 +107,17 @@ SettingsWindow::SettingsWindow(QWidget* owner, const QFont& font, const Settings
                      360, 23);
   editorBrowse = Place(Button(editor, "..."), "EditorBrowse", kEditorBrowse, "Programm suchen",
                        380, 80, 35, 23);
+  // Linux programs read UTF-8; Windows programs an 8-bit code page.
+  outputWindows1252 =
+      Place(new QCheckBox(QString::fromUtf8(" Ausgabe in &Windows-1252 (für Windows-Programme)"),
+                          editor),
+            "OutputWindows1252", kOutputWindows1252,
+            QString::fromUtf8("Ausgabe in Windows-1252 (für Windows-Programme)"), 10, 112, 405, 25);
 
-  okButton = Place(Button(this, "&Ok"), "SettingsOk", kSettingsOk, "Ok", 115, 227, 100, 25);
+  okButton = Place(Button(this, "&Ok"), "SettingsOk", kSettingsOk, "Ok", 115, 227 + kExtraHeight,
+                   100, 25);
   cancelButton = Place(Button(this, "abb&rechen"), "SettingsCancel", kSettingsCancel, "abbrechen",
-                       225, 227, 100, 25);
+                       225, 227 + kExtraHeight, 100, 25);
 
   hideNetPrices->setChecked(choices.hideNetPrices);
   permanent->setChecked(choices.permanent);
@@ -115,6 +125,7 @@ SettingsWindow::SettingsWindow(QWidget* owner, const QFont& font, const Settings
   QRadioButton* editors[3] = {editorNotepad, editorWord, editorOther};
   editors[choices.editorChoice]->setChecked(true);
   editorPath->setText(Q(choices.editorPath));
+  outputWindows1252->setChecked(choices.outputWindows1252);
   UpdateEnabled();
 
   connect(hideNetPrices, &QCheckBox::toggled, this, [this] { UpdateEnabled(); });
@@ -135,6 +146,7 @@ SettingsChoices SettingsWindow::Choices() const {
                          : editorOther->isChecked() ? kEditorChoiceOther
                                                     : kEditorChoiceNotepad;
   choices.editorPath = S(editorPath->text());
+  choices.outputWindows1252 = outputWindows1252->isChecked();
   return choices;
 }
 

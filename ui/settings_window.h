@@ -39,6 +39,7 @@ class SettingsWindow : public QDialog {
   QRadioButton* editorOther = nullptr;
   QLineEdit* editorPath = nullptr;
   QPushButton* editorBrowse = nullptr;
+  QCheckBox* outputWindows1252 = nullptr;
   QPushButton* okButton = nullptr;
   QPushButton* cancelButton = nullptr;
 

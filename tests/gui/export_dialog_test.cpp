@@ -148,6 +148,31 @@ TEST_F(ExportDialogTest, ExportsTheCatalogueTheGroupAndTheOrder) {
   }
 }
 
+// Counts are written as the main window writes them, with "." between
+// thousands: a catalogue of 2,008 articles (the sample's eight and 2,000
+// more cables, 201 of them without a price) and an order of 1,200 lines.
+TEST_F(ExportDialogTest, CountsHaveTheirThousandsGrouped) {
+  CatalogueFiles files = SampleCatalogue();
+  std::vector<RecordSpec> records(2000);
+  for (size_t i = 0; i < records.size(); ++i) {
+    records[i].number = Numbered("500.", 1000 + static_cast<int>(i));
+    records[i].line1 = "Kabel";
+    records[i].listPrice = i % 10 == 0 ? "" : "100";
+    records[i].group = "40100";
+  }
+  files.articles += MakeArticleFile(records);
+  ASSERT_TRUE(Start(files));
+  for (int i = 0; i < 1200; ++i) {
+    state.order.lines.push_back({"40100", records[static_cast<size_t>(i)].number, 100, 8 + i});
+  }
+  TempFolder out;
+  auto dialog = Open(out);
+  EXPECT_EQ(ShownText(dialog->currentOrder->text()).toStdString(), "Aktuelle Bestellung (1.200 Positionen)");
+  QTest::mouseClick(dialog->exportButton, Qt::LeftButton);
+  EXPECT_EQ(MessageTexts().back().rfind("2.008 Artikel, davon 201 ohne Preis exportiert", 0), 0u)
+      << MessageTexts().back();
+}
+
 // A folder that is not there yet (the documents folder of a new account)
 // is made.
 TEST_F(ExportDialogTest, AMissingFolderIsMade) {

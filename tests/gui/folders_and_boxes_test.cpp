@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "gui/gui_fixture.h"
 #include "gui/mnemonic_fixture.h"
@@ -167,6 +168,27 @@ TEST_F(GuiTest, ALockedDiscountFileIsNamedInAWarningAndOnTheConditionsTab) {
   ASSERT_FALSE(MessageTexts().empty());
   EXPECT_NE(MessageTexts().back().find(said), std::string::npos) << MessageTexts().back();
   EXPECT_NE(MessageTexts().back().find("nur Listenpreise"), std::string::npos);
+}
+
+// A settings file that is a link to /dev/zero (or far too large) is not
+// read: the program starts with the default settings, says so once, and
+// leaves the file alone when it ends.
+TEST_F(GuiTest, ASettingsFileThatIsADeviceIsNamedAndLeftAlone) {
+  const std::string ini = folder.path() + "gui-test-" + std::to_string(getpid()) + ".ini";
+  ASSERT_EQ(symlink("/dev/zero", ini.c_str()), 0);
+  ASSERT_TRUE(Start(SampleCatalogue()));
+  const std::pair<std::string, MessageKind> refused{
+      "Die Einstellungsdatei " + ini +
+          " ist keine gew\u00F6hnliche Datei (Ger\u00E4t, Pipe oder Ordner). Sie wird weder "
+          "gelesen noch \u00FCberschrieben; es gelten die Grundeinstellungen.",
+      MessageKind::Warning};
+  EXPECT_EQ(desktop->shownMessages,
+            (std::vector<std::pair<std::string, MessageKind>>{refused}));
+  TriggerMenu(kMenuQuit);
+  EXPECT_TRUE(quit);
+  struct stat info;
+  ASSERT_EQ(lstat(ini.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays a link";
 }
 
 TEST_F(GuiTest, WithADiscountFileThereIsNoHint) {

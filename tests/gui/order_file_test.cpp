@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 
@@ -632,6 +633,83 @@ INSTANTIATE_TEST_SUITE_P(
         QuitCase{"BoundCancel", true, nullptr, {Answer::Cancel}, {}, {kAskSave}, false,
                  kTwoLines}),
     [](const ::testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
+
+// While the order is bound to its file, another program adds a line to
+// the file: in place with the old date put back, or by a new file renamed
+// over it. "Beenden" with the save question's Ja asks about that change
+// before anything is written: Abbrechen and Ja take up the other version
+// (the program keeps running and shows it); Ja overwrites and quits.
+struct ChangedCase {
+  const char* name;
+  bool renamed;                 // a new file renamed over the name, else in place
+  std::vector<Answer> answers;  // save question, change question, [reload question]
+  bool quits;
+  bool takenUp;                 // the other version is on screen afterwards
+};
+
+class ChangedElsewhereTest : public OrderFileTest,
+                             public ::testing::WithParamInterface<ChangedCase> {};
+
+TEST_P(ChangedElsewhereTest, QuittingAsksBeforeTheOtherVersionIsLost) {
+  const ChangedCase& c = GetParam();
+  const std::pair<std::string, MessageKind> changed{
+      "Die Bestelldatei auftrag.lst wurde von einem anderen Programm ge\u00E4ndert, seit sie "
+      "ge\u00F6ffnet oder zuletzt gespeichert wurde.\n\n"
+      "Ja: die Datei mit dieser Bestellung \u00FCberschreiben\n"
+      "Nein: diese Bestellung unter einem anderen Namen speichern\n"
+      "Abbrechen: nicht speichern, die ge\u00E4nderte Datei laden",
+      MessageKind::QuestionWithCancel};
+  const std::pair<std::string, MessageKind> reload{
+      "Die ge\u00E4nderte Datei laden?\n"
+      "Die nicht gespeicherten \u00C4nderungen dieser Bestellung gehen dabei verloren.",
+      MessageKind::Question};
+  ASSERT_NO_FATAL_FAILURE(OrderTwoLines());
+  ASSERT_NO_FATAL_FAILURE(SaveAs("auftrag.lst"));
+  ASSERT_NO_FATAL_FAILURE(AddLine());  // unsaved: 2 of 120.4715
+  const std::string theirs = kTwoLines + "40100 310.0042 1000\r\n";
+  const std::string path = Path("auftrag.lst");
+  if (c.renamed) {
+    std::filesystem::rename(folder.Write("neu.tmp", theirs), path);
+  } else {
+    const auto date = std::filesystem::last_write_time(path);
+    std::ofstream(path, std::ios::binary | std::ios::app) << "40100 310.0042 1000\r\n";
+    std::filesystem::last_write_time(path, date);
+  }
+  desktop->shownMessages.clear();
+  Answers(c.answers, {});
+  TriggerMenu(kMenuQuit);
+  Shown expected{kAskSave, changed};
+  if (c.answers.size() > 2) expected.push_back(reload);
+  EXPECT_EQ(desktop->shownMessages, expected);
+  ExpectAnswersUsed();
+  EXPECT_EQ(quit, c.quits);
+  EXPECT_EQ(OnDisk("auftrag.lst"), c.quits ? kThreeLines : theirs);
+  if (c.takenUp) {
+    ASSERT_EQ(Orders()->rowCount(), 6);
+    EXPECT_EQ(S(Orders()->item(4, 2)->text()), "310.0042");
+    EXPECT_FALSE(state.order.changed);
+    EXPECT_EQ(Label(), "auftrag.lst");
+    EXPECT_TRUE(Held(path));
+    // Quitting now asks nothing: the order is the file's.
+    desktop->shownMessages.clear();
+    TriggerMenu(kMenuQuit);
+    EXPECT_TRUE(quit);
+    EXPECT_TRUE(desktop->shownMessages.empty());
+    EXPECT_EQ(OnDisk("auftrag.lst"), theirs);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ChangedElsewhereTest,
+    ::testing::Values(
+        ChangedCase{"InPlaceTakenUp", false, {Answer::Yes, Answer::Cancel, Answer::Yes}, false,
+                    true},
+        ChangedCase{"RenamedOverTakenUp", true, {Answer::Yes, Answer::Cancel, Answer::Yes}, false,
+                    true},
+        ChangedCase{"InPlaceOverwritten", false, {Answer::Yes, Answer::Yes}, true, false},
+        ChangedCase{"RenamedOverNeitherSavedNorTakenUp", true,
+                    {Answer::Yes, Answer::Cancel, Answer::No}, false, false}),
+    [](const ::testing::TestParamInfo<ChangedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OrderFileTest, QuittingWithoutUnsavedLinesAsksNothing) {
   // Every line taken back with quantity 0: changed, but nothing to keep.

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "catalog/article_file.h"
+#include "gui/sanitizer_options.h"
 #include "ui/desktop.h"
 #include "ui/details_window.h"
 #include "ui/program.h"

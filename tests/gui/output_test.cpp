@@ -10,7 +10,10 @@
 
 #include "gui/gui_fixture.h"
 #include "app/output.h"
+#include "app/session_end.h"
 #include "platform/file.h"
+#include "platform/system.h"
+#include "support/write_faults.h"
 #include "ui/qt_text.h"
 
 namespace quendrik::testing {
@@ -53,16 +56,41 @@ TEST_F(OutputTest, TheDocumentOpensInTheChosenProgram) {
   Create(0);
   EXPECT_FALSE(Details()->isVisible());
   EXPECT_TRUE(desktop->shownMessages.empty());
-  const std::string document = folder.path() + "Quendrik.txt";
-  EXPECT_NE(folder.Read("Quendrik.txt").find("120.4711"), std::string::npos);
+  const std::string document = state.order.outputPath;
+  EXPECT_EQ(FolderPart(document), folder.path());
+  EXPECT_EQ(FilePart(document).rfind("Bestellung_", 0), 0u) << document;
+  EXPECT_NE(folder.Read(FilePart(document)).find("120.4711"), std::string::npos);
   // One argument, the path as it is (blanks in the program's path do no harm).
   const std::string folder_without_slash = folder.path().substr(0, folder.path().size() - 1);
   EXPECT_EQ(Recorded(1), "1|" + document + "|" + folder_without_slash + "\n");
 
   Create(3);
-  EXPECT_NE(Recorded(2).find("|" + folder.path() + "Quendrik.csv|"), std::string::npos);
-  EXPECT_NE(folder.Read("Quendrik.csv").find("Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto"),
-            std::string::npos);
+  const std::string csv = state.order.outputPath;
+  EXPECT_EQ(FilePart(csv).rfind("CSV-Liste_", 0), 0u) << csv;
+  EXPECT_NE(Recorded(2).find("|" + csv + "|"), std::string::npos);
+  EXPECT_EQ(folder.Read(FilePart(csv)).rfind("\xEF\xBB\xBFMenge;Einheit;Artikel-Nr.;Bezeichnung;Netto", 0),
+            0u);
+}
+
+// Each "Erstellen" hands the editor a file of its own: while the editor
+// still shows the net-price copy, the enquiry is a new file (an editor
+// that finds the file already open would only come forward with the old
+// text), and the net-price copy stays as it was.
+TEST_F(OutputTest, EachOutputIsANewFile) {
+  OrderOneLine();
+  Create(2);
+  const std::string net_copy = state.order.outputPath;
+  const std::string net_copy_text = folder.Read(FilePart(net_copy));
+  Create(1);
+  const std::string enquiry = state.order.outputPath;
+  EXPECT_NE(enquiry, net_copy);
+  EXPECT_EQ(FilePart(net_copy).rfind("Beleg-Nettopreise_", 0), 0u) << net_copy;
+  EXPECT_EQ(FilePart(enquiry).rfind("Anfrage_", 0), 0u) << enquiry;
+  EXPECT_EQ(folder.Read(FilePart(net_copy)), net_copy_text);
+  EXPECT_NE(folder.Read(FilePart(enquiry)).find(" Anfrage "), std::string::npos);
+  const std::string folder_without_slash = folder.path().substr(0, folder.path().size() - 1);
+  EXPECT_EQ(Recorded(2), "1|" + net_copy + "|" + folder_without_slash + "\n1|" + enquiry + "|" +
+                             folder_without_slash + "\n");
 }
 
 // The two fixed choices start the desktop's program for the file type and
@@ -81,25 +109,41 @@ TEST_F(OutputTest, TheFixedChoicesStartTheDesktopsPrograms) {
   qputenv("PATH", QByteArray::fromStdString(bin) + ":" + path);
   state.settings.editorChoice = 0;
   Create(0);
-  EXPECT_EQ(Recorded(1), "xdg-open|" + folder.path() + "Quendrik.txt\n");
+  const std::string first = state.order.outputPath;
+  EXPECT_EQ(Recorded(1), "xdg-open|" + first + "\n");
   state.settings.editorChoice = 1;
   Create(0);
-  EXPECT_EQ(Recorded(2), "xdg-open|" + folder.path() + "Quendrik.txt\nlowriter|" + folder.path() +
-                             "Quendrik.txt\n");
+  EXPECT_EQ(Recorded(2), "xdg-open|" + first + "\nlowriter|" + state.order.outputPath + "\n");
   qputenv("PATH", path);
   EXPECT_TRUE(desktop->shownMessages.empty());
+}
+
+// The run's documents and CSV lists are removed when the program ends, not
+// when the session manager only asks it to save (the session may go on).
+TEST_F(OutputTest, TheOutputsAreRemovedWhenTheProgramEnds) {
+  OrderOneLine();
+  Create(0);
+  Create(3);
+  const std::vector<std::string> written = state.order.outputFiles;
+  ASSERT_EQ(written.size(), 2u);
+  const std::string other = folder.Write("Anfrage_2027-01-03_14-05-11.txt", "andere Sitzung");
+  ASSERT_TRUE(CommitSession(state, *desktop, ClosingWindow{}, false));
+  for (const std::string& path : written) EXPECT_TRUE(FileExists(path)) << path;
+  ui::EndDesktop(state, *desktop);
+  for (const std::string& path : written) EXPECT_FALSE(FileExists(path)) << path;
+  EXPECT_TRUE(FileExists(other));
 }
 
 TEST_F(OutputTest, AnEmptyOrderDoesNothing) {
   Create(0);
   EXPECT_TRUE(desktop->shownMessages.empty());
-  EXPECT_EQ(folder.Read("Quendrik.txt"), "");
+  EXPECT_TRUE(state.order.outputFiles.empty());
+  EXPECT_EQ(state.order.outputPath, "");
   EXPECT_EQ(folder.Read("record.txt"), "");
 }
 
-TEST_F(OutputTest, WarningsForAMissingProgramAndAHeldFile) {
+TEST_F(OutputTest, WarningsForAMissingProgramAndAFailedWrite) {
   OrderOneLine();
-  const std::string document = folder.path() + "Quendrik.txt";
   // A search path without any program: the two fixed choices find nothing.
   const QByteArray path = qgetenv("PATH");
   qputenv("PATH", QByteArray::fromStdString(folder.path() + "leer"));
@@ -119,26 +163,28 @@ TEST_F(OutputTest, WarningsForAMissingProgramAndAHeldFile) {
   };
   for (const Case& c : cases) {
     desktop->shownMessages.clear();
-    ::unlink(document.c_str());
     state.settings.editorChoice = c.choice;
     state.settings.editorProgram = c.program;
     Create(1);
+    const std::string document = state.order.outputPath;
     ASSERT_EQ(desktop->shownMessages.size(), 1u) << c.name;
     EXPECT_EQ(desktop->shownMessages[0].first,
               "Programm nicht gefunden\n" + c.tried + "\nDie Datei ist geschrieben:\n" + document +
                   "\nBitte Einstellungen \u00FCberpr\u00FCfen!")
         << c.name;
     EXPECT_EQ(desktop->shownMessages[0].second, MessageKind::Warning) << c.name;
-    EXPECT_NE(folder.Read("Quendrik.txt"), "") << c.name;  // written all the same
+    EXPECT_NE(folder.Read(FilePart(document)), "") << c.name;  // written all the same
   }
   qputenv("PATH", path);
 
-  // The program still holds the previous document: nothing is started.
-  File held;
-  ASSERT_TRUE(held.Open(folder.path() + "Quendrik.txt", FileAccess::Read, FileSharing::NotShared));
+  // The file cannot be written (here every creation fails, as on a full
+  // disk): the warning, and nothing is started.
+  StepFaults faults(1, FaultAction::Fail);
+  state.order.faults = &faults;
   desktop->shownMessages.clear();
   state.settings.editorProgram = editor;
   Create(0);
+  state.order.faults = nullptr;
   ASSERT_EQ(desktop->shownMessages.size(), 1u);
   EXPECT_EQ(desktop->shownMessages[0].first, kOutputNotCreated);
   QTest::qWait(50);

@@ -13,6 +13,7 @@
 
 #include "gui/gui_fixture.h"
 #include "orders/article_list.h"
+#include "platform/system.h"
 #include "support/program_run.h"
 #include "ui/qt_text.h"
 
@@ -154,6 +155,35 @@ TEST_F(SendingTest, APastedListIsOrderedAndTheRestNamed) {
             "Aus der Liste \u00FCbernommen: 2 Artikel.\nNicht \u00FCbernommen (2 Zeilen):\n"
             "Zeile 4: 999.9999 3 \u2013 Artikel nicht gefunden\n"
             "Zeile 5: 120.5300 viel \u2013 Menge ung\u00FCltig\n");
+}
+
+// The CSV list as "Erstellen" writes it, UTF-8 after its byte-order mark
+// or Windows-1252, is read back by "Liste importieren..." into the same
+// order.
+TEST_F(SendingTest, ImportReadsTheCsvListErstellenWrote) {
+  OrderOneLine();
+  state.settings.editorChoice = 2;
+  state.settings.editorProgram = "/bin/true";
+  for (const int32_t windows1252 : {0, 1}) {
+    SCOPED_TRACE(windows1252);
+    state.settings.outputWindows1252 = windows1252;
+    Main()->tabs->setCurrentIndex(kTabOrder);
+    Main()->outputOptions[3]->setChecked(true);  // "CSV-Liste"
+    QTest::mouseClick(Find<QPushButton>("CreateButton"), Qt::LeftButton);
+    const std::string list = state.order.outputPath;
+    ASSERT_EQ(FilePart(list).rfind("CSV-Liste_", 0), 0u) << list;
+    EXPECT_EQ(folder.Read(FilePart(list)).rfind("\xEF\xBB\xBF", 0) == 0, windows1252 == 0);
+    const std::vector<OrderLine> written = state.order.lines;
+    state.order.lines.clear();
+    desktop->nextFileNames.push_back(list);
+    TriggerMenu(kMenuImportList);
+    EXPECT_TRUE(desktop->shownMessages.empty()) << MessageTexts().front();
+    ASSERT_EQ(state.order.lines.size(), written.size());
+    for (size_t i = 0; i < written.size(); ++i) {
+      EXPECT_EQ(state.order.lines[i].articleNumber, written[i].articleNumber);
+      EXPECT_EQ(state.order.lines[i].quantity, written[i].quantity);
+    }
+  }
 }
 
 // "Liste importieren..." reads the program's own CSV list.

@@ -114,9 +114,12 @@ TEST_F(ModalTest, SettingsWindowOpensWithItsControlsAndTheRunsSettings) {
   state.settings.listGross = 1;
   state.settings.editorChoice = 2;
   state.settings.editorProgram = "/usr/bin/kate";
+  state.settings.outputWindows1252 = 1;
   const ControlSpec specs[] = {
       {"PriceDisplayFrame", 42, "SettingsWindow", {5, 5, 430, 85}, nullptr},
-      {"EditorFrame", 43, "SettingsWindow", {5, 95, 430, 120}, nullptr},
+      // The program frame and the window 30 pixels higher than the fixed
+      // layout, for the check box of the outputs' encoding.
+      {"EditorFrame", 43, "SettingsWindow", {5, 95, 430, 150}, nullptr},
       {"HideNetPrices", 44, "PriceDisplayFrame", {10, 15, 270, 25},
        " Keine Rabatte und Nettopreise zeigen"},
       {"HideNetPricesPermanent", 45, "PriceDisplayFrame", {290, 15, 120, 25}, " dauerhaft"},
@@ -128,13 +131,15 @@ TEST_F(ModalTest, SettingsWindowOpensWithItsControlsAndTheRunsSettings) {
       {"EditorOther", 51, "EditorFrame", {290, 45, 120, 20}, "anderes"},
       {"EditorPath", 52, "EditorFrame", {10, 80, 360, 23}, "/usr/bin/kate"},
       {"EditorBrowse", 53, "EditorFrame", {380, 80, 35, 23}, "..."},
-      {"SettingsOk", 54, "SettingsWindow", {115, 227, 100, 25}, "Ok"},
-      {"SettingsCancel", 55, "SettingsWindow", {225, 227, 100, 25}, "abbrechen"},
+      {"OutputWindows1252", 95, "EditorFrame", {10, 112, 405, 25},
+       " Ausgabe in Windows-1252 (f\u00FCr Windows-Programme)"},
+      {"SettingsOk", 54, "SettingsWindow", {115, 257, 100, 25}, "Ok"},
+      {"SettingsCancel", 55, "SettingsWindow", {225, 257, 100, 25}, "abbrechen"},
   };
   const QPoint main_at = Main()->frameGeometry().topLeft();
   Settings([&](ui::SettingsWindow* w) {
     EXPECT_EQ(S(w->windowTitle()), "Einstellungen");
-    EXPECT_EQ(w->size(), QSize(440, 265));
+    EXPECT_EQ(w->size(), QSize(440, 295));
     EXPECT_EQ(w->pos(), main_at + QPoint(110, 80));
     EXPECT_EQ(w->parentWidget(), Main());
     EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
@@ -183,6 +188,8 @@ TEST_F(ModalTest, SettingsWindowOpensWithItsControlsAndTheRunsSettings) {
     EXPECT_FALSE(w->listPriceLabel->isEnabled());
     EXPECT_TRUE(w->editorPath->isEnabled());
     EXPECT_TRUE(w->editorBrowse->isEnabled());
+    EXPECT_TRUE(w->outputWindows1252->isChecked());
+    EXPECT_TRUE(w->outputWindows1252->isEnabled());
     // The main window takes no click while the window is open.
     ClickMainTab(2);
     EXPECT_EQ(Main()->tabs->currentIndex(), 0);
@@ -199,6 +206,7 @@ TEST_F(ModalTest, SettingsWindowOpensWithItsControlsAndTheRunsSettings) {
   EXPECT_EQ(state.settings.listGross, 1);
   EXPECT_EQ(state.settings.editorChoice, 2);
   EXPECT_EQ(state.settings.editorProgram, "/usr/bin/kate");
+  EXPECT_EQ(state.settings.outputWindows1252, 1);
   EXPECT_TRUE(QTest::qWaitFor([this] { return Main()->isActiveWindow(); }));
   ClickMainTab(2);  // and takes it again afterwards
   EXPECT_EQ(Main()->tabs->currentIndex(), 2);
@@ -232,11 +240,15 @@ TEST_F(ModalTest, EnabledStatesFollowEveryChange) {
     Tick(w->editorWord);
     EXPECT_FALSE(w->editorPath->isEnabled());
     EXPECT_FALSE(w->editorBrowse->isEnabled());
+    // UTF-8 unless Windows-1252 is chosen; usable whatever the program.
+    EXPECT_FALSE(w->outputWindows1252->isChecked());
+    Tick(w->outputWindows1252);
     QTest::mouseClick(w->okButton, Qt::LeftButton);
   });
   EXPECT_EQ(state.settings.netHidden, 0);
   EXPECT_EQ(state.settings.netHiddenPermanent, 0);
   EXPECT_EQ(state.settings.editorChoice, 1);
+  EXPECT_EQ(state.settings.outputWindows1252, 1);
   EXPECT_EQ(PriceTitle(), "Netto €    ");
 }
 

@@ -181,9 +181,17 @@ bool ParseCommandOption(const std::vector<std::string>& args, size_t& i, CliOpti
         return true;
       }
       if (name == "--out") return TakeValue(args, i, o.out, error);
+      if (name == "--windows-1252") {
+        o.windows1252 = true;
+        return true;
+      }
       break;
     case Command::Csv:
       if (name == "--out") return TakeValue(args, i, o.out, error);
+      if (name == "--windows-1252") {
+        o.windows1252 = true;
+        return true;
+      }
       break;
     case Command::Export:
       if (name == "--group") {
@@ -264,9 +272,11 @@ std::string UsageText() {
          "  details NUMMER [--order DATEI.lst] Preisinformation eines Artikels\n"
          "  document DATEI.lst [--kind bestellung|anfrage|netto] [--branch N]\n"
          "           [--attention TEXT] [--date TEXT] [--format text|pdf] [--out DATEI]\n"
+         "           [--windows-1252]\n"
          "                                     Bestellung, Anfrage oder Beleg-Kopie\n"
          "                                     (Text, oder PDF im Format A4)\n"
-         "  csv DATEI.lst [--out DATEI]        CSV-Liste\n"
+         "  csv DATEI.lst [--out DATEI] [--windows-1252]\n"
+         "                                     CSV-Liste (UTF-8 mit Byte-Order-Mark)\n"
          "  export ORDNER [--group CODE | --order DATEI.lst]\n"
          "           [--format datanorm4|datanorm5|csv] [--prices netto|liste]\n"
          "           [--date JJJJMMTT] [--overwrite]\n"

@@ -56,6 +56,7 @@ struct CliOptions {
   std::optional<std::string> date;       // document: --date TEXT (else today)
   bool pdf = false;                      // document: --format pdf (else text)
   std::string out;                       // document, csv: --out FILE (else stdout)
+  bool windows1252 = false;              // document, csv: --windows-1252 (else UTF-8)
   std::vector<std::string> checkDiscounts;  // check: --discount FILE (repeatable)
   int64_t maxProblems = -1;              // check: --max N (-1: all)
   bool json = false;                     // check: --format json (else text)

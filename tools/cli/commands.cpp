@@ -31,6 +31,8 @@ namespace {
 
 constexpr const char* kNoOrderFile = "Keine gültige Bestelldatei";
 constexpr const char* kCannotOpen = "Datei kann nicht geöffnet werden";
+constexpr const char* kArticlesUnreadable =
+    "Die Artikeldatei kann nicht gelesen werden, die Bestellung wird nicht verarbeitet";
 constexpr const char* kCannotWrite = "Datei kann nicht geschrieben werden";
 constexpr const char* kUnknownGroup = "Unbekannte Warengruppe: ";
 constexpr const char* kArticleNotFound = "Artikel nicht gefunden: ";
@@ -56,12 +58,25 @@ bool ReadSharedFile(const std::string& path, std::string& bytes) {
 bool LoadOrderLines(AppState& state, const std::string& path, std::ostream& err,
                     std::vector<std::string>& missing) {
   std::string bytes;
+  if (FileSizeOf(path) > kMaxOrderFileBytes) {
+    err << OrderFileTooLargeText(path) << "\n";
+    return false;
+  }
   if (!ReadSharedFile(path, bytes)) {
     err << kCannotOpen << ": " << path << "\n";
     return false;
   }
-  if (!ReadOrderLines(Lookup(state), bytes, state.order.lines, &missing)) {
+  if (static_cast<int64_t>(bytes.size()) > kMaxOrderFileBytes) {
+    err << OrderFileTooLargeText(path) << "\n";
+    return false;
+  }
+  std::vector<std::string> unreadable;
+  if (!ReadOrderLines(Lookup(state), bytes, state.order.lines, &missing, &unreadable)) {
     err << kNoOrderFile << "\n";
+    return false;
+  }
+  if (!unreadable.empty()) {
+    err << kArticlesUnreadable << ": " << unreadable.front() << "\n";
     return false;
   }
   return true;
@@ -184,6 +199,7 @@ int RunDocument(AppState& state, const CliOptions& o, std::ostream& out, std::os
   options.branchIndex = o.branch;
   options.attention = o.attention;
   options.date = o.date.value_or(state.todayText);
+  options.encoding = o.windows1252 ? DocumentEncoding::Windows1252 : DocumentEncoding::Utf8;
   const DocumentContent content =
       OrderDocumentContent(state.order, Pricing(state), state.branch, options);
   if (!o.pdf) {
@@ -203,7 +219,10 @@ int RunDocument(AppState& state, const CliOptions& o, std::ostream& out, std::os
 int RunCsv(AppState& state, const CliOptions& o, std::ostream& out, std::ostream& err) {
   std::vector<std::string> missing;
   if (!LoadOrderLines(state, o.argument, err, missing)) return kExitError;
-  return ReportMissingLines(missing, WriteOutput(CsvListBytes(state.order, Pricing(state)), o.out, out, err),
+  return ReportMissingLines(missing, WriteOutput(CsvListBytes(state.order, Pricing(state),
+                                                          o.windows1252 ? DocumentEncoding::Windows1252
+                                                                        : DocumentEncoding::Utf8),
+                                             o.out, out, err),
                             err);
 }
 
@@ -263,8 +282,8 @@ int RunExport(AppState& state, const CliOptions& o, std::ostream& out, std::ostr
     return kExitError;
   }
   for (const std::string& path : summary.files) out << "Geschrieben: " << path << "\n";
-  out << summary.articles << " Artikel";
-  if (summary.withoutPrice > 0) out << ", davon " << summary.withoutPrice << " ohne Preis (Preis auf Anfrage)";
+  out << FormatCount(summary.articles) << " Artikel";
+  if (summary.withoutPrice > 0) out << ", davon " << FormatCount(summary.withoutPrice) << " ohne Preis (Preis auf Anfrage)";
   out << "\n";
   for (const std::string& note : ExportNotes(request, summary, state.discount)) out << note << "\n";
   for (const std::string& line : missing) err << kLineLeftOut << line << "\n";

@@ -1,35 +1,35 @@
 // Writes the article file "Artikel.dat" and the product group file
 // "Wgruppen.str" of the demo catalogue.
 //
-// Article record, 119 bytes + CR LF, Windows-1252 (1-based positions):
-//   1-10 article number "ddd.dddd" left-aligned | 11-50 description line 1 |
-//   51-90 description line 2 | 91 price unit code | 92-95 unit |
-//   96-103 list price in cents, right-aligned (leading zeros or blanks) |
-//   104-107 condition group, left-aligned | 108-112 group code |
-//   113 price type | 114-119 pack unit in hundredths, or copper weight in
-//   hundredths of a kilogram for price type "K".
+// The records are laid out by the catalogue builder's record writer
+// (publish/catalog_build.h; the layout is stated in catalog/article_file.h).
+// Article numbers are "ddd.dddd". The list price, and for price type "K"
+// the copper weight in hundredths of a kilogram that stands in the pack
+// field, are written now with leading zeros and now with leading blanks,
+// as catalogues hold them both ways.
 // The records of a leaf group lie together, in the order of the group file,
 // with ascending article numbers.
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "catalog/article_file.h"
 #include "platform/codepage.h"
+#include "platform/whole_file.h"
+#include "pricing/format.h"
 #include "tools/demo/assortment.h"
 #include "tools/demo/demo.h"
+#include "publish/catalog_build.h"
 #include "publish/group_file_writer.h"
+#include "publish/input_text.h"
 
 namespace quendrik::demo {
 
 namespace {
 
-constexpr size_t kRecordBytes = 121;
-constexpr size_t kDataBytes = 119;
 constexpr size_t kChunkRecords = 16384;  // about 2 MB per write
 constexpr int kFirstPrefix = 100;        // article numbers run from 100.0000
 constexpr int kLastPrefix = 999;
@@ -88,28 +88,18 @@ std::vector<int64_t> SplitByWeight(const std::vector<const GroupDefinition*>& le
   return counts;
 }
 
-// Copies `text` into `field` of `width` bytes, left-aligned; the field is
-// already blank and longer text is cut.
-void PutLeft(char* field, size_t width, std::string_view text) {
-  std::memcpy(field, text.data(), std::min(width, text.size()));
+// `value` right-aligned in a field of `width` digits, the places before it
+// zeros (`zeros`) or blanks. The value must fit.
+std::string NumberField(int64_t value, int64_t width, bool zeros) {
+  std::string digits = std::to_string(value);
+  if (zeros) digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
+  return publish::RightAligned(digits, static_cast<size_t>(width));
 }
 
-// Writes `value` right-aligned into `width` bytes, filled with `fill` on the
-// left. The value must fit.
-void PutNumber(char* field, size_t width, int64_t value, char fill) {
-  for (size_t i = width; i-- > 0;) {
-    if (value == 0 && i + 1 < width) {
-      field[i] = fill;
-      continue;
-    }
-    field[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  }
-}
-
-// Gives out the next article number ("ddd.dddd") into `field`. Each leaf
-// group starts a fresh prefix (start_group). False when the numbers are used up.
-bool NextArticleNumber(Numbering& numbering, Rng& rng, bool start_group, char* field) {
+// Gives out the next article number ("ddd.dddd") into `number` (8
+// characters). Each leaf group starts a fresh prefix (start_group). False
+// when the numbers are used up.
+bool NextArticleNumber(Numbering& numbering, Rng& rng, bool start_group, char* number) {
   int step = static_cast<int>(rng.Between(1, numbering.maxStep));
   if (start_group || numbering.last + step > 9999) {
     ++numbering.prefix;
@@ -118,26 +108,24 @@ bool NextArticleNumber(Numbering& numbering, Rng& rng, bool start_group, char* f
   } else {
     numbering.last += step;
   }
-  PutNumber(field, 3, numbering.prefix, '0');
-  field[3] = '.';
-  PutNumber(field + 4, 4, numbering.last, '0');
+  int prefix = numbering.prefix;
+  int last = numbering.last;
+  for (int i = 2; i >= 0; --i, prefix /= 10) number[i] = static_cast<char>('0' + prefix % 10);
+  number[3] = '.';
+  for (int i = 7; i >= 4; --i, last /= 10) number[i] = static_cast<char>('0' + last % 10);
   return true;
 }
 
-// Fills one record (121 bytes at `record`) for an article of `leaf` and
-// returns its list price in cents (0 when the price field is blank).
-int32_t FillRecord(char* record, const LeafPlan& leaf, Rng& rng, char& price_type,
-                   std::string_view& condition_group) {
+// Fills the fields of one record for an article of `leaf` (its texts views
+// into `text`, 80 bytes, and into the leaf) and returns its list price in
+// cents (0 when the price field is blank).
+int32_t FillRecord(publish::ArticleFields& fields, char* text, const LeafPlan& leaf, Rng& rng) {
   const GroupDefinition& group = *leaf.definition;
-  std::memset(record + 10, ' ', kDataBytes - 10);
-  record[kDataBytes] = '\r';
-  record[kDataBytes + 1] = '\n';
 
   // Description: stem and size; what does not fit into line 1 runs on in
   // line 2, otherwise line 2 is one of the group's second lines.
   const AnsiKind& kind = leaf.kinds[rng.Below(leaf.kinds.size())];
   const std::string& size = kind.sizes[rng.Below(kind.sizes.size())];
-  char text[128];
   size_t length = std::min(kind.stem.size(), size_t{80});
   std::memcpy(text, kind.stem.data(), length);
   if (!size.empty() && length + 1 + size.size() <= 80) {
@@ -152,41 +140,40 @@ int32_t FillRecord(char* record, const LeafPlan& leaf, Rng& rng, char& price_typ
     size_t cut = 40;
     while (cut > 0 && text[cut] != ' ') --cut;
     if (cut == 0) cut = 40;
-    std::memcpy(record + 10, text, cut);
+    fields.line1 = std::string_view(text, cut);
     size_t rest = cut;
     while (rest < length && text[rest] == ' ') ++rest;
-    std::memcpy(record + 50, text + rest, std::min(length - rest, size_t{40}));
+    fields.line2 = std::string_view(text + rest, length - rest);
   } else {
-    std::memcpy(record + 10, text, length);
-    PutLeft(record + 50, 40, leaf.secondLines[rng.Below(leaf.secondLines.size())]);
+    fields.line1 = std::string_view(text, length);
+    fields.line2 = leaf.secondLines[rng.Below(leaf.secondLines.size())];
   }
 
-  record[90] = kind.priceUnitCodes[rng.Below(kind.priceUnitCodes.size())];
-  PutLeft(record + 91, 4, kind.unit);
+  fields.priceUnitCode = kind.priceUnitCodes[rng.Below(kind.priceUnitCodes.size())];
+  fields.unit = kind.unit;
 
-  price_type = group.priceTypes[rng.Below(group.priceTypes.size())];
+  fields.priceType = group.priceTypes[rng.Below(group.priceTypes.size())];
   int32_t price = static_cast<int32_t>(rng.Between(kind.priceMin, kind.priceMax));
   if (price >= 1000) price -= price % 10;
-  if (price_type == 'R' && rng.Chance(40)) {
+  if (fields.priceType == 'R' && rng.Chance(40)) {
     price = 0;  // price on request: eight blanks
+    fields.priceField.assign(kListPriceLen, ' ');
   } else {
-    PutNumber(record + 95, 8, price, rng.Chance(30) ? '0' : ' ');
+    fields.priceField = NumberField(price, kListPriceLen, rng.Chance(30));
   }
 
   size_t group_index = 0;
   if (group.conditionGroups.size() > 1 && rng.Chance(30)) {
     group_index = 1 + rng.Below(group.conditionGroups.size() - 1);
   }
-  condition_group = group.conditionGroups[group_index];
-  PutLeft(record + 103, 4, condition_group);
-  PutLeft(record + 107, 5, group.code);
-  record[112] = price_type;
+  fields.condition = group.conditionGroups[group_index];
+  fields.group = group.code;
 
-  if (price_type == 'K') {
+  if (fields.priceType == 'K') {
     int64_t copper = rng.Chance(5) ? 0 : rng.Between(group.copperMin, group.copperMax);
-    PutNumber(record + 113, 6, copper, rng.Chance(50) ? '0' : ' ');
+    fields.packField = NumberField(copper, kPackUnitLen, rng.Chance(50));
   } else {
-    PutLeft(record + 113, 6, group.packFields[rng.Below(group.packFields.size())]);
+    fields.packField = group.packFields[rng.Below(group.packFields.size())];
   }
   return price;
 }
@@ -243,7 +230,7 @@ bool WriteArticlesAndGroups(const DemoOptions& options, const std::string& folde
   summary.semicolonGroups = options.semicolonGroups;
   if (!summary.semicolonGroups && publish::GroupFileNeedsSemicolons(options.articles)) {
     summary.semicolonGroups = true;
-    std::cerr << "Hinweis: " << options.articles
+    std::cerr << "Hinweis: " << FormatCount(options.articles)
               << " Artikel passen nicht in die fünfstelligen Satznummern der festen "
                  "Spalten; Wgruppen.str wird im Semikolon-Format geschrieben.\n";
   }
@@ -270,15 +257,15 @@ bool WriteArticlesAndGroups(const DemoOptions& options, const std::string& folde
     return false;
   }
 
-  // The article file, written in chunks from one buffer.
+  // The article file, written whole in chunks from one buffer.
   const std::string path = folder + "Artikel.dat";
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(path.c_str(), "wb"),
-                                                       &std::fclose);
-  if (!out) {
+  WholeFileWriter out;
+  if (!out.Begin(path)) {
     error = "Artikel.dat kann nicht angelegt werden.";
     return false;
   }
-  std::vector<char> buffer(kChunkRecords * kRecordBytes);
+  std::string buffer;
+  buffer.reserve(kChunkRecords * static_cast<size_t>(kRecordLength));
   Rng rng(options.seed);
   // Gaps between article numbers (1 to maxStep) shrink for large catalogues,
   // so that at most about 7 million of the 9 million numbers are spent.
@@ -289,43 +276,42 @@ bool WriteArticlesAndGroups(const DemoOptions& options, const std::string& folde
   bool have_net_group = false;
   bool have_copper = false;
   size_t in_chunk = 0;
+  char number[8];
+  char text[128];
+  publish::ArticleFields fields;
   for (size_t li = 0; li < leaves.size(); ++li) {
     const LeafPlan& leaf = leaves[li];
     for (int64_t k = 0; k < leaf.count; ++k) {
-      char* record = buffer.data() + in_chunk * kRecordBytes;
-      std::memset(record, ' ', 10);
-      if (!NextArticleNumber(numbering, rng, k == 0, record)) {
+      if (!NextArticleNumber(numbering, rng, k == 0, number)) {
         error = "Die Artikelnummern reichen für so viele Artikel nicht aus.";
         return false;
       }
-      char price_type = ' ';
-      std::string_view condition_group;
-      int32_t price = FillRecord(record, leaf, rng, price_type, condition_group);
+      fields.number = std::string_view(number, sizeof number);
+      int32_t price = FillRecord(fields, text, leaf, rng);
+      publish::AppendArticleRecord(fields, buffer);
 
       // A few articles get special prices: the first of every fifth group,
       // and the first on request, the first net article and the first with
       // a copper weight.
       bool pick = (k == 0 && li % 5 == 0);
-      if (!have_request && price_type == 'R') pick = have_request = true;
-      if (!have_net_group && condition_group.substr(0, 3) == "407") pick = have_net_group = true;
-      if (!have_copper && price_type == 'K') pick = have_copper = true;
+      if (!have_request && fields.priceType == 'R') pick = have_request = true;
+      if (!have_net_group && fields.condition.substr(0, 3) == "407") pick = have_net_group = true;
+      if (!have_copper && fields.priceType == 'K') pick = have_copper = true;
       if (pick && summary.specialPrices.size() < kMaxSpecialPrices) {
-        summary.specialPrices.push_back({std::string(record, 8), SpecialNetPrice(price, rng)});
+        summary.specialPrices.push_back({std::string(fields.number), SpecialNetPrice(price, rng)});
       }
 
       if (++in_chunk == kChunkRecords) {
-        if (std::fwrite(buffer.data(), 1, in_chunk * kRecordBytes, out.get()) !=
-            in_chunk * kRecordBytes) {
+        if (!out.Append(buffer)) {
           error = "Artikel.dat kann nicht geschrieben werden.";
           return false;
         }
+        buffer.clear();
         in_chunk = 0;
       }
     }
   }
-  if (std::fwrite(buffer.data(), 1, in_chunk * kRecordBytes, out.get()) !=
-          in_chunk * kRecordBytes ||
-      std::fclose(out.release()) != 0) {
+  if (!out.Append(buffer) || !out.Commit()) {
     error = "Artikel.dat kann nicht geschrieben werden.";
     return false;
   }

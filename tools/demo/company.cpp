@@ -1,84 +1,69 @@
 // Writes the small files of the demo catalogue: the branch file, the
 // contact and notice files, the logo and the demo customer's discount file.
 
-#include <algorithm>
-#include <cstdio>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "catalog/company_files.h"
 #include "platform/codepage.h"
+#include "platform/whole_file.h"
 #include "tools/demo/demo.h"
 #include "publish/discount_file_writer.h"
+#include "publish/logo_bitmap.h"
 
 namespace quendrik::demo {
 
 namespace {
 
-// The lines joined, each ended by CR LF.
-std::string JoinLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
-}
-
 // The branch file "Quendrik.dat": marker, company lines, then the branches.
 std::string BranchFileText() {
-  return Utf8ToAnsi(JoinLines({
-      "D",
-      "Quendrik Großhandel GmbH & Co. KG",
-      "Haustechnik · Kälte · Elektro",
-      "mailto:bestellung@quendrik-grosshandel.example",
-      "https://www.quendrik-grosshandel.example",
-      "Quendrik Großhandel GmbH & Co. KG^Hafenweg 7, 21000 Nordstadt^Tel. 040 1000-0",
-      "Bestellannahme^Mo.–Fr. 7:00–17:00 Uhr^Sa. 8:00–12:00 Uhr^Fax 040 1000-99",
-      "[Verkaufshaeuser]",
-      "Verkaufshaus Nordstadt,Hafenweg 7,21000 Nordstadt,040 1111",
-      "Verkaufshaus Südhafen,Kaistraße 3,21400 Südhafen,040 2222",
-      "Verkaufshaus Bergheim,Industriestr. 18,34000 Bergheim,0561 3333",
-      "Verkaufshaus Mühlental,Am Gleisdreieck 2,37000 Mühlental,0551 4444",
-      "Abholmarkt Weststadt,Lagerweg 11,44000 Weststadt,0231 5555",
-  }));
+  return BranchFileBytes(
+      {
+          "D",
+          "Quendrik Großhandel GmbH & Co. KG",
+          "Haustechnik · Kälte · Elektro",
+          "mailto:bestellung@quendrik-grosshandel.example",
+          "https://www.quendrik-grosshandel.example",
+          "Quendrik Großhandel GmbH & Co. KG^Hafenweg 7, 21000 Nordstadt^Tel. 040 1000-0",
+          "Bestellannahme^Mo.–Fr. 7:00–17:00 Uhr^Sa. 8:00–12:00 Uhr^Fax 040 1000-99",
+      },
+      {
+          "Verkaufshaus Nordstadt,Hafenweg 7,21000 Nordstadt,040 1111",
+          "Verkaufshaus Südhafen,Kaistraße 3,21400 Südhafen,040 2222",
+          "Verkaufshaus Bergheim,Industriestr. 18,34000 Bergheim,0561 3333",
+          "Verkaufshaus Mühlental,Am Gleisdreieck 2,37000 Mühlental,0551 4444",
+          "Abholmarkt Weststadt,Lagerweg 11,44000 Weststadt,0231 5555",
+      });
 }
 
 // The contact file "Kontakt.txt"; its first line belongs to no entry.
 std::string ContactFileText() {
-  return Utf8ToAnsi(JoinLines({
-      "Ansprechpartner der Quendrik Großhandel",
-      ">Vertrieb",
-      "Innendienst: Frau Schröder",
-      "Tel. 040 1000-20, Fax 040 1000-99",
-      "vertrieb@quendrik-grosshandel.example",
-      "",
-      "> Technische Beratung ",
-      "Heizung und Sanitär: Herr Köhler, Tel. 040 1000-31",
-      "Kälte/Klima: Frau Weiß, Tel. 040 1000-32",
-      "Elektro: Herr Brückner, Tel. 040 1000-33",
-      "https://www.quendrik-grosshandel.example/beratung",
-      "",
-      ">Onlineshop",
-      "Bestellen rund um die Uhr:",
-      "https://shop.quendrik-grosshandel.example",
-      "Zugangsdaten: shop@quendrik-grosshandel.example",
-      "",
-      ">Notdienst Kälte",
-      "24-Stunden-Notdienst für Kühlanlagen: 0170 1234567",
-      "außerhalb der Geschäftszeiten nur in dringenden Fällen",
-  }));
+  return ContactFileBytes(
+      {"Ansprechpartner der Quendrik Großhandel"},
+      {
+          ContactEntry("Vertrieb", {"Innendienst: Frau Schröder", "Tel. 040 1000-20, Fax 040 1000-99",
+                                    "vertrieb@quendrik-grosshandel.example", ""}),
+          ContactEntry(" Technische Beratung ",
+                       {"Heizung und Sanitär: Herr Köhler, Tel. 040 1000-31",
+                        "Kälte/Klima: Frau Weiß, Tel. 040 1000-32",
+                        "Elektro: Herr Brückner, Tel. 040 1000-33",
+                        "https://www.quendrik-grosshandel.example/beratung", ""}),
+          ContactEntry("Onlineshop", {"Bestellen rund um die Uhr:", "https://shop.quendrik-grosshandel.example",
+                                      "Zugangsdaten: shop@quendrik-grosshandel.example", ""}),
+          ContactEntry("Notdienst Kälte", {"24-Stunden-Notdienst für Kühlanlagen: 0170 1234567",
+                                           "außerhalb der Geschäftszeiten nur in dringenden Fällen"}),
+      });
 }
 
-// The notice file "Hinweise.txt": UTF-8 with byte-order mark, one notice
-// per price type.
+// The notice file "Hinweise.txt": one notice per price type.
 std::string NoticeFileText() {
-  return "\xEF\xBB\xBF" + JoinLines({
-                              "R Preis auf Anfrage – bitte Ihr Verkaufshaus fragen",
-                              "W Tagespreis, wird bei Lieferung berechnet",
-                              "K Kupferzuschlag nach Tagesnotierung",
-                              "N Auslaufartikel – nur solange der Vorrat reicht",
-                          });
+  return NoticeFileBytes({
+      {"R", "Preis auf Anfrage – bitte Ihr Verkaufshaus fragen"},
+      {"W", "Tagespreis, wird bei Lieferung berechnet"},
+      {"K", "Kupferzuschlag nach Tagesnotierung"},
+      {"N", "Auslaufartikel – nur solange der Vorrat reicht"},
+  });
 }
 
 // The demo customer's discount file in the fixed-column body layout: the
@@ -102,63 +87,36 @@ std::string DiscountFileText(const CatalogSummary& summary) {
   return publish::DiscountFileText(header, entries, specials);
 }
 
-// Appends `value` as `bytes` little-endian bytes.
-void PutLittleEndian(std::string& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// The logo "logo60a.bmp": 60 x 60 pixels, 24 bits, bottom-up rows; a blue
-// disc with a white ring and tail (a "Q") and an orange bar.
+// The logo "logo60a.bmp": 60 x 60 pixels; a blue disc with a white ring
+// and tail (a "Q") and an orange bar at the bottom.
 std::string LogoBitmap() {
   constexpr int kSize = 60;
-  constexpr uint32_t kRowBytes = kSize * 3;  // 180, already a multiple of 4
-  constexpr uint32_t kPixelBytes = kRowBytes * kSize;
-  std::string bmp = "BM";
-  PutLittleEndian(bmp, 54 + kPixelBytes, 4);
-  PutLittleEndian(bmp, 0, 4);
-  PutLittleEndian(bmp, 54, 4);
-  PutLittleEndian(bmp, 40, 4);
-  PutLittleEndian(bmp, kSize, 4);
-  PutLittleEndian(bmp, kSize, 4);
-  PutLittleEndian(bmp, 1, 2);
-  PutLittleEndian(bmp, 24, 2);
-  PutLittleEndian(bmp, 0, 4);
-  PutLittleEndian(bmp, kPixelBytes, 4);
-  PutLittleEndian(bmp, 2835, 4);
-  PutLittleEndian(bmp, 2835, 4);
-  PutLittleEndian(bmp, 0, 4);
-  PutLittleEndian(bmp, 0, 4);
-  for (int row = kSize - 1; row >= 0; --row) {  // bottom row first
+  std::vector<publish::Rgb> pixels;
+  pixels.reserve(kSize * kSize);
+  for (int row = 0; row < kSize; ++row) {  // from the top
     for (int column = 0; column < kSize; ++column) {
       int dx = 2 * column - (kSize - 1);  // doubled distances from the centre
       int dy = 2 * row - (kSize - 1);
       int d2 = dx * dx + dy * dy;
-      uint8_t r = 255, g = 255, b = 255;
+      publish::Rgb pixel{255, 255, 255};
       if (d2 <= 56 * 56) {
-        r = 20, g = 60, b = 140;
+        pixel = {20, 60, 140};
         bool ring = d2 >= 26 * 26 && d2 <= 38 * 38;
         bool tail = dx > 8 && dy > 8 && dx - dy >= -6 && dx - dy <= 6 && d2 <= 52 * 52;
-        if (ring || tail) r = g = b = 255;
+        if (ring || tail) pixel = {255, 255, 255};
       }
-      if (row >= 54) r = 240, g = 130, b = 20;
-      bmp += static_cast<char>(b);
-      bmp += static_cast<char>(g);
-      bmp += static_cast<char>(r);
+      if (row >= 54) pixel = {240, 130, 20};
+      pixels.push_back(pixel);
     }
   }
-  return bmp;
+  return publish::BitmapBytes(kSize, kSize, pixels);
 }
 
 }  // namespace
 
-
 // Writes a whole file; see demo.h.
 bool WriteBytes(const std::string& path, std::string_view bytes) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(path.c_str(), "wb"),
-                                                       &std::fclose);
-  if (!out) return false;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size()) return false;
-  return std::fclose(out.release()) == 0;
+  return WriteWholeFile(path, bytes);
 }
 
 // Writes the company files and the discount file; see demo.h.

@@ -76,8 +76,9 @@ struct CatalogSummary {
   std::vector<ConditionGroupTerms> conditionGroups;
 };
 
-// Writes `bytes` as the whole content of `path`. False when the file cannot
-// be created or written completely.
+// Writes `bytes` as the whole content of `path`, whole or not at all
+// (platform/whole_file.h). False when the file cannot be written; it then
+// keeps what it held.
 bool WriteBytes(const std::string& path, std::string_view bytes);
 
 // Writes "Artikel.dat" and "Wgruppen.str" into `folder` (ending with "/")

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "pricing/format.h"
 #include "tools/demo/demo.h"
 
 namespace {
@@ -94,9 +95,9 @@ int main(int argc, char** argv) {
     std::cerr << error << "\n";
     return 1;
   }
-  std::cout << summary.articleCount << " Artikel, " << summary.groupLines
+  std::cout << quendrik::FormatCount(summary.articleCount) << " Artikel, " << quendrik::FormatCount(summary.groupLines)
             << " Zeilen in Wgruppen.str (" << (summary.semicolonGroups ? "Semikolon" : "feste Spalten")
-            << "), " << summary.specialPrices.size() << " Sonderpreise in 1234567.ESK -> "
+            << "), " << quendrik::FormatCount(static_cast<int64_t>(summary.specialPrices.size())) << " Sonderpreise in 1234567.ESK -> "
             << folder << "\n";
   return 0;
 }
