@@ -279,6 +279,39 @@ TEST_F(KeyboardTest, ThePriceInformationHasMnemonics) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !details->isVisible(); }, 2000));
 }
 
+// Ctrl+PgDown and Ctrl+PgUp choose the next and the previous tab from
+// every control, the tree and the lists too (they would move their own
+// selection by a page), round from the last tab to the first.
+TEST_F(KeyboardTest, CtrlPageKeysChooseTheTabFromEveryControl) {
+  OrderOneLine();
+  Main()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Main(); }));
+  struct Start {
+    int tab;
+    QWidget* control;
+  };
+  const Start starts[] = {{kTabSelection, Main()->tree},
+                          {kTabSelection, Main()->findChild<QLineEdit*>("SearchText")},
+                          {kTabArticleList, Main()->articleList},
+                          {kTabOrder, Main()->orderList},
+                          {kTabOrder, Main()->attentionText},
+                          {3, Main()->conditionsList},
+                          {4, Main()->findChild<QWidget*>("ContactEditor")}};
+  for (const Start& start : starts) {
+    ASSERT_NE(start.control, nullptr);
+    SCOPED_TRACE(S(start.control->objectName()));
+    Main()->tabs->setCurrentIndex(start.tab);
+    start.control->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(Focus(), start.control);
+    Key(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(Main()->tabs->currentIndex(), (start.tab + 1) % 5);
+    Main()->tabs->setCurrentIndex(start.tab);
+    start.control->setFocus(Qt::OtherFocusReason);
+    Key(Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(Main()->tabs->currentIndex(), (start.tab + 4) % 5);
+  }
+}
+
 // Choosing a tab with the arrow keys leaves the focus on the tab row, so
 // that the next arrow key chooses the next tab; Tab then goes into it.
 TEST_F(KeyboardTest, TheArrowKeysWalkTheTabRow) {
