@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <map>
 #include <set>
 
 #include "gui/gui_fixture.h"
@@ -247,6 +248,18 @@ TEST_F(KeyboardTest, EveryTabHasMnemonicsOfItsOwn) {
     Main()->tabs->setCurrentIndex(tab);
     EXPECT_EQ(DoubledMnemonics(Main()), std::vector<std::string>{});
     EXPECT_EQ(WithoutMnemonic(Main()), std::vector<std::string>{});
+  }
+  // Nor within one menu; the data folder's menu shows the path as it is.
+  for (QMenu* menu : Main()->findChildren<QMenu*>()) {
+    SCOPED_TRACE(S(menu->title()));
+    const bool path = menu->title() == "&Datenordner";
+    std::map<QChar, std::vector<std::string>> by_letter;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator() || path) continue;
+      EXPECT_FALSE(MnemonicLetter(action->text()).isNull()) << S(action->text());
+      by_letter[MnemonicLetter(action->text())].push_back(S(action->text()));
+    }
+    for (const auto& [letter, texts] : by_letter) EXPECT_EQ(texts.size(), 1u) << texts.front();
   }
   const char* sending[3][2] = {{"SavePdfButton", "Als PDF speichern..."},
                                {"PrintButton", "Drucken..."},
