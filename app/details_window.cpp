@@ -86,7 +86,7 @@ bool OpenOrderedArticle(AppState& state, UserInterface& ui) {
   const size_t index = static_cast<size_t>(state.order.selectedLine);
   if (state.order.selectedLine < 0 || index >= state.order.lines.size()) return false;
   const OrderLine& line = state.order.lines[index];
-  if (!RecordCarriesNumber(RecordBytes(state.articles, line.recordNumber), line.articleNumber) ||
+  if (!RecordCarriesArticleNumber(state.articles, line.recordNumber, line.articleNumber) ||
       !ReadArticleRecord(state.articles, line.recordNumber, state.current)) {
     return false;
   }

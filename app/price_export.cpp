@@ -187,8 +187,15 @@ class ArticleFormatter {
       return;
     }
     const int64_t price = p_.Net() ? pi.netPrice : pi.listPrice;
+    // The texts as the record holds them (Windows-1252), trimmed as read;
+    // the number as delivered and the EAN from the numbers file.
     datanorm::Article& d = article_;
-    d.number.assign(TrimBlanks(RecordField(a.record, kArticleNumberPos, kArticleNumberLen)));
+    if (a.deliveredNumber.empty()) {
+      d.number.assign(TrimBlanks(RecordField(a.record, kArticleNumberPos, kArticleNumberLen)));
+    } else {
+      d.number = a.deliveredNumber;
+    }
+    d.gtin = a.gtin;
     d.line1.assign(TrimTrailingBlanks(RecordField(a.record, kDescription1Pos, kDescription1Len)));
     d.line2.assign(TrimBlanks(RecordField(a.record, kDescription2Pos, kDescription2Len)));
     d.unit.assign(TrimTrailingBlanks(RecordField(a.record, kUnitPos, kUnitLen)));
@@ -297,6 +304,7 @@ void FormatPart(ArticleFile& file, const Range& range, int64_t index, ArticleFor
     }
     a.record.assign(bytes.data(), bytes.size());
     a.recordNumber = n;
+    NumbersOfRecord(file.deliveredNumbers, n, a.record, a.deliveredNumber, a.gtin);
     ParseArticle(a);
     if (!range.prefix.empty() && a.groupCode.compare(0, range.prefix.size(), range.prefix) != 0) {
       part.ended = true;
@@ -315,6 +323,7 @@ bool ShareArticleFile(const ArticleFile& from, ArticleFile& to) {
   to.recordsBegun = from.recordsBegun;
   to.path = from.path;
   to.identity = from.identity;
+  ShareNumberFile(from.deliveredNumbers, to.deliveredNumbers);
   return true;
 }
 

@@ -1,6 +1,8 @@
 // Engine benchmarks on a demo catalogue (bench/bench_support.h says which).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <sstream>
 #include <filesystem>
@@ -16,6 +18,11 @@
 #include "screen/ui.h"
 #include "browse/listing.h"
 #include "browse/search.h"
+#include "browse/word_list.h"
+#include "catalog/article_numbers.h"
+#include "catalog/file_names.h"
+#include "platform/text.h"
+#include "platform/whole_file.h"
 #include "catalog/number_index.h"
 #include "orders/document.h"
 #include "orders/order_file.h"
@@ -71,6 +78,35 @@ void BM_SearchWholeCatalogTwoWords(benchmark::State& bench) {
 }
 BENCHMARK(BM_SearchWholeCatalogTwoWords)->Unit(benchmark::kMillisecond);
 
+// Whole-catalogue description searches side by side, the word list made
+// before: arg 0 finds nothing as typed ("kupferrohr kugelhahn": both words
+// occur, never together, so every record is searched); arg 1 the same with
+// a typing error, forgiven, whose spelling finds nothing either (the
+// forgiving search's worst case: every record searched for the spelling);
+// arg 2 a typing error whose spelling fills the list ("kugelhan").
+void BM_SearchForgiving(benchmark::State& bench) {
+  AppState& s = State();
+  NullUi ui;
+  SelectGroup(s.groups, s.browse, ui, 0);
+  const char* texts[] = {"kupferrohr kugelhahn", "kupferrohr kugelhan", "kugelhan"};
+  const char* text = texts[bench.range(0)];
+  CatalogueWordList(s.browse.words, s.articles);
+  int rows = 0;
+  for (auto _ : bench) rows = SearchArticles(s.browse, s.groups, Pricing(s), ui, text);
+  bench.counters["rows"] = rows;
+}
+BENCHMARK(BM_SearchForgiving)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Making the word list by reading every record (what the first search of a
+// run does when no kept list fits).
+void BM_MakeWordList(benchmark::State& bench) {
+  AppState& s = State();
+  size_t words = 0;
+  for (auto _ : bench) words = MakeWordList(s.articles)->words.size();
+  bench.counters["words"] = static_cast<double>(words);
+}
+BENCHMARK(BM_MakeWordList)->Unit(benchmark::kMillisecond);
+
 // The number bytes of the last article: the plain scan's worst case.
 std::string LastArticleKey(AppState& s) {
   ReadArticleRecord(s.articles, ArticleCount(s.articles) - 1, s.current);
@@ -91,6 +127,85 @@ void BM_ClipboardLookup(benchmark::State& bench) {
   bench.SetLabel(scan ? "plain scan" : "index");
 }
 BENCHMARK(BM_ClipboardLookup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The EAN-13 of record `n`: "4", the record number in 11 digits, the check
+// digit.
+std::string BenchGtin(int64_t n) {
+  const std::string record = std::to_string(n);
+  std::string digits(1, '4');
+  digits.append(11 - record.size(), '0');
+  digits.append(record);
+  digits.push_back('0');
+  for (char check = '0'; check <= '9'; ++check) {
+    digits.back() = check;
+    if (GtinCheckDigitValid(digits)) return digits;
+  }
+  return {};
+}
+
+// The benchmark catalogue with a numbers file beside it, written once:
+// every article an EAN-13 (BenchGtin), every tenth a delivered number of 15
+// characters (its number, "-" and "X" to fill). Opened on its own, with
+// its number index ready.
+ArticleFile& NumberedCatalogue() {
+  static std::unique_ptr<ArticleFile> file = [] {
+    const std::string folder = benchmarks::CatalogFolder();
+    const std::string path = folder + kNumberFileName;
+    if (!FileExists(path)) {
+      ArticleFile plain;
+      if (!OpenArticleFile(plain, folder + kArticleFileName)) std::abort();
+      const int64_t records = plain.recordsBegun;
+      std::vector<std::pair<std::string, int64_t>> longs;
+      WholeFileWriter writer;
+      std::string chunk;
+      AppendNumberFileHeader(chunk, records, records, (records + 9) / 10);
+      if (!writer.Begin(path)) std::abort();
+      for (int64_t n = 0; n < records; ++n) {
+        const std::string_view record = RecordBytes(plain, n);
+        const std::string number(TrimBlanks(record.substr(0, 10)));
+        std::string delivered = number;
+        if (n % 10 == 0) {
+          delivered.push_back('-');
+          delivered.resize(kDeliveredNumberLen, 'X');
+          longs.emplace_back(delivered, n);
+        }
+        AppendArticleNumberLine(chunk, record.substr(0, 10), delivered, BenchGtin(n));
+        if (chunk.size() > (1 << 20) && writer.Append(chunk)) chunk.clear();
+      }
+      for (int64_t n = 0; n < records; ++n) {
+        AppendGtinLine(chunk, Gtin14(BenchGtin(n)), n);
+        if (chunk.size() > (1 << 20) && writer.Append(chunk)) chunk.clear();
+      }
+      std::sort(longs.begin(), longs.end());
+      for (const auto& [delivered, n] : longs) AppendLongNumberLine(chunk, delivered, n);
+      if (!writer.Append(chunk) || !writer.Commit()) std::abort();
+    }
+    auto opened = std::make_unique<ArticleFile>();
+    if (!OpenArticleFile(*opened, folder + kArticleFileName) || !opened->deliveredNumbers.usable) std::abort();
+    PrepareNumberIndex(*opened);
+    return opened;
+  }();
+  return *file;
+}
+
+// One lookup through FindArticle of an article near the end: arg 0 by its
+// number in Artikel.dat (the number index), 1 by its EAN, 2 by its
+// delivered number of 15 characters (both the numbers file's sorted lines).
+void BM_FindArticleBy(benchmark::State& bench) {
+  ArticleFile& articles = NumberedCatalogue();
+  const int64_t n = (articles.recordsBegun - 1) / 10 * 10;  // has a long number
+  Article a;
+  if (!ReadArticleRecord(articles, n, a)) std::abort();
+  ParseArticle(a);
+  const std::string keys[] = {a.fileNumber, a.gtin, a.articleNumber};
+  const std::string& key = keys[bench.range(0)];
+  int64_t found = -1;
+  for (auto _ : bench) found = FindArticle(articles, key);
+  if (found != n) bench.SkipWithError("not found");
+  const char* labels[] = {"number in Artikel.dat", "EAN", "number of 15 characters"};
+  bench.SetLabel(labels[bench.range(0)]);
+}
+BENCHMARK(BM_FindArticleBy)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The whole lookup of the desktop program: FindArticleByNumber reads and
 // parses the found record.

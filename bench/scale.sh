@@ -2,7 +2,11 @@
 # Speed figures on an 8,000,000-article demo catalogue (968 MB; or $1
 # articles), each beside `grep -c -i -F` over the same file in the same
 # run, best of 3 wall times with a warm page cache:
-#   * a whole-catalogue description search that finds nothing,
+#   * a whole-catalogue description search that finds nothing, and beside
+#     it the same search with a typing error, forgiven, whose spelling
+#     finds nothing either (every record searched for it), and a typing
+#     error whose spelling fills the list; the first search of the run
+#     makes and keeps the word list (timed once, before),
 #   * the catalogue check, with its peak memory,
 #   * the CSV list of an order of 500 lines spread over the catalogue (the
 #     first run builds the kept number index, the best of 3 uses it),
@@ -42,6 +46,12 @@ best() {
   done
   echo "$best_t"
 }
+# The wall time in seconds of one run of "$@", the first of the catalogue.
+best_first() {
+  local s e
+  s=$(date +%s.%N); "$@" >"$work/out" 2>&1 || [ $? -le 2 ]; e=$(date +%s.%N)
+  awk -v s="$s" -v e="$e" 'BEGIN { printf "%.4f", e - s }'
+}
 # Peak resident memory in MiB of one run of "$@".
 peak() {
   /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null 2>&1 || [ $? -le 2 ]
@@ -60,10 +70,15 @@ LC_ALL=C awk -v n="$articles" 'BEGIN { RS = "\r\n"; step = int(n / 500); if (ste
 
 sync  # the catalogue written out, so that no write-back runs beside the figures
 cat "$catalog/Artikel.dat" >/dev/null  # warm the page cache
-# A word that occurs in no description: the search reads every record.
+# A word that occurs in no description and is near none: the word list
+# tells at once that it finds nothing.
 word="wasserstoffpumpe"
 grep_t=$(best grep -c -i -F "$word" "$catalog/Artikel.dat")
+words_t=$(best_first "${cli[@]}" search "$word")
 search_t=$(best "${cli[@]}" search "$word")
+nothing_t=$(best "${cli[@]}" search "kupferrohr kugelhahn")
+forgiven_t=$(best "${cli[@]}" search "kupferrohr kugelhan")
+filled_t=$(best "${cli[@]}" search "kugelhan")
 check_t=$(best "${cli[@]}" check)
 check_peak=$(peak "${cli[@]}" check)
 csv_t=$(best "${cli[@]}" csv "$work/order.lst" --out "$work/order.csv")
@@ -75,7 +90,13 @@ details_peak=$(peak "${cli[@]}" details "$last")
 
 printf '%-44s %8s  %s\n' "what" "seconds" "/ grep"
 printf '%-44s %8.3f\n' "grep -c -i -F $word" "$grep_t"
-printf '%-44s %8.3f  %s\n' "search \"$word\" (nothing found)" "$search_t" "$(ratio "$search_t" "$grep_t")"
+printf '%-44s %8.3f  %s\n' "search \"$word\" (in no word)" "$search_t" "$(ratio "$search_t" "$grep_t")"
+printf '%-44s %8.3f  %s\n' "  first search of the run (word list made)" "$words_t" "$(ratio "$words_t" "$grep_t")"
+printf '%-44s %8.3f  %s\n' "search \"kupferrohr kugelhahn\" (nothing)" "$nothing_t" "$(ratio "$nothing_t" "$grep_t")"
+printf '%-44s %8.3f  %s   %s x nothing\n' "search \"kupferrohr kugelhan\" (forgiven)" "$forgiven_t" \
+  "$(ratio "$forgiven_t" "$grep_t")" "$(ratio "$forgiven_t" "$nothing_t")"
+printf '%-44s %8.3f  %s   %s x nothing\n' "search \"kugelhan\" (forgiven, 1000 rows)" "$filled_t" \
+  "$(ratio "$filled_t" "$grep_t")" "$(ratio "$filled_t" "$nothing_t")"
 printf '%-44s %8.3f  %s   peak %s MiB\n' "check" "$check_t" "$(ratio "$check_t" "$grep_t")" "$check_peak"
 printf '%-44s %8.3f  %s   peak %s MiB\n' "csv of an order of 500 lines ($csv_rows rows)" "$csv_t" \
   "$(ratio "$csv_t" "$grep_t")" "$csv_peak"

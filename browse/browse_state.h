@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "browse/word_list.h"
+
 namespace quendrik {
 
 // The 16 words of a description search (slots 1 to 16; slot 0 unused).
@@ -25,6 +27,7 @@ struct BrowseState {
   bool searchByNumber = false;     // the "Artikelnummer" option
   SearchWords searchWords;
   std::vector<int64_t> rowRecords; // record number of every article list row
+  WordListState words;             // the catalogue's words, for typing errors
 };
 
 }  // namespace quendrik

@@ -16,6 +16,7 @@
 #include "browse/search.h"
 #include "browse/search_anchor.h"
 #include "catalog/article_file.h"
+#include "catalog/article_numbers.h"
 #include "platform/codepage.h"
 #include "platform/system.h"
 #include "platform/text.h"
@@ -129,7 +130,10 @@ void SelectGroup(const GroupTree& groups, BrowseState& browse, UserInterface& ui
 
 // Lists the selected group into the article list, replacing all rows.
 // Mode: all records (pending search empty), number search (the option
-// "Artikelnummer" set: the record's first bytes equal the search text) or
+// "Artikelnummer" set: the record's first bytes equal the search text; a
+// text longer than the article file's number, or an EAN, lists the one
+// article FindArticle finds for it when it lies in the group, an EAN found
+// nowhere is searched as the beginning of a number) or
 // text search (positions 11-90: the anchor test, then MatchesSearchWords).
 // Records are tested on their raw bytes by ScanRecords (read in scan
 // blocks; a description search looks for its anchor run over a whole block
@@ -145,16 +149,9 @@ void SelectGroup(const GroupTree& groups, BrowseState& browse, UserInterface& ui
 // the number of rows.
 int ListArticles(BrowseState& browse, const GroupTree& groups, PricingContext pricing,
                  UserInterface& ui) {
-  ui.ShowTab(kTabArticleList);
-  ui.ClearArticleRows();
-  browse.rowRecords.clear();
-
-  const bool has_group =
-      browse.selectedGroup >= 0 && static_cast<size_t>(browse.selectedGroup) < groups.size();
   const ProductGroup empty_group;
-  const ProductGroup& group =
-      has_group ? groups[static_cast<size_t>(browse.selectedGroup)] : empty_group;
-  ui.SetListCaption(group.name);
+  const ProductGroup& group = BeginListing(browse, groups, ui, empty_group);
+  const bool has_group = &group != &empty_group;
 
   RecordFilter filter;
   if (browse.pendingSearch.empty()) {
@@ -176,22 +173,59 @@ int ListArticles(BrowseState& browse, const GroupTree& groups, PricingContext pr
 
   const int64_t start_ms = TickMilliseconds();
   int rows = 0;
-  ScanRecords(pricing.articles, has_group ? group.firstRecord : -1, group.code, filter,
-              [&](int64_t r) {
-                if (!ReadArticleRecord(pricing.articles, r, pricing.current)) return false;
-                ParseArticle(pricing.current);
-                PutArticleRow(browse, pricing, ui, -1);
-                ++rows;
-                return rows < kRowLimit && !stop_at_first;
-              });
+  bool scan = true;
+  if (filter.kind == RecordFilter::Kind::Number) {
+    // A number longer than the article file holds, or an EAN, names one
+    // article of the numbers file: listed when it lies in the group.
+    const bool delivered = filter.numberBytes.size() > static_cast<size_t>(kArticleNumberLen);
+    const bool gtin = !GtinDigits(browse.pendingSearch).empty();
+    if (delivered || gtin) {
+      const int64_t found = FindArticle(pricing.articles, browse.pendingSearch);
+      if (found >= 0 && ReadArticleRecord(pricing.articles, found, pricing.current) &&
+          StartsWith(ByteSubstr(pricing.current.record, kGroupCodePos, kGroupCodeLen), group.code)) {
+        ParseArticle(pricing.current);
+        PutArticleRow(browse, pricing, ui, -1);
+        ++rows;
+      }
+      // An EAN not found may still begin an article file number.
+      scan = rows == 0 && !delivered;
+    }
+  }
+  if (scan) {
+    ScanRecords(pricing.articles, has_group ? group.firstRecord : -1, group.code, filter,
+                [&](int64_t r) {
+                  if (!ReadArticleRecord(pricing.articles, r, pricing.current)) return false;
+                  ParseArticle(pricing.current);
+                  PutArticleRow(browse, pricing, ui, -1);
+                  ++rows;
+                  return rows < kRowLimit && !stop_at_first;
+                });
+  }
 
+  EndListing(browse, ui, rows, start_ms);
+  return rows;
+}
+
+const ProductGroup& BeginListing(BrowseState& browse, const GroupTree& groups, UserInterface& ui,
+                                 const ProductGroup& empty_group) {
+  ui.ShowTab(kTabArticleList);
+  ui.ClearArticleRows();
+  browse.rowRecords.clear();
+  const bool has_group =
+      browse.selectedGroup >= 0 && static_cast<size_t>(browse.selectedGroup) < groups.size();
+  const ProductGroup& group =
+      has_group ? groups[static_cast<size_t>(browse.selectedGroup)] : empty_group;
+  ui.SetListCaption(group.name);
+  return group;
+}
+
+void EndListing(BrowseState& browse, UserInterface& ui, int rows, int64_t start_ms) {
   ui.FitPriceColumn();
   ui.SetStatusField(3, std::to_string(TickMilliseconds() - start_ms) + "ms");
   ui.SetStatusField(1, FormatCount(rows) + " Artikel");
   ui.FocusControl(kArticleListView);
   if (rows > 0) ui.SelectArticleRow(0);
   browse.pendingSearch.clear();
-  return rows;
 }
 
 // Prices pricing.current (already read and parsed) and shows its price text:

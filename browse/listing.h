@@ -36,6 +36,17 @@ void SelectGroup(const GroupTree& groups, BrowseState& browse, UserInterface& ui
 int ListArticles(BrowseState& browse, const GroupTree& groups, PricingContext pricing,
                  UserInterface& ui);
 
+// The steps every listing begins and ends with. BeginListing shows the
+// article list tab, removes its rows and row records and shows the
+// selected group's name as the caption; it returns the selected group, or
+// `empty_group` when no group of the tree is selected. EndListing fits the
+// price column, shows the time since `start_ms` (status field 3) and the
+// rows (field 1, "<rows> Artikel"), focuses the list, selects row 0 when
+// there is one and empties the pending search.
+const ProductGroup& BeginListing(BrowseState& browse, const GroupTree& groups, UserInterface& ui,
+                                 const ProductGroup& empty_group);
+void EndListing(BrowseState& browse, UserInterface& ui, int rows, int64_t start_ms);
+
 // Row -1 appends a row for pricing.current (record read and parsed) and
 // records it in browse.rowRecords; any other row gets its price text
 // rewritten.

@@ -54,6 +54,16 @@ bool Passes(std::string_view record, const RecordFilter& filter) {
       return MayMatchSearchWords(description, filter.anchor) &&
              MatchesSearchWords(description, *filter.words);
     }
+    case RecordFilter::Kind::AnyText: {
+      const std::string_view description = ByteSubstr(record, kDescriptionPos, kDescriptionLen);
+      for (const RecordFilter::Alternative& alternative : filter.alternatives) {
+        if (MayMatchSearchWords(description, alternative.anchor) &&
+            MatchesSearchWords(description, *alternative.words)) {
+          return true;
+        }
+      }
+      return false;
+    }
   }
   return false;
 }
@@ -192,6 +202,73 @@ void ScanByRun(Source& source, int64_t first, int64_t end, std::string_view code
   }
 }
 
+// Like ScanByRun for several alternatives, each with a run anchor: the
+// block is searched for each run in turn, and the records any run lies in
+// the description of are tested in full, in record order.
+template <typename Source, typename Hit>
+void ScanByRuns(Source& source, int64_t first, int64_t end, std::string_view code,
+                const RecordFilter& filter, Hit&& hit) {
+  const ArticleFile& articles = source.Articles();
+  std::vector<int64_t> candidates;
+  int64_t r = first;
+  while (r < end && RecordExists(articles, r)) {
+    const std::string_view first_record = source.Record(r);
+    const RecordBlock& block = source.Block();
+    const int64_t offset = r * kRecordLength;
+    if (offset < block.start || offset >= block.end) {
+      if (!InGroup(first_record, code)) return;
+      if (Passes(first_record, filter) && !hit(r)) return;
+      ++r;
+      continue;
+    }
+    int64_t limit =
+        std::min({(block.end + kRecordLength - 1) / kRecordLength, articles.recordsBegun, end});
+    bool group_ends = false;
+    if (!code.empty()) {
+      for (int64_t n = r; n < limit; ++n) {
+        if (!InGroup(source.Record(n), code)) {
+          limit = n;
+          group_ends = true;
+          break;
+        }
+      }
+    }
+    const int64_t text_end = std::min(limit * kRecordLength, block.end);
+    const std::string_view text(block.bytes.data() + (offset - block.start),
+                                static_cast<size_t>(std::max<int64_t>(text_end - offset, 0)));
+    candidates.clear();
+    for (const RecordFilter::Alternative& alternative : filter.alternatives) {
+      const auto m = static_cast<int64_t>(alternative.anchor.runLength);
+      int64_t pos = kDescriptionBegin;
+      while (pos < static_cast<int64_t>(text.size())) {
+        const size_t found = FindSearchRun(text, static_cast<size_t>(pos), alternative.anchor);
+        if (found == std::string_view::npos) break;
+        const int64_t k = static_cast<int64_t>(found) / kRecordLength;
+        const int64_t at = static_cast<int64_t>(found) % kRecordLength;
+        if (at < kDescriptionBegin) {
+          pos = k * kRecordLength + kDescriptionBegin;
+          continue;
+        }
+        if (at + m <= kDescriptionEnd) candidates.push_back(k);
+        pos = (k + 1) * kRecordLength + kDescriptionBegin;
+      }
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (const int64_t k : candidates) {
+      if (Passes(source.Record(r + k), filter) && !hit(r + k)) return;
+    }
+    if (group_ends) return;
+    r = limit;
+  }
+}
+
+// Whether every alternative of an AnyText filter has a run anchor.
+bool AllHaveRuns(const RecordFilter& filter) {
+  return std::all_of(filter.alternatives.begin(), filter.alternatives.end(),
+                     [](const RecordFilter::Alternative& a) { return a.anchor.runLength >= 2; });
+}
+
 // The scan of [first, end) on the calling thread or a worker: block by
 // block for a description search with a run anchor, else record by record.
 template <typename Source, typename Hit>
@@ -199,6 +276,8 @@ void ScanRange(Source& source, int64_t first, int64_t end, std::string_view code
                const RecordFilter& filter, Hit&& hit) {
   if (filter.kind == RecordFilter::Kind::Text && filter.anchor.runLength >= 2) {
     ScanByRun(source, first, end, code, filter, hit);
+  } else if (filter.kind == RecordFilter::Kind::AnyText && AllHaveRuns(filter)) {
+    ScanByRuns(source, first, end, code, filter, hit);
   } else {
     ScanEach(source, first, end, code, filter, hit);
   }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "browse/search_anchor.h"
 #include "catalog/article_file.h"
@@ -19,12 +20,18 @@ namespace quendrik {
 
 // What a record must hold to be listed.
 struct RecordFilter {
-  enum class Kind { All, Number, Text };
+  // AnyText: the description passes the test of one of the alternatives.
+  enum class Kind { All, Number, Text, AnyText };
+  struct Alternative {
+    const SearchWords* words = nullptr;
+    SearchAnchor anchor;
+  };
   Kind kind = Kind::All;
   std::string numberBytes;       // Number: the record's first bytes (Windows-1252)
   bool numberEncodable = true;   // Number: false when the text has no Windows-1252 form
   const SearchWords* words = nullptr;  // Text: the search words
   SearchAnchor anchor;           // Text: the quick first test
+  std::vector<Alternative> alternatives;  // AnyText
 };
 
 // The threads of a whole-catalogue scan: every core the system reports,
@@ -38,7 +45,8 @@ int ScanThreads();
 // false. A `first` where no record begins scans nothing. The same records
 // as testing each one in turn: all for All; for Number those whose bytes
 // begin with the number bytes; for Text those whose description (positions
-// 11-90, as cut) passes MayMatchSearchWords and MatchesSearchWords.
+// 11-90, as cut) passes MayMatchSearchWords and MatchesSearchWords; for
+// AnyText those whose description passes both for one alternative.
 //
 // With an empty `code` and a Number or Text filter, a scan of more than one
 // block runs on `threads` worker threads, which read the file by positional

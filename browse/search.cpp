@@ -18,6 +18,8 @@
 
 #include "browse/listing.h"
 #include "browse/search_anchor.h"
+#include "browse/typo_search.h"
+#include "catalog/article_numbers.h"
 #include "platform/codepage.h"
 #include "platform/text.h"
 
@@ -27,6 +29,9 @@ namespace {
 
 constexpr size_t kMinSearchLength = 2;
 constexpr size_t kLastPieceSlot = 15;
+// An EAN of this many digits or more picks the number search (an EAN-8
+// could as well be a word of a description).
+constexpr size_t kShortestPickedGtin = 12;
 
 // The mapping of one lower-case character: the output text (" " for a
 // blank, which also sets `blank`) or nullptr for "itself".
@@ -181,9 +186,13 @@ bool ContainsAllWords(std::string_view normal, const SearchWords& words) {
 // place picks the number search when the first three characters read as a
 // number other than 0 and the text has 8 or more characters (else the
 // user's option stays), a "." elsewhere picks the description search; all
-// other texts pick the description search. Picking updates
-// BrowseState::searchByNumber and the options on screen. Lists, then
-// reports 1000 rows ("Bitte die Suche weiter eingrenzen!") or none ("Kein
+// other texts pick the description search, except that an EAN of 12 or
+// more digits with a valid check digit, and a shorter EAN or a delivered
+// number of 11 to 15 characters that names an article, pick the number
+// search. Picking updates
+// BrowseState::searchByNumber and the options on screen. Lists (a
+// description search that the word list tells will find nothing searches
+// forgiving typing errors instead, browse/typo_search.h), then reports 1000 rows ("Bitte die Suche weiter eingrenzen!") or none ("Kein
 // Artikel gefunden") as a note and returns to the search box. Returns the
 // rows listed.
 int SearchArticles(BrowseState& browse, const GroupTree& groups, PricingContext pricing,
@@ -204,12 +213,37 @@ int SearchArticles(BrowseState& browse, const GroupTree& groups, PricingContext 
       choice = (numbered && length >= 8) ? Choice::Number : Choice::Keep;
     }
   }
+  // A scanned or typed EAN (12 to 14 digits with a valid check digit)
+  // picks the number search.
+  // So do a shorter EAN and a delivered number longer than the article
+  // file holds when they name an article.
+  const std::string gtin = GtinDigits(browse.pendingSearch);
+  const bool delivered = length >= kShortestDeliveredNumber && length <= kDeliveredNumberLen &&
+                         browse.pendingSearch.find(' ') == std::string::npos;
+  if (gtin.size() >= kShortestPickedGtin ||
+      ((delivered || !gtin.empty()) && FindArticle(pricing.articles, browse.pendingSearch) >= 0)) {
+    choice = Choice::Number;
+  }
   if (choice != Choice::Keep) {
     browse.searchByNumber = choice == Choice::Number;
     ui.SetSearchOption(browse.searchByNumber);
   }
 
-  const int rows = ListArticles(browse, groups, pricing, ui);
+  int rows = -1;
+  if (!browse.searchByNumber) {
+    SearchWords typed;
+    PrepareSearchWords(browse.pendingSearch, typed);
+    // Only words of 4 or more characters can be told missing.
+    bool long_word = false;
+    for (int i = 1; i <= typed.count && i <= kMaxSearchWords; ++i) {
+      long_word = long_word || CharCount(typed.slots[static_cast<size_t>(i)]) >= kShortestListedWord;
+    }
+    const CatalogueWords* list = long_word ? CatalogueWordList(browse.words, pricing.articles) : nullptr;
+    if (list != nullptr && NeedsForgiving(typed, *list)) {
+      rows = ListForgiving(browse, groups, pricing, ui, typed, *list);
+    }
+  }
+  if (rows < 0) rows = ListArticles(browse, groups, pricing, ui);
   const char* message = rows >= kRowLimit ? "Bitte die Suche weiter eingrenzen!"
                         : rows == 0       ? "Kein Artikel gefunden"
                                           : nullptr;
@@ -311,33 +345,48 @@ void PrepareSearchWords(std::string_view pending_search, SearchWords& words) {
 // takes the general path.
 bool MatchesSearchWords(std::string_view description, const SearchWords& words) {
   if (words.count <= 0) return false;
+  NormalBuffer buffer;
+  std::string general;
+  return ContainsAllWords(DescriptionNormalForm(description, buffer, general), words);
+}
+
+std::string DescriptionNormalForm(std::string_view description) {
+  NormalBuffer buffer;
+  std::string general;
+  return std::string(DescriptionNormalForm(description, buffer, general));
+}
+
+// The fast path into `buffer`; the general path into `general`.
+std::string_view DescriptionNormalForm(std::string_view description, NormalBuffer& buffer,
+                                       std::string& general) {
   const ByteTable& table = Byte1252Table();
-  // Up to 100 inputs of at most 3 output bytes, and 4 bytes written each.
-  char buffer[kNormalLength * 3 + 4];
   size_t length = 0;
   size_t chars = 0;
   unsigned previous_blank = 0;
-  unsigned general = 0;
+  unsigned outside = 0;
   const size_t inputs = description.size() < kNormalLength ? description.size() : kNormalLength;
   for (size_t i = 0; i < inputs; ++i) {
     const ByteMapping& m = table[static_cast<unsigned char>(description[i])];
-    std::memcpy(buffer + length, m.text, sizeof m.text);
+    std::memcpy(buffer.bytes + length, m.text, sizeof m.text);
     const size_t keep = 0u - static_cast<size_t>(1u - (m.blank & previous_blank));  // all ones or 0
     length += m.bytes & keep;
     chars += m.chars & keep;
     previous_blank = m.blank;
-    general |= m.general;
+    outside |= m.general;
   }
-  if (general) return ContainsAllWords(NormaliseText(AnsiToUtf8(description)), words);
+  if (outside) {
+    general = NormaliseText(AnsiToUtf8(description));
+    return general;
+  }
   if (chars > kNormalLength) {
     // Cut after the 100th character: count UTF-8 lead bytes.
     size_t seen = 0, cut = 0;
     for (; cut < length; ++cut) {
-      if ((static_cast<unsigned char>(buffer[cut]) & 0xC0) != 0x80 && seen++ == kNormalLength) break;
+      if ((static_cast<unsigned char>(buffer.bytes[cut]) & 0xC0) != 0x80 && seen++ == kNormalLength) break;
     }
     length = cut;
   }
-  return ContainsAllWords(std::string_view(buffer, length), words);
+  return std::string_view(buffer.bytes, length);
 }
 
 namespace {

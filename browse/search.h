@@ -32,4 +32,18 @@ void PrepareSearchWords(std::string_view pending_search, SearchWords& words);
 // the 80 raw description bytes of a record (Windows-1252). No words: false.
 bool MatchesSearchWords(std::string_view description, const SearchWords& words);
 
+// Room for the normal form of a record's description: up to 100 inputs of
+// at most 3 output bytes, and 4 bytes written each.
+struct NormalBuffer {
+  char bytes[kNormalLength * 3 + 4];
+};
+
+// The normal form of `description` (raw Windows-1252 bytes, as
+// MatchesSearchWords reads them), the same as NormaliseText on the decoded
+// text. The view points into `buffer`, or into `general` for a description
+// with a byte the fast table does not cover.
+std::string_view DescriptionNormalForm(std::string_view description, NormalBuffer& buffer,
+                                       std::string& general);
+std::string DescriptionNormalForm(std::string_view description);
+
 }  // namespace quendrik

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "catalog/article_numbers.h"
 #include "platform/text.h"
 
 namespace quendrik {
@@ -41,11 +42,19 @@ constexpr std::array<std::string_view, 6> kLinkPrefixes = {"http://", "https://"
 
 }  // namespace
 
-// At most 9 characters and "." as the 4th: the first 8 characters.
+// At most 9 characters and "." as the 4th: the first 8 characters. Else
+// an EAN (its digits), else 11 to 15 characters without a blank, tab or
+// line end.
 std::optional<std::string> CopiedArticleNumber(std::string_view utf8) {
-  if (CharCount(utf8) > 9) return std::nullopt;
-  if (CharSubstr(utf8, 4, 1) != ".") return std::nullopt;
-  return CharSubstr(utf8, 1, 8);
+  const size_t length = CharCount(utf8);
+  if (length <= 9 && CharSubstr(utf8, 4, 1) == ".") return CharSubstr(utf8, 1, 8);
+  std::string gtin = GtinDigits(utf8);
+  if (!gtin.empty()) return gtin;
+  if (length >= kShortestDeliveredNumber && length <= kDeliveredNumberLen &&
+      utf8.find_first_of(" \t\r\n") == std::string_view::npos) {
+    return std::string(utf8);
+  }
+  return std::nullopt;
 }
 
 // A scan from left to right: a link starts at a prefix that begins a word,

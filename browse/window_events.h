@@ -14,9 +14,12 @@ namespace quendrik {
 
 inline constexpr size_t kMaxLinkLength = 100;
 
-// The article number in a copied text: when the text has at most 9
-// characters and its 4th character is ".", its first 8 characters
-// (UTF-8 in and out); otherwise nothing.
+// The article number in a copied text (UTF-8 in and out): when the text
+// has at most 9 characters and its 4th character is ".", its first 8
+// characters; else, when it is an EAN/GTIN with a valid check digit
+// (blanks inside left out), its digits; else, when it has 11 to 15
+// characters and no blank, tab or line end, the whole text (a number as
+// delivered, longer than the article file holds); otherwise nothing.
 std::optional<std::string> CopiedArticleNumber(std::string_view utf8);
 
 // A link found in a text, as a range of UTF-16 units.

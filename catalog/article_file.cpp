@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "catalog/file_names.h"
 #include "platform/codepage.h"
 #include "platform/system.h"
 #include "platform/text.h"
@@ -92,6 +93,11 @@ void StartReading(ArticleFile& articles, const FileIdentity& identity, int64_t s
   articles.scan.start = 0;
   articles.scan.end = 0;
   DropNumberIndex(articles.numbers, true);
+  CloseNumberFile(articles.deliveredNumbers);
+  if (!articles.inMemory && !articles.path.empty()) {
+    OpenNumberFile(articles.deliveredNumbers, FolderPart(articles.path) + kNumberFileName,
+                   articles.recordsBegun);
+  }
 }
 
 }  // namespace
@@ -174,6 +180,7 @@ bool ReadArticleRecord(ArticleFile& articles, int64_t n, Article& current) {
   if (offset < articles.window.start || offset >= articles.window.end) return false;
   current.record.assign(bytes.data(), bytes.size());
   current.recordNumber = n;
+  NumbersOfRecord(articles.deliveredNumbers, n, current.record, current.deliveredNumber, current.gtin);
   return true;
 }
 
@@ -196,7 +203,12 @@ void ParseArticle(Article& current) {
     }
   };
 
-  text(current.articleNumber, TrimBlanks(field(kArticleNumberPos, kArticleNumberLen)));
+  text(current.fileNumber, TrimBlanks(field(kArticleNumberPos, kArticleNumberLen)));
+  if (current.deliveredNumber.empty()) {
+    current.articleNumber = current.fileNumber;
+  } else {
+    text(current.articleNumber, current.deliveredNumber);
+  }
   text(current.descriptionLine1, TrimTrailingBlanks(field(kDescription1Pos, kDescription1Len)));
   text(current.descriptionLine2, TrimBlanks(field(kDescription2Pos, kDescription2Len)));
 
@@ -253,6 +265,7 @@ void CloseArticleFile(ArticleFile& articles) {
   ReleaseBlock(articles.window);
   ReleaseBlock(articles.scan);
   DropNumberIndex(articles.numbers, false);
+  CloseNumberFile(articles.deliveredNumbers);
   articles.path.clear();
   articles.identity = FileIdentity();
   articles.size = 0;

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/article_numbers.h"
 #include "catalog/number_index.h"
 #include "platform/file.h"
 
@@ -65,8 +66,14 @@ struct PriceInfo {
 struct Article {
   std::string record;          // raw record bytes (normally 119 data bytes + CR LF)
   int64_t recordNumber = -1;
+  // From the numbers file with the record (Windows-1252; empty without).
+  std::string deliveredNumber; // the number as delivered, up to 15 characters
+  std::string gtin;            // the EAN/GTIN digits
 
+  // The number the user sees and gives: the delivered number when there
+  // is one, else fileNumber.
   std::string articleNumber;
+  std::string fileNumber;      // positions 1-10, trimmed (what discount files name)
   std::string descriptionLine1;
   std::string descriptionLine2;
   int32_t priceUnit = 1;
@@ -107,10 +114,12 @@ struct ArticleFile {
   std::string memory;          // the whole file when opened from bytes
   bool inMemory = false;       // records come from memory, not from file
   NumberIndex numbers;         // article number -> records, made on first need
+  NumberFile deliveredNumbers; // Artikelnummern.dat beside the file, when usable
 };
 
 // Opens `path` for reading, shared for reading; records its size and empties
-// the window. False when the file cannot be opened.
+// the window; maps the numbers file beside it when it fits
+// (catalog/article_numbers.h). False when the file cannot be opened.
 bool OpenArticleFile(ArticleFile& articles, const std::string& path);
 
 // Takes `bytes` as the whole content of an article file (no file behind
@@ -142,7 +151,8 @@ std::string_view RecordBytes(ArticleFile& articles, int64_t n);
 // next scan block load.
 std::string_view ScanRecordBytes(ArticleFile& articles, int64_t n);
 
-// Makes record `n` the article's record text and sets its record number.
+// Makes record `n` the article's record text and sets its record number,
+// with the record's delivered number and GTIN from the numbers file.
 // Returns false, leaving `current` unchanged, when no record begins at `n`
 // (any `n`, negative ones included) or its bytes cannot be read.
 bool ReadArticleRecord(ArticleFile& articles, int64_t n, Article& current);

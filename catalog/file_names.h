@@ -8,6 +8,7 @@ namespace quendrik {
 
 inline constexpr const char* kArticleFileName = "Artikel.dat";
 inline constexpr const char* kGroupFileName = "Wgruppen.str";
+inline constexpr const char* kNumberFileName = "Artikelnummern.dat";  // catalog/article_numbers.h
 inline constexpr const char* kBranchFileName = "Quendrik.dat";
 inline constexpr const char* kContactFileName = "Kontakt.txt";
 inline constexpr const char* kNoticeFileName = "Hinweise.txt";

@@ -215,6 +215,7 @@ bool ReadArticle(const std::vector<std::string_view>& f, Version version, Articl
   a.productGroup.clear();
   a.pack.clear();
   a.copperWeight.clear();
+  a.gtin.clear();
   a.action = RecordAction(f);
   const size_t least = version == Version::V4 ? 12 : 9;  // version 5 may omit empty fields at the end
   if (f.size() < least) {
@@ -242,6 +243,7 @@ bool ReadArticle(const std::vector<std::string_view>& f, Version version, Articl
     a.mainGroup.assign(TrimBlanks(FieldAt(f, 11)));
     a.productGroup.assign(TrimBlanks(FieldAt(f, 12)));
     a.pack.assign(FieldAt(f, 21));
+    a.gtin.assign(TrimBlanks(FieldAt(f, 19)));
   }
   if (!PriceUnit(a.priceUnitText, version, a.priceUnit)) {
     reason = "Preiseinheit " + Quoted(a.priceUnitText) +
@@ -251,7 +253,7 @@ bool ReadArticle(const std::vector<std::string_view>& f, Version version, Articl
   return true;
 }
 
-// Fields 3, 7, 9, 12 and 14.
+// Fields 3, 7, 9, 10, 12 and 14.
 bool ReadExtra(const std::vector<std::string_view>& f, Article& a, std::string& number, std::string& reason) {
   number = Trim(FieldAt(f, 3));
   if (number.empty()) {
@@ -266,6 +268,7 @@ bool ReadExtra(const std::vector<std::string_view>& f, Article& a, std::string& 
   const std::string group = Trim(FieldAt(f, 12));
   if (!group.empty()) a.productGroup = group;
   a.pack = FieldAt(f, 14);
+  a.gtin = Trim(FieldAt(f, 10));
   a.hasExtra = true;
   return true;
 }

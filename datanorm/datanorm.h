@@ -71,7 +71,12 @@
 // 8, 10-12) and its S, R and B records rest on the field reference and on
 // real version 5 files read against it; the packing quantity of version 5
 // (A 21) is the field that corresponds to version 4's B 14 in the field
-// reference. DATANORM 3 (fixed 128-column records) is not read: no two
+// reference. The EAN (version 4 B 10, version 5 A 19) is named alike in
+// all of them. The manufacturer's article number is not read: the two
+// descriptions of version 4 name B 5 only an alternative article number
+// (in the real files it holds a maker's type or an unrelated number), and
+// only the version 5 field reference names A 17 the manufacturer's
+// number. DATANORM 3 (fixed 128-column records) is not read: no two
 // public descriptions of its columns were found. Its files are known by
 // their header's version "03" or, under a newer header, by a first record
 // without ";" after its kind, and are refused with one message.
@@ -128,6 +133,7 @@ struct Article {
   char action = 'N';
   std::string number, line1, line2, unit, priceMark, price, discountGroup;
   std::string mainGroup, productGroup, pack, copperWeight;
+  std::string gtin;           // EAN/GTIN as written (version 4 B 10, version 5 A 19), trimmed
   std::string priceUnitText;  // as written, for messages
   int priceUnit = 1;          // 1, 10, 100 or 1000
   bool copperMarked = false;  // raw-material mark set (version 4 B)

@@ -99,7 +99,8 @@ void AppendArticleLines(Version version, const Article& a, std::string& out) {
     fixed(a.copperMarked ? "1" : "0");
     fixed("");
     field(a.copperMarked ? std::string_view(a.copperWeight) : std::string_view());
-    out += ";;";
+    field(a.gtin);
+    out += ";";
     field(a.productGroup);
     fixed("");
     field(a.pack);
@@ -107,7 +108,7 @@ void AppendArticleLines(Version version, const Article& a, std::string& out) {
     out += kLineEnd;
     return;
   }
-  // Fields 13-20, 22 and 24-30 stay empty; 23, the text mark, says that the
+  // Fields 13-18, 20, 22 and 24-30 stay empty; 23, the text mark, says that the
   // short texts are all there is.
   fixed("A");
   fixed(action);
@@ -121,7 +122,9 @@ void AppendArticleLines(Version version, const Article& a, std::string& out) {
   field(a.discountGroup);
   field(a.mainGroup);
   field(a.productGroup);
-  out += ";;;;;;;;";
+  out += ";;;;;;";
+  field(a.gtin);
+  out += ";";
   field(a.pack);
   out += ";0;;;;;;;;";
   out += kLineEnd;

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "catalog/article_file.h"
+#include "catalog/article_numbers.h"
 #include "catalog/group_file.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/file.h"
@@ -91,6 +92,7 @@ void CheckWrittenCatalogue(const std::string& folder, bool below_uppers) {
     PropertyFailed("Artikel.dat refused by the program's reader");
   }
   if (ArticleCount(articles) != count) PropertyFailed("article count differs from the records written");
+  if (!articles.deliveredNumbers.usable) PropertyFailed("Artikelnummern.dat not written or not usable");
   std::vector<std::string> codes;
   Article article;
   for (int64_t n = 0; n < count; ++n) {
@@ -101,6 +103,13 @@ void CheckWrittenCatalogue(const std::string& folder, bool below_uppers) {
     }
     if (!ReadArticleRecord(articles, n, article)) PropertyFailed("record cannot be read back");
     ParseArticle(article);
+    // Every article is found again by the number it is shown with (an
+    // ASCII one: others may have no Windows-1252 form to search by).
+    const bool ascii = std::all_of(article.articleNumber.begin(), article.articleNumber.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && !article.articleNumber.empty() && FindArticle(articles, article.articleNumber) != n) {
+      PropertyFailed("an article is not found by the number it is shown with");
+    }
     if (article.record.size() != static_cast<size_t>(kRecordLength)) PropertyFailed("record read back not 121 bytes");
     if (article.articleNumber.empty()) PropertyFailed("record without an article number");
     if (article.priceUnit != 1 && article.priceUnit != 10 && article.priceUnit != 100 && article.priceUnit != 1000) {

@@ -40,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (built != 2) PropertyFailed("nothing written although the exit code says so");
     if (err.str().empty()) PropertyFailed("nothing written without a message");
   } else {
-    if (names != std::vector<std::string>{"Artikel.dat", "Wgruppen.str"}) {
+    if (names != std::vector<std::string>{"Artikel.dat", "Artikelnummern.dat", "Wgruppen.str"} &&
+        names != std::vector<std::string>{"Artikel.dat", "Artikelnummern.dat", "Artikelnummern.map",
+                                          "Wgruppen.str"}) {
       PropertyFailed("the folder holds other files than the catalogue");
     }
     CheckWrittenCatalogue(catalogue.folder, false);

@@ -39,8 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (err.str().empty()) PropertyFailed("nothing written without a message");
     return 0;
   }
-  if (names != std::vector<std::string>{"Artikel.dat", "Wgruppen.map", "Wgruppen.str"}) {
-    PropertyFailed("the folder holds other files than the catalogue and its mapping file");
+  // Artikelnummern.map only where a number was longer than 10 characters.
+  if (names != std::vector<std::string>{"Artikel.dat", "Artikelnummern.dat", "Wgruppen.map", "Wgruppen.str"} &&
+      names != std::vector<std::string>{"Artikel.dat", "Artikelnummern.dat", "Artikelnummern.map", "Wgruppen.map",
+                                        "Wgruppen.str"}) {
+    PropertyFailed("the folder holds other files than the catalogue and its mapping files");
   }
   CheckWrittenCatalogue(options.folder, true);
 
@@ -52,15 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The same delivery again, with the mapping file now beside it: the same
   // catalogue.
-  std::string first_articles, first_groups, second_articles, second_groups;
+  std::string first_articles, first_groups, second_articles, second_groups, first_numbers, second_numbers;
   ReadWholeFile(options.folder + "Artikel.dat", first_articles);
   ReadWholeFile(options.folder + "Wgruppen.str", first_groups);
+  ReadWholeFile(options.folder + "Artikelnummern.dat", first_numbers);
   options.overwrite = true;
   std::ostringstream again_out, again_err;
   if (publish::RunBuildCatalog(options, again_out, again_err) != code) PropertyFailed("the same delivery built again ends otherwise");
   ReadWholeFile(options.folder + "Artikel.dat", second_articles);
   ReadWholeFile(options.folder + "Wgruppen.str", second_groups);
-  if (second_articles != first_articles || second_groups != first_groups) {
+  ReadWholeFile(options.folder + "Artikelnummern.dat", second_numbers);
+  if (second_articles != first_articles || second_groups != first_groups || second_numbers != first_numbers) {
     PropertyFailed("the same delivery built again gives another catalogue");
   }
   return 0;

@@ -538,12 +538,14 @@ bool ReadOrderLines(const ArticleLookup& lookup, const std::string& bytes,
 }
 
 // From the hint group's first record (record 0 for no hint, an unknown
-// group or a negative first record) on, the first record whose bytes 1-10
-// equal the key (the number in Windows-1252, blank-padded to 10 bytes; a
-// longer number finds nothing) is found; with a hint only while no record before it has bytes
-// 108-112 other than the hint. Looked up in the article file's number
-// index (FindNumberRecord), with exactly the result of scanning so. Only a found record is read into lookup.current and parsed; otherwise
-// lookup.current is left as it was.
+// group or a negative first record) on, the article FindArticle finds
+// (catalog/article_numbers.h): for a number of up to 10 bytes in
+// Windows-1252 the first record whose bytes 1-10 equal it blank-padded,
+// with a hint only while no record before it has bytes 108-112 other than
+// the hint (looked up in the article file's number index, with exactly the
+// result of scanning so); else a delivered number or an EAN of the
+// numbers file. Only a found record is read into lookup.current and
+// parsed; otherwise lookup.current is left as it was.
 bool FindArticleByNumber(const ArticleLookup& lookup, const std::string& article_number,
                          const std::string& group_hint, bool* unreadable) {
   int64_t start = 0;
@@ -555,8 +557,7 @@ bool FindArticleByNumber(const ArticleLookup& lookup, const std::string& article
       }
     }
   }
-  const int64_t found =
-      FindNumberRecord(lookup.articles, NumberKey(article_number), start, group_hint);
+  const int64_t found = FindArticle(lookup.articles, article_number, start, group_hint);
   if (found == kNumberLookupFailed ||
       (found >= 0 && !ReadArticleRecord(lookup.articles, found, lookup.current))) {
     if (unreadable != nullptr) *unreadable = true;
@@ -584,12 +585,12 @@ LineRecheck RecheckOrderLines(OrderState& order, const ArticleLookup& lookup) {
   result.fileChanged = TakeArticleFileChange(lookup.articles);
   const Article remembered = lookup.current;
   for (OrderLine& line : order.lines) {
-    if (RecordCarriesNumber(RecordBytes(lookup.articles, line.recordNumber), line.articleNumber)) {
+    if (RecordCarriesArticleNumber(lookup.articles, line.recordNumber, line.articleNumber)) {
       continue;
     }
     OrderLine found = line;
     if (FindOrderedArticle(lookup, found) &&
-        RecordCarriesNumber(lookup.current.record, line.articleNumber)) {
+        RecordCarriesArticleNumber(lookup.articles, lookup.current.recordNumber, line.articleNumber)) {
       line = std::move(found);
       result.moved = true;
     } else {

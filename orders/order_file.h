@@ -148,10 +148,12 @@ bool ReadOrderLines(const ArticleLookup& lookup, const std::string& bytes,
                     std::vector<OrderLine>& lines, std::vector<std::string>* missing = nullptr,
                     std::vector<std::string>* unreadable = nullptr);
 
-// Finds the record whose first 10 bytes are `article_number` padded with
-// blanks (a number longer than 10 bytes in Windows-1252 is never found, not
-// even by its first 10 bytes), from the first record of the group `group_hint` (8-bit code;
-// empty: the whole file); with a hint the scan stops at the first record of
+// Finds the article `article_number` names by FindArticle
+// (catalog/article_numbers.h): the record whose first 10 bytes are it
+// padded with blanks (a number longer than 10 bytes in Windows-1252 is
+// never found by its first 10 bytes), or whose delivered number or EAN it
+// is, from the first record of the group `group_hint` (8-bit code; empty:
+// the whole file); with a hint the scan stops at the first record of
 // another group. On success lookup.current holds the parsed record.
 // `unreadable`, when given, is set when the answer is not known because
 // the article file could not be read (it is left alone otherwise).
@@ -168,10 +170,10 @@ enum class BoundFileChange {
 BoundFileChange ChangeOfBoundFile(const OrderState& order);
 
 // The article that a code typed, copied or pasted by the user names, over
-// the whole article file: today its article number (blanks and tabs
-// around it removed). The one place where such codes are looked up, so
-// that another code of an article (its EAN) joins here. On success
-// lookup.current holds the parsed record.
+// the whole article file: its number in Artikel.dat, its number as
+// delivered or its EAN (blanks and tabs around it removed), through
+// FindArticle (catalog/article_numbers.h). The one place where such codes
+// are looked up. On success lookup.current holds the parsed record.
 bool FindArticleByCode(const ArticleLookup& lookup, std::string_view code);
 
 }  // namespace quendrik

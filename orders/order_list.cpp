@@ -36,7 +36,7 @@ void KeepSelectionInside(OrderState& order) {
 // number and group code only (see the header).
 bool LoadLineArticle(PricingContext pricing, const OrderLine& line) {
   if (ReadArticleRecord(pricing.articles, line.recordNumber, pricing.current) &&
-      RecordCarriesNumber(pricing.current.record, line.articleNumber)) {
+      RecordCarriesArticleNumber(pricing.articles, line.recordNumber, line.articleNumber)) {
     ParseArticle(pricing.current);
     ComputePriceInfo(pricing.current, pricing.discount);
     return true;

@@ -48,7 +48,9 @@ bool HasSuppressedListPrice(const Article& article) {
 void ComputePriceInfo(Article& article, DiscountFile& discount) {
   PriceInfo price;
   price.listPrice = article.listPriceField;
-  price.netPrice = LookupSpecialPrice(discount, article.articleNumber);
+  // Discount files name articles by their number in the article file.
+  price.netPrice = LookupSpecialPrice(
+      discount, article.fileNumber.empty() ? article.articleNumber : article.fileNumber);
   price.isSpecialPrice = price.netPrice != 0;
 
   const bool suppressed = HasSuppressedListPrice(article);

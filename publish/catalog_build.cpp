@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "catalog/article_file.h"
+#include "catalog/article_numbers.h"
 #include "catalog/file_names.h"
 #include "datanorm/group_map.h"
 #include "platform/codepage.h"
@@ -31,12 +32,17 @@
 #include "publish/input_text.h"
 #include "publish/output_files.h"
 #include "publish/group_file_writer.h"
+#include "publish/number_map.h"
 
 namespace quendrik::publish {
 
 namespace {
 
-constexpr size_t kNumberMax = 10, kTextMax = 40, kUnitMax = 4, kConditionMax = 4, kGroupMax = 5;
+// A spill record: the article's record, then its delivered number and its
+// EAN, blank-padded.
+constexpr int64_t kSpillLength = kRecordLength + kDeliveredNumberLen + kGtinLen;
+constexpr size_t kFileNumberMax = 10;
+constexpr size_t kNumberMax = kDeliveredNumberLen, kTextMax = 40, kUnitMax = 4, kConditionMax = 4, kGroupMax = 5;
 constexpr size_t kPriceWidth = 8, kPackWidth = 6;
 constexpr size_t kWriteChunkRecords = 8192;
 constexpr int64_t kCheckListed = 20;  // problems of the check listed after building
@@ -151,7 +157,16 @@ bool MakeArticle(const RawArticle& raw, ArticleFields& a, std::vector<FieldProbl
   if (a.number.empty()) {
     problems.push_back({"Artikelnummer", "Artikelnummer fehlt"});
   } else if (a.number.size() > kNumberMax) {
-    problems.push_back({"Artikelnummer", "Artikelnummer " + Quoted(a.number) + " länger als 10 Zeichen"});
+    problems.push_back({"Artikelnummer", "Artikelnummer " + Quoted(a.number) + " länger als 15 Zeichen"});
+  }
+  a.gtin.clear();
+  a.gtinWarning.clear();
+  if (const std::string_view gtin = TrimBlanks(raw.gtin); !gtin.empty()) {
+    a.gtin = GtinDigits(gtin);
+    if (a.gtin.empty()) {
+      a.gtinWarning = "EAN " + Quoted(gtin) +
+                      " ungültig (8, 12, 13 oder 14 Ziffern mit passender Prüfziffer): nicht übernommen";
+    }
   }
   a.line1 = TrimTrailingBlanks(raw.line1);
   if (a.line1.size() > kTextMax) {
@@ -292,12 +307,15 @@ void ArticleFromDatanorm(const datanorm::Article& a, RawArticle& raw) {
   raw.pack = a.pack;
   raw.copper = a.copperWeight;
   raw.copperMarked = a.copperMarked;
+  raw.gtin = a.gtin;
 }
 
 // Names matched after NormalName.
 bool ReadCsvHeader(const std::vector<std::string>& header, CsvColumns& c, std::string& reason) {
   c = CsvColumns{};
   const std::pair<int CsvColumns::*, std::vector<const char*>> names[] = {
+      {&CsvColumns::longNumber, {"artikelnummerlang", "artikelnrlang", "langeartikelnummer"}},
+      {&CsvColumns::gtin, {"ean", "gtin", "eannummer", "eangtin", "eannr"}},
       {&CsvColumns::number, {"artikelnummer", "artikelnr", "artnr", "nummer"}},
       {&CsvColumns::line1, {"bezeichnung1", "kurztext1", "text1", "bezeichnung"}},
       {&CsvColumns::line2, {"bezeichnung2", "kurztext2", "text2"}},
@@ -348,7 +366,8 @@ void ReadCsvArticle(const std::vector<std::string>& row, const CsvColumns& c, Ra
     return column >= 0 && static_cast<size_t>(column) < row.size() ? std::string_view(row[static_cast<size_t>(column)])
                                                                   : std::string_view();
   };
-  raw.number = cell(c.number);
+  raw.number = TrimBlanks(cell(c.longNumber)).empty() ? cell(c.number) : cell(c.longNumber);
+  raw.gtin = cell(c.gtin);
   raw.line1 = cell(c.line1);
   raw.line2 = cell(c.line2);
   raw.unit = cell(c.unit);
@@ -389,7 +408,7 @@ enum class KeyKind : char { Delete = 0, Article = 1, Change = 2 };
 // An article number as a sort key. For an article `entry` is its entry;
 // for a deletion the count of entries read before it (it removes those).
 struct NumberKey {
-  std::array<char, 10> number{};
+  std::array<char, kDeliveredNumberLen> number{};
   KeyKind kind = KeyKind::Article;
   uint32_t entry = 0;
 };
@@ -427,6 +446,9 @@ struct Pass {
   std::vector<NumberKey> numbers;  // contiguous for the sort
   std::vector<Rename> renames;
   std::map<uint32_t, std::string> newNumbers;  // entry -> its new number
+  std::map<uint32_t, std::string> fileNumbers;  // entry -> its number in Artikel.dat, when its own is longer
+  NumberMap numberMap;                          // the kept numbers in Artikel.dat
+  int64_t gtins = 0;                            // articles read with a valid EAN
   File spill;                                  // the records in input order
   RawArticle raw;                              // the article being read (kept for its memory)
   ArticleFields fields;
@@ -504,7 +526,7 @@ uint32_t ArticleLeaf(Pass& pass, const datanorm::Article& a, const std::string& 
   return leaf;
 }
 
-// The number key of `number` (at most 10 characters, checked before).
+// The number key of `number` (at most 15 characters, checked before).
 NumberKey KeyOf(std::string_view number, KeyKind kind, uint32_t entry) {
   NumberKey key;
   if (!number.empty()) std::memcpy(key.number.data(), number.data(), std::min(number.size(), key.number.size()));
@@ -520,12 +542,24 @@ bool FlushSpill(Pass& pass) {
   return !pass.spillFailed;
 }
 
-// Keeps an accepted article's entry, number key and record.
+// Keeps an accepted article's entry, number key and spill record (the
+// record, its delivered number and its EAN).
 void KeepEntry(Pass& pass, Entry entry, const ArticleFields& fields, KeyKind kind) {
   pass.numbers.push_back(KeyOf(fields.number, kind, static_cast<uint32_t>(pass.entries.size())));
   pass.entries.push_back(entry);
   AppendArticleRecord(fields, pass.spillBuffer);
-  if (pass.spillBuffer.size() >= kWriteChunkRecords * kRecordLength) FlushSpill(pass);
+  const size_t at = pass.spillBuffer.size();
+  pass.spillBuffer.append(kDeliveredNumberLen + kGtinLen, ' ');
+  std::memcpy(pass.spillBuffer.data() + at, fields.number.data(), std::min(fields.number.size(), kDeliveredNumberLen));
+  std::memcpy(pass.spillBuffer.data() + at + kDeliveredNumberLen, fields.gtin.data(),
+              std::min(fields.gtin.size(), kGtinLen));
+  if (fields.gtin.size() > 0) ++pass.gtins;
+  if (pass.spillBuffer.size() >= kWriteChunkRecords * kSpillLength) FlushSpill(pass);
+}
+
+// A warning about an accepted article's EAN.
+void WarnGtin(Pass& pass, const std::string& file, int64_t line, const ArticleFields& fields) {
+  if (!fields.gtinWarning.empty()) pass.problems.Warn(file, line, "EAN", fields.gtinWarning);
 }
 
 // Checks the fields of a complete table article and its group; keeps its entry.
@@ -548,6 +582,7 @@ void AcceptCsvArticle(Pass& pass, const RawArticle& raw, Entry entry, const std:
   }
   entry.group.fill(' ');
   if (!fields.group.empty()) std::memcpy(entry.group.data(), fields.group.data(), fields.group.size());
+  WarnGtin(pass, file, entry.line, fields);
   KeepEntry(pass, entry, fields, KeyKind::Article);
 }
 
@@ -575,6 +610,7 @@ void AcceptDatanormArticle(Pass& pass, const datanorm::Article& article, Entry e
   }
   const uint32_t leaf = ArticleLeaf(pass, article, counts.name, entry.line);
   std::memcpy(entry.group.data(), &leaf, sizeof leaf);
+  WarnGtin(pass, counts.name, entry.line, fields);
   KeepEntry(pass, entry, fields, article.action == 'A' ? KeyKind::Change : KeyKind::Article);
 }
 
@@ -813,7 +849,7 @@ void ScanDatanorm(Pass& pass, const std::string& path, uint16_t file_index) {
         } else if (change.action == 'X') {
           if (change.newNumber.size() > kNumberMax) {
             pass.problems.Add(counts.name, line_number, "Artikelnummer",
-                              "Artikelnummer " + Quoted(change.newNumber) + " länger als 10 Zeichen");
+                              "Artikelnummer " + Quoted(change.newNumber) + " länger als 15 Zeichen");
           } else {
             pass.renames.push_back({change.number, change.newNumber, static_cast<uint32_t>(pass.entries.size()),
                                     file_index, line_number});
@@ -912,9 +948,8 @@ uint64_t NumberHead(const NumberKey& key) {
 bool KeyOrder(const NumberKey& a, const NumberKey& b) {
   const uint64_t head_a = NumberHead(a), head_b = NumberHead(b);
   if (head_a != head_b) return head_a < head_b;
-  const int tail_a = static_cast<unsigned char>(a.number[8]) << 8 | static_cast<unsigned char>(a.number[9]);
-  const int tail_b = static_cast<unsigned char>(b.number[8]) << 8 | static_cast<unsigned char>(b.number[9]);
-  if (tail_a != tail_b) return tail_a < tail_b;
+  const int tail = std::memcmp(a.number.data() + 8, b.number.data() + 8, a.number.size() - 8);
+  if (tail != 0) return tail < 0;
   if (a.entry != b.entry) return a.entry < b.entry;
   return a.kind < b.kind;
 }
@@ -989,12 +1024,54 @@ void ApplyDeletionsAndFindDuplicates(Pass& pass) {
   }
 }
 
+// Gives every article whose number is longer than Artikel.dat's 10
+// characters its number there (publish/number_map.h), in input order. The
+// keys are sorted (ApplyDeletionsAndFindDuplicates); a number is taken
+// when an article that stands has it. False, with the reason, when no
+// number is free.
+bool AssignFileNumbers(Pass& pass, std::string& reason) {
+  auto standing = [&](const NumberKey& k) { return k.kind != KeyKind::Delete && !pass.entries[k.entry].skipped; };
+  auto taken = [&](std::string_view number) {
+    const NumberKey low = KeyOf(number, KeyKind::Delete, 0);
+    for (auto it = std::lower_bound(pass.numbers.begin(), pass.numbers.end(), low, KeyOrder);
+         it != pass.numbers.end() && it->number == low.number; ++it) {
+      if (standing(*it)) return true;
+    }
+    return false;
+  };
+  std::vector<std::pair<uint32_t, std::string>> longs;
+  for (const NumberKey& k : pass.numbers) {
+    if (!standing(k)) continue;
+    std::string number = KeyNumber(k);
+    if (number.size() > kFileNumberMax) longs.emplace_back(k.entry, std::move(number));
+  }
+  std::sort(longs.begin(), longs.end());
+  for (const auto& [entry, number] : longs) {
+    std::string file_number = pass.numberMap.Assign(number, taken);
+    if (file_number.empty()) {
+      reason = "keine freie Nummer für Artikelnummer " + Quoted(number);
+      return false;
+    }
+    pass.fileNumbers[entry] = std::move(file_number);
+  }
+  return true;
+}
+
 // Where the records of one group go in Artikel.dat, and those waiting to
-// be written there.
+// be written there: the records, and their lines of Artikelnummern.dat.
 struct GroupPlace {
   int64_t next = 0;   // record number of the next record to write
   int64_t count = 0;  // records of the group
   std::string buffer;
+  std::string numbers;
+};
+
+// The sorted lines of Artikelnummern.dat, collected while the records are
+// placed: each EAN (zero-filled to 14 digits, as a number) and each long
+// number with its record.
+struct SortedNumbers {
+  std::vector<std::pair<uint64_t, uint32_t>> gtins;
+  std::vector<std::pair<std::array<char, kDeliveredNumberLen>, uint32_t>> longs;
 };
 
 // Second pass: the spill file read once in order, each record given its
@@ -1003,21 +1080,24 @@ struct GroupPlace {
 // first record in `next`; `buffer_records` is the size of each group's
 // buffer.
 bool WriteArticles(Pass& pass, std::map<std::array<char, 5>, GroupPlace>& places, int64_t buffer_records,
-                   File& file, std::string& error) {
+                   File& file, File& numbers_file, SortedNumbers& sorted, std::string& error) {
   error = "Artikel.dat kann nicht geschrieben werden";
   auto flush = [&](GroupPlace& g) {
     const int64_t records = static_cast<int64_t>(g.buffer.size()) / kRecordLength;
     if (records == 0) return true;
-    const bool ok = file.Seek((g.next - records) * kRecordLength) && file.Write(g.buffer);
+    const bool ok = file.Seek((g.next - records) * kRecordLength) && file.Write(g.buffer) &&
+                    numbers_file.Seek((1 + g.next - records) * kNumberLineLength) && numbers_file.Write(g.numbers);
+    if (!ok) error = std::string("Artikel.dat oder ") + kNumberFileName + " kann nicht geschrieben werden";
     g.buffer.clear();
+    g.numbers.clear();
     return ok;
   };
-  std::vector<char> chunk(kWriteChunkRecords * kRecordLength);
+  std::vector<char> chunk(kWriteChunkRecords * kSpillLength);
   auto last = places.end();
   const int64_t total = static_cast<int64_t>(pass.entries.size());
   for (int64_t first = 0; first < total; first += kWriteChunkRecords) {
     const int64_t n = std::min<int64_t>(kWriteChunkRecords, total - first);
-    if (pass.spill.ReadAt(first * kRecordLength, chunk.data(), n * kRecordLength) != n * kRecordLength) {
+    if (pass.spill.ReadAt(first * kSpillLength, chunk.data(), n * kSpillLength) != n * kSpillLength) {
       error = "Zwischendatei kann nicht gelesen werden";
       return false;
     }
@@ -1026,14 +1106,40 @@ bool WriteArticles(Pass& pass, std::map<std::array<char, 5>, GroupPlace>& places
       if (e.skipped) continue;
       if (last == places.end() || last->first != e.group) last = places.find(e.group);
       GroupPlace& g = last->second;
-      char* record = chunk.data() + i * kRecordLength;
+      char* record = chunk.data() + i * kSpillLength;
       std::memcpy(record + kGroupCodePos - 1, e.group.data(), e.group.size());
+      const auto entry = static_cast<uint32_t>(first + i);
+      std::string_view delivered =
+          TrimBlanks(std::string_view(record + kRecordLength, kDeliveredNumberLen));
+      const std::string_view gtin =
+          TrimBlanks(std::string_view(record + kRecordLength + kDeliveredNumberLen, kGtinLen));
       if (!pass.newNumbers.empty()) {
-        if (const auto it = pass.newNumbers.find(static_cast<uint32_t>(first + i)); it != pass.newNumbers.end()) {
+        if (const auto it = pass.newNumbers.find(entry); it != pass.newNumbers.end()) {
+          std::memset(record + kArticleNumberPos - 1, ' ', kArticleNumberLen);
+          std::memcpy(record + kArticleNumberPos - 1, it->second.data(),
+                      std::min<size_t>(it->second.size(), kArticleNumberLen));
+          delivered = it->second;
+        }
+      }
+      if (!pass.fileNumbers.empty()) {
+        if (const auto it = pass.fileNumbers.find(entry); it != pass.fileNumbers.end()) {
           std::memset(record + kArticleNumberPos - 1, ' ', kArticleNumberLen);
           std::memcpy(record + kArticleNumberPos - 1, it->second.data(), it->second.size());
         }
       }
+      const int64_t placed = g.next;
+      if (!gtin.empty()) {
+        uint64_t value = 0;
+        for (const char c : gtin) value = value * 10 + static_cast<uint64_t>(c - '0');
+        sorted.gtins.emplace_back(value, static_cast<uint32_t>(placed));
+      }
+      if (delivered.size() > kFileNumberMax) {
+        std::array<char, kDeliveredNumberLen> key;
+        key.fill(' ');
+        std::memcpy(key.data(), delivered.data(), delivered.size());
+        sorted.longs.emplace_back(key, static_cast<uint32_t>(placed));
+      }
+      AppendArticleNumberLine(g.numbers, std::string_view(record, kArticleNumberLen), delivered, gtin);
       g.buffer.append(record, kRecordLength);
       ++g.next;
       if (static_cast<int64_t>(g.buffer.size()) >= buffer_records * kRecordLength && !flush(g)) return false;
@@ -1085,6 +1191,8 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
   const std::string article_path = o.folder + kArticleFileName;
   const std::string group_path = o.folder + kGroupFileName;
   const std::string map_path = o.folder + datanorm::kGroupMapFileName;
+  const std::string numbers_path = o.folder + kNumberFileName;
+  const std::string number_map_path = o.folder + kNumberMapFileName;
   const bool datanorm_input = !o.datanorm.empty();
   if (!o.overwrite) {
     for (const std::string& path : {article_path, group_path}) {
@@ -1129,6 +1237,15 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
     }
     mapped = true;
   }
+  const bool number_map_existed = FileExists(number_map_path);
+  if (number_map_existed) {
+    std::string text, reason;
+    if (!ReadWholeFile(number_map_path, text) || !pass.numberMap.Load(text, reason)) {
+      problems.AddFatal(kNumberMapFileName,
+                        (reason.empty() ? std::string("Datei kann nicht gelesen werden") : reason) +
+                            " (ohne die Datei bekommen lange Artikelnummern neue Nummern in Artikel.dat)");
+    }
+  }
   if (!datanorm_input) {
     ReadCsvGroups(pass, o.groups);
   } else if (!o.groups.empty()) {
@@ -1144,6 +1261,8 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
     if (!problems.fatal()) {
       ApplyRenames(pass);
       ApplyDeletionsAndFindDuplicates(pass);
+      std::string reason;
+      if (!AssignFileNumbers(pass, reason)) problems.AddFatal(kNumberMapFileName, reason);
     }
     pass.numbers = {};
   }
@@ -1202,7 +1321,13 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
   File* articles = outputs.Begin(article_path);
   File* groups = articles ? outputs.Begin(group_path) : nullptr;
   File* map_file = groups && datanorm_input ? outputs.Begin(map_path) : nullptr;
-  if (articles == nullptr || groups == nullptr || (datanorm_input && map_file == nullptr)) {
+  File* numbers_file = groups ? outputs.Begin(numbers_path) : nullptr;
+  // The kept numbers in Artikel.dat: written when there are long numbers
+  // or a mapping file was there before.
+  const bool keep_number_map = number_map_existed || !pass.fileNumbers.empty();
+  File* number_map_file = numbers_file && keep_number_map ? outputs.Begin(number_map_path) : nullptr;
+  if (articles == nullptr || groups == nullptr || (datanorm_input && map_file == nullptr) ||
+      numbers_file == nullptr || (keep_number_map && number_map_file == nullptr)) {
     if (!outputs.Problem().empty()) {
       err << "Nichts geschrieben: " << outputs.Problem() << "\n";
     } else {
@@ -1211,9 +1336,45 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
     return 2;
   }
   std::string error;
-  if (!WriteArticles(pass, places, buffer_records, *articles, error)) {
+  SortedNumbers sorted;
+  if (!WriteArticles(pass, places, buffer_records, *articles, *numbers_file, sorted, error)) {
     err << "Nichts geschrieben: " << error << "\n";
     return 2;
+  }
+  {
+    // The header before the article lines, the sorted lines after them.
+    std::sort(sorted.gtins.begin(), sorted.gtins.end());
+    // Bytes compared as unsigned, as the lookup compares them.
+    std::sort(sorted.longs.begin(), sorted.longs.end(), [](const auto& a, const auto& b) {
+      const int order = std::memcmp(a.first.data(), b.first.data(), a.first.size());
+      return order != 0 ? order < 0 : a.second < b.second;
+    });
+    std::string head;
+    AppendNumberFileHeader(head, count, static_cast<int64_t>(sorted.gtins.size()),
+                           static_cast<int64_t>(sorted.longs.size()));
+    bool ok = numbers_file->Seek(0) && numbers_file->Write(head) &&
+              numbers_file->Seek((1 + count) * kNumberLineLength);
+    std::string lines;
+    auto write_out = [&](bool last) {
+      if (ok && (last || lines.size() >= (size_t{1} << 20))) {
+        ok = numbers_file->Write(lines);
+        lines.clear();
+      }
+    };
+    for (const auto& [value, record] : sorted.gtins) {
+      const std::string digits = std::to_string(value);
+      AppendGtinLine(lines, Gtin14(digits), record);
+      write_out(false);
+    }
+    for (const auto& [key, record] : sorted.longs) {
+      AppendLongNumberLine(lines, std::string_view(key.data(), key.size()), record);
+      write_out(false);
+    }
+    write_out(true);
+    if (!ok) {
+      err << "Nichts geschrieben: " << kNumberFileName << " kann nicht geschrieben werden\n";
+      return 2;
+    }
   }
 
   // The groups with the first record of their first article; groups
@@ -1259,6 +1420,10 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
     err << "Nichts geschrieben: " << datanorm::kGroupMapFileName << " kann nicht geschrieben werden\n";
     return 2;
   }
+  if (keep_number_map && !number_map_file->Write(pass.numberMap.Text())) {
+    err << "Nichts geschrieben: " << kNumberMapFileName << " kann nicht geschrieben werden\n";
+    return 2;
+  }
   if (!outputs.Commit(error)) {
     // Only a catalogue that is there can stay.
     err << "Nichts geschrieben: " << error
@@ -1293,6 +1458,12 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
     if (empty_groups > 0) out << ", davon " << FormatCount(empty_groups) << " ohne Artikel ausgelassen";
     out << "\n";
   }
+  {
+    const NumberMap::Counts n = pass.numberMap.counts();
+    out << "Artikelnummern: " << sorted.longs.size() << " mit mehr als 10 Zeichen (Nummer in Artikel.dat: "
+        << n.mapped << " aus " << kNumberMapFileName << ", " << n.assigned << " neu vergeben), "
+        << sorted.gtins.size() << " mit EAN\n";
+  }
   if (pass.netPrices > 0) {
     out << "Nettopreise (Preiskennzeichen 2): " << FormatCount(pass.netPrices)
         << " Artikel, ihr Preis steht als Listenpreis im Katalog\n";
@@ -1302,6 +1473,8 @@ int RunBuildCatalog(const CatalogBuildOptions& o, std::ostream& out, std::ostrea
       << FormatCount(static_cast<int64_t>(group_entries.size())) << " Warengruppen und Endmarke, "
       << (semicolon ? "Semikolon-Format" : "feste Spalten") << ")";
   if (datanorm_input) out << ", " << map_path;
+  out << ", " << numbers_path;
+  if (keep_number_map) out << ", " << number_map_path;
   out << "\n";
 
   CheckOptions check;

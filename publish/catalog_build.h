@@ -1,5 +1,6 @@
 // Part of publish/, the wholesaler's side (publish/publish.h).
-// "build-catalog": builds the catalogue (Artikel.dat and Wgruppen.str) from
+// "build-catalog": builds the catalogue (Artikel.dat, Wgruppen.str and
+// Artikelnummern.dat, catalog/article_numbers.h) from
 // the wholesaler's DATANORM 4 files or from CSV tables.
 //
 // DATANORM input: versions 4 and 5 as datanorm/datanorm.h describes them,
@@ -8,8 +9,12 @@
 // An article is its A record (version 4: with the B record that follows
 // it). Mapped to the catalogue fields:
 //   article number, short texts 1 and 2, unit, discount group -> the
-//     fields of the same names (number at most 10 characters, texts 40,
-//     unit and discount group 4);
+//     fields of the same names (number at most 15 characters, texts 40,
+//     unit and discount group 4); a number of more than 10 characters
+//     gets a number of 10 in Artikel.dat (publish/number_map.h, kept in
+//     Artikelnummern.map) and stays whole in Artikelnummern.dat;
+//   EAN (version 4 B 10, version 5 A 19) -> Artikelnummern.dat when its
+//     check digit is right, else a warning of its line;
 //   price unit (version 4 code 0-3, version 5 number 1-1000) -> code;
 //   price mark 1 (or empty): list price; 2: net price (kept as the list
 //     price and counted: the article file has no net-price mark); 9 (price
@@ -72,6 +77,7 @@ struct RawArticle {
   std::string_view price;        // CSV: euros with comma; DATANORM: cents
   std::string_view pack;         // CSV: units with comma; DATANORM: whole units
   std::string_view copper;       // CSV: kg with comma; DATANORM: hundredths of a kg
+  std::string_view gtin;         // EAN/GTIN as given (blanks inside allowed)
   bool copperMarked = false;     // DATANORM copper mark set
   std::string priceDigits;
 };
@@ -86,6 +92,8 @@ struct ArticleFields {
   std::string priceField = std::string(8, ' ');
   std::string packField = std::string(6, ' ');
   bool netPrice = false;  // DATANORM price mark 2
+  std::string gtin;         // the EAN's digits, when it was valid
+  std::string gtinWarning;  // why a given EAN was not kept (UTF-8), else empty
 };
 
 // A problem with one field: its German name and the message (UTF-8).
@@ -108,13 +116,16 @@ void ArticleFromDatanorm(const datanorm::Article& article, RawArticle& raw);
 
 // The columns of the article table, -1 when absent.
 struct CsvColumns {
+  int longNumber = -1, gtin = -1;
   int number = -1, line1 = -1, line2 = -1, unit = -1, price = -1, priceUnit = -1,
       condition = -1, group = -1, priceType = -1, pack = -1, copper = -1, packOrCopper = -1;
   std::vector<std::string> unknown;  // header names not used
 };
 
 // Reads the header row. Recognised names (case, blanks, "-", "_", "." and
-// "/" ignored; umlauts may be written ae, oe, ue): Artikelnummer;
+// "/" ignored; umlauts may be written ae, oe, ue): Artikelnummer; the
+// optional Artikelnummer lang (the number as delivered, up to 15
+// characters, taken for the article where it is given) and EAN (or GTIN);
 // Bezeichnung 1; Bezeichnung 2; Einheit; Listenpreis; Preiseinheit;
 // Konditionsgruppe (or Rabattgruppe); Warengruppe; Preisart;
 // Verpackungseinheit; Kupfergewicht; or one column for both, e.g.

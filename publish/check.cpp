@@ -206,6 +206,11 @@ ArticleFacts CheckArticles(ArticleFile& file, const std::string& folder, const G
     f.Add(kArticleFileName, false, 0, "Dateigröße", Severity::Error,
           "Größe " + Num(file.size) + " ist kein Vielfaches von 121: Satzgrenzen verschoben");
   }
+  if (FileExists(folder + kNumberFileName) && !file.deliveredNumbers.usable) {
+    f.Add(kNumberFileName, false, 0, "", Severity::Warning,
+          "passt nicht zu Artikel.dat (Aufbau, Größe oder Zahl der Sätze): Nummern mit mehr als 10 Zeichen "
+          "und EANs werden nicht gefunden");
+  }
   std::set<std::string> leaf_codes;
   for (const ProductGroup& g : groups) {
     if (g.code.size() == kLeafCodeLength && g.code != kEndOfCatalogueCode) leaf_codes.insert(g.code);

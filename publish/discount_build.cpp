@@ -5,6 +5,9 @@
 #include <cctype>
 #include <map>
 
+#include "catalog/article_file.h"
+#include "catalog/article_numbers.h"
+#include "catalog/file_names.h"
 #include "datanorm/datanorm.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
@@ -41,7 +44,21 @@ struct Inputs {
   std::vector<Condition> conditions;
   std::vector<Special> specials;
   std::map<char, int64_t> ignored;
+  ArticleFile* catalogue = nullptr;  // with --catalog: numbers of more than 10 characters looked up
 };
+
+// A discount file names an article by its number in Artikel.dat: for a
+// number of more than 10 characters (Windows-1252), the number there of
+// the catalogue's article with that delivered number; else the number as
+// it is.
+std::string FileNumberOf(const Inputs& in, const std::string& number) {
+  if (number.size() <= 10 || in.catalogue == nullptr) return number;
+  const int64_t r = FindArticle(*in.catalogue, AnsiToUtf8(number));
+  Article article;
+  if (r < 0 || !ReadArticleRecord(*in.catalogue, r, article)) return number;
+  ParseArticle(article);
+  return Utf8ToAnsi(article.fileNumber);
+}
 
 std::string Trim(std::string_view text) { return std::string(TrimBlanks(text)); }
 
@@ -111,7 +128,7 @@ void AddCondition(Inputs& in, ProblemList& problems, const std::string& file, Co
 // Checks a special price and keeps it.
 void AddSpecial(Inputs& in, ProblemList& problems, const std::string& file, Special s,
                 std::map<std::string, std::string>& seen) {
-  s.number = Trim(s.number);
+  s.number = FileNumberOf(in, Trim(s.number));
   const std::string where = file + ", Zeile " + std::to_string(s.line);
   if (s.number.empty()) {
     problems.Add(file, s.line, "Artikelnummer", "Artikelnummer fehlt");
@@ -220,25 +237,26 @@ void ReadDatpreis(const std::string& path, int encoding, Inputs& in, ProblemList
         ++counts.listOnly;
         continue;
       }
-      if (block.number.size() > 10) {
-        problems.Add(file, n, "Artikelnummer", "Artikelnummer " + Quoted(block.number) + " länger als 10 Zeichen");
+      const std::string number = FileNumberOf(in, block.number);
+      if (number.size() > 10) {
+        problems.Add(file, n, "Artikelnummer", "Artikelnummer " + Quoted(number) + " länger als 10 Zeichen");
         continue;
       }
       if (net == 0) {
-        problems.Add(file, n, "Nettopreis", Quoted(block.number) + ": Nettopreis 0 gilt nicht als Sonderpreis");
+        problems.Add(file, n, "Nettopreis", Quoted(number) + ": Nettopreis 0 gilt nicht als Sonderpreis");
         continue;
       }
       if (net > block.price) {
         problems.Warn(file, n, "Nettopreis",
-                      Quoted(block.number) + ": Nettopreis " + std::to_string(net) + " Cent über dem Listenpreis " +
+                      Quoted(number) + ": Nettopreis " + std::to_string(net) + " Cent über dem Listenpreis " +
                           std::to_string(block.price) + " Cent");
       }
       const bool explicit_net = meaning == datanorm::BlockMeaning::Net;
       const std::string where = file + ", Zeile " + std::to_string(n);
-      const auto it = chosen.find(block.number);
+      const auto it = chosen.find(number);
       if (it == chosen.end()) {
-        chosen[block.number] = {net, explicit_net, where, in.specials.size()};
-        in.specials.push_back({block.number, net, n});
+        chosen[number] = {net, explicit_net, where, in.specials.size()};
+        in.specials.push_back({number, net, n});
         continue;
       }
       PriceChoice& c = it->second;
@@ -249,7 +267,7 @@ void ReadDatpreis(const std::string& path, int encoding, Inputs& in, ProblemList
         in.specials[c.special].line = n;
       } else if (explicit_net == c.explicitNet && net != c.net) {
         problems.Add(file, n, "Nettopreis",
-                     Quoted(block.number) + ": zweiter Nettopreis " + std::to_string(net) + " Cent (zuerst " +
+                     Quoted(number) + ": zweiter Nettopreis " + std::to_string(net) + " Cent (zuerst " +
                          std::to_string(c.net) + " Cent in " + c.where + ")");
       } else if (!explicit_net && c.explicitNet) {
         ++counts.replaced;
@@ -361,6 +379,11 @@ int RunBuildDiscount(const DiscountBuildOptions& o, std::ostream& out, std::ostr
 
   ProblemList problems(err, o.skipBad);
   Inputs in;
+  ArticleFile catalogue;
+  if (!o.catalogFolder.empty() &&
+      OpenArticleFile(catalogue, WithTrailingSlash(o.catalogFolder) + kArticleFileName)) {
+    in.catalogue = &catalogue;
+  }
   std::map<std::string, std::string> seen_specials;
   std::map<std::string, PriceChoice> chosen;
   PriceCounts price_counts;

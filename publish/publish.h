@@ -3,9 +3,10 @@
 // this writes; this writes it from what the wholesaler's own systems give.
 //
 // What it does:
-//   - builds a catalogue (Artikel.dat and Wgruppen.str, with Wgruppen.map
-//     for DATANORM's groups) from DATANORM 4 or 5 files or from CSV tables
-//     (catalog_build.h);
+//   - builds a catalogue (Artikel.dat, Wgruppen.str and Artikelnummern.dat,
+//     with Wgruppen.map for DATANORM's groups and Artikelnummern.map for
+//     the numbers of long article numbers in Artikel.dat) from DATANORM 4
+//     or 5 files or from CSV tables (catalog_build.h, number_map.h);
 //   - builds one customer's discount file (*.ESK) from DATANORM.RAB and
 //     DATPREIS or from CSV tables (discount_build.h);
 //   - checks a catalogue and discount files with the program's own readers

@@ -163,6 +163,9 @@ class UserInterface {
   virtual void FitPriceColumn() {}
   virtual void SetListCaption(const std::string& /*text*/) {}
   virtual void SetListInfo(const std::string& /*text*/) {}
+  // The note of a search that forgave typing errors, naming the spelling
+  // it shows ("Keine Treffer für »...«, gezeigt für »...«").
+  virtual void ShowSearchNote(const std::string& /*text*/) {}
 
   // Price information window.
   virtual void ShowDetails(const DetailsView& /*view*/) {}

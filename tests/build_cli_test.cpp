@@ -255,8 +255,8 @@ TEST_F(BuildCliTest, BadInputsAreNamedAndWriteNothing) {
     std::string message;
   };
   const Case cases[] = {
-      {"number too long", v4 + "A;N;100.00012345;00;Kessel;;1;0;St;12345;K1;101;\r\n", wrg,
-       "DATANORM.001, Zeile 2, Artikelnummer: Fehler: Artikelnummer \"100.00012345\" länger als 10 Zeichen"},
+      {"number too long", v4 + "A;N;100.000123456789;00;Kessel;;1;0;St;12345;K1;101;\r\n", wrg,
+       "DATANORM.001, Zeile 2, Artikelnummer: Fehler: Artikelnummer \"100.000123456789\" länger als 15 Zeichen"},
       {"text too long", v4 + "A;N;1;00;" + std::string(41, 'x') + ";;1;0;St;1;K1;101;\r\n", wrg,
        "DATANORM.001, Zeile 2, Bezeichnung 1: Fehler: Text länger als 40 Zeichen (41)"},
       {"unit too long", v4 + "A;N;1;00;Kessel;;1;0;St\x81" "ck;1;K1;101;\r\n", wrg,

@@ -87,8 +87,8 @@ TEST(CatalogBuildTest, FieldsThatDoNotFitAreNamed) {
     std::string message;
   };
   const Case cases[] = {
-      {"number of 11", &RawArticle::number, "12345678901", "Artikelnummer",
-       "Artikelnummer \"12345678901\" länger als 10 Zeichen"},
+      {"number of 16", &RawArticle::number, "1234567890123456", "Artikelnummer",
+       "Artikelnummer \"1234567890123456\" länger als 15 Zeichen"},
       {"no number", &RawArticle::number, "  ", "Artikelnummer", "Artikelnummer fehlt"},
       {"text of 41", &RawArticle::line2, std::string(41, 'x'), "Bezeichnung 2", "Text länger als 40 Zeichen (41)"},
       {"unit of 5", &RawArticle::unit, "Stück", "Einheit", "Einheit \"Stück\" länger als 4 Zeichen"},

@@ -52,6 +52,9 @@ struct Catalogue {
   std::string out, err;
   std::map<std::string, Built> articles;   // by number
   std::map<std::string, std::string> groups;  // code -> name (UTF-8), up to the end marker
+  // By the number in Artikel.dat: the number shown and the EAN, as the
+  // program reads them with Artikelnummern.dat.
+  std::map<std::string, std::pair<std::string, std::string>> numbers;
 };
 
 // Runs build-catalog into `folder` and reads back what it wrote.
@@ -79,6 +82,14 @@ Catalogue Build(const TempFolder& folder, const std::vector<std::string>& datano
     c.articles[std::string(TrimBlanks(field(1, 10)))] = {
         std::string(TrimTrailingBlanks(field(11, 40))), std::string(TrimBlanks(field(51, 40))),
         field(92, 4), field(96, 8), field(104, 4), field(108, 5), field(113, 1), field(114, 6), field(91, 1)};
+  }
+  ArticleFile read;
+  if (OpenArticleFile(read, folder.path() + "Artikel.dat")) {
+    Article a;
+    for (int64_t n = 0; ReadArticleRecord(read, n, a); ++n) {
+      ParseArticle(a);
+      c.numbers[a.fileNumber] = {a.articleNumber, a.gtin};
+    }
   }
   GroupTree tree;
   ParseProductGroups(folder.Read("Wgruppen.str"), tree);
@@ -137,6 +148,8 @@ TEST(DatanormTest, RealArticleFilesBuild) {
     EXPECT_EQ(a.group.substr(0, 2), "01");
     EXPECT_EQ(c.groups.at(a.group), "Sicherungsautomaten & Hauptschalter");
     EXPECT_EQ(c.groups.size(), 2u) << "main group 02 has no articles";
+    // B field 10 holds the EAN 3250614315336 (check digit 6 is right).
+    EXPECT_EQ(c.numbers.at("899977"), std::make_pair(std::string("899977"), std::string("3250614315336")));
   }
   {
     // Two articles with long texts (T records), LF line ends, 0x1A at the end, no group file.
@@ -154,20 +167,31 @@ TEST(DatanormTest, RealArticleFilesBuild) {
     EXPECT_EQ(c.groups.at("004"), "Hauptwarengruppe 004");
     EXPECT_EQ(c.groups.at(a.group), "Warengruppe 004.050");
     EXPECT_NE(c.out.find("übergangen: 28 T-Sätze"), std::string::npos) << c.out;
+    // B field 10 is a blank: no EAN.
+    EXPECT_EQ(c.numbers.at("100033152"), std::make_pair(std::string("100033152"), std::string()));
   }
   {
-    // K, P, T and D records before the articles; one article number is
-    // longer than the catalogue's ten characters.
+    // K, P, T and D records before the articles; one article number
+    // (QATA207569016, line 26) is longer than the article file's ten
+    // characters: it keeps its first ten there, and is shown whole.
     TempFolder folder;
     Catalogue c = Build(folder, {Sample("halo-v4_products_before_texts.001")}, "");
-    EXPECT_EQ(c.code, 2);
-    EXPECT_NE(c.err.find("halo-v4_products_before_texts.001, Zeile 26, Artikelnummer: Fehler: Artikelnummer "
-                         "\"QATA207569016\" länger als 10 Zeichen"),
+    ASSERT_EQ(c.code, 0) << c.out << c.err;
+    ASSERT_EQ(c.articles.size(), 2u);
+    const Built& l = c.articles.at("QATA207569");
+    EXPECT_EQ(l.line1, "Tehalit ATA207569016 Endstück");
+    EXPECT_EQ(l.line2, "schnittkaschierend ABS halogenfreiz.LFW");
+    EXPECT_EQ(l.unit, "ST  ");
+    EXPECT_EQ(l.price, "     300");
+    EXPECT_EQ(l.condition, "3LTF");
+    EXPECT_EQ(c.numbers.at("QATA207569"), std::make_pair(std::string("QATA207569016"), std::string()));
+    EXPECT_EQ(c.numbers.at("QBMK10208R"), std::make_pair(std::string("QBMK10208R"), std::string()));
+    EXPECT_NE(c.out.find("Artikelnummern: 1 mit mehr als 10 Zeichen (Nummer in Artikel.dat: 0 aus "
+                         "Artikelnummern.map, 1 neu vergeben), 0 mit EAN"),
               std::string::npos)
-        << c.err;
-    c = Build(folder, {Sample("halo-v4_products_before_texts.001")}, "", /*skip_bad*/ true);
-    EXPECT_EQ(c.code, 1) << c.out << c.err;
-    ASSERT_EQ(c.articles.size(), 1u);
+        << c.out;
+    EXPECT_EQ(folder.Read("Artikelnummern.map").substr(folder.Read("Artikelnummern.map").find('\n') + 1),
+              "QATA207569016  QATA207569\r\n");
     const Built& a = c.articles.at("QBMK10208R");
     EXPECT_EQ(a.line1, "Tehalit LF2002009016 LF-Kanal 20x20 vws");
     EXPECT_EQ(a.line2, "LF-Kanal, PVC, verkehrsweiß");
@@ -216,6 +240,35 @@ TEST(DatanormTest, RealPriceFilesGiveTheirNetPrices) {
   EXPECT_NE(err.find("halo-v4_datpreis.001, Zeile 4, Artikelnummer: Fehler: Artikelnummer \"RG6040640U1\""),
             std::string::npos)
       << err;
+}
+
+// With the catalogue built from the same delivery, the special price of
+// the article whose number has 13 characters is kept under its number in
+// Artikel.dat, which discount files name.
+TEST(DatanormTest, RealLongNumberGetsItsSpecialPriceWithTheCatalogue) {
+  if (!HaveSamples()) GTEST_SKIP() << "no public samples at " << QUENDRIK_REAL_SAMPLES;
+  TempFolder folder;
+  ASSERT_EQ(Build(folder, {Sample("halo-v4_products_before_texts.001")}, "").code, 0);
+  publish::DiscountBuildOptions o;
+  o.out = folder.path() + "1.ESK";
+  o.rab = folder.Write("DATANORM.RAB", V4("Rabatte") + "R;;HB86;1;3550;Hager;\r\n");
+  o.datpreis = {Sample("halo-v4_products_before_texts.001")};
+  o.customer = "1";
+  o.overwrite = true;
+  o.skipBad = true;  // the file's other long numbers are of articles it does not deliver
+  o.catalogFolder = folder.path();
+  std::ostringstream out, err;
+  publish::RunBuildDiscount(o, out, err);
+  DiscountFile discount;
+  ReadDiscountHeader(discount, o.out);
+  LoadDiscountBody(discount);
+  std::map<std::string, int64_t> specials;
+  for (const SpecialPrice& s : discount.specialPrices) specials[s.articleNumber] = s.netPrice;
+  ASSERT_EQ(specials.count("QATA207569"), 1u) << out.str() << err.str();
+  EXPECT_EQ(specials.at("QATA207569"), 88);  // its net block (mark 2)
+  EXPECT_EQ(specials.count("QBMK10208R"), 1u);
+  EXPECT_EQ(err.str().find("\"QATA207569016\""), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("\"QATA207569014\" länger als 10 Zeichen"), std::string::npos) << err.str();
 }
 
 TEST(DatanormTest, Headers) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "catalog/article_file.h"
 #include "catalog/company_files.h"
 #include "catalog/group_file.h"
@@ -362,6 +364,40 @@ TEST_F(DemoCatalogTest, RefusesWrongArguments) {
     EXPECT_FALSE(RunDemo(arguments));
   }
   EXPECT_FALSE(fs::exists(root_ / "x"));
+}
+
+// The catalogue beside an installed program is read by every user: its
+// files follow the umask as other programs' files do. And it is one set: a
+// file that cannot be replaced (here a folder in the place of the logo)
+// stops the run with every old file as it was and nothing left beside them.
+TEST_F(DemoCatalogTest, WritesFilesForEveryUserAndAsOneSet) {
+  const fs::path folder = root_ / "set";
+  const mode_t old_mask = ::umask(022);
+  const bool written = RunDemo("--articles 300 " + Quoted(folder));
+  ::umask(old_mask);
+  ASSERT_TRUE(written);
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    struct stat info {};
+    ASSERT_EQ(::stat(entry.path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u) << entry.path().filename();
+    ++files;
+  }
+  EXPECT_EQ(files, 7);
+
+  const std::string old_articles = ReadAll(folder / "Artikel.dat");
+  const std::string old_groups = ReadAll(folder / "Wgruppen.str");
+  fs::remove(folder / "logo60a.bmp");
+  fs::create_directory(folder / "logo60a.bmp");
+  EXPECT_FALSE(RunDemo("--articles 500 " + Quoted(folder)));
+  EXPECT_EQ(ReadAll(folder / "Artikel.dat"), old_articles);
+  EXPECT_EQ(ReadAll(folder / "Wgruppen.str"), old_groups);
+  files = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 7) << "no new or temporary file stays beside the old set";
 }
 
 }  // namespace

@@ -121,6 +121,7 @@ class Desktop : public QObject, public UserInterface {
   void FitPriceColumn() override;
   void SetListCaption(const std::string& text) override;
   void SetListInfo(const std::string& text) override;
+  void ShowSearchNote(const std::string& text) override;
   void ShowDetails(const DetailsView& view) override;
   void CloseDetails() override;
   void ClearOrderRows() override;

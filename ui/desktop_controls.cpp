@@ -22,6 +22,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "app/contacts.h"
 #include "browse/listing.h"
@@ -190,13 +191,37 @@ void Desktop::SelectArticleRow(int row) {
   if (QTableWidgetItem* item = list->item(row, 0)) list->scrollToItem(item);
 }
 
+// A number column as wide as its widest number (a number of up to 15
+// characters is shown whole), never narrower than laid out; the room comes
+// from the description column beside it when `description` is given.
+static void FitNumberColumn(QTableWidget* list, int column, int laid_out, int description) {
+  const int before = list->columnWidth(column);
+  list->resizeColumnToContents(column);
+  const int need = std::max(laid_out, list->columnWidth(column));
+  list->setColumnWidth(column, need);
+  const int delta = need - before;
+  if (delta == 0) return;
+  if (description >= 0) list->setColumnWidth(description, list->columnWidth(description) - delta);
+}
+
 void Desktop::FitPriceColumn() {
   PutPendingArticleRows();
   main_->articleList->resizeColumnToContents(2);
+  FitNumberColumn(main_->articleList, 0, kNumberColumnWidth, 1);
 }
 
 void Desktop::SetListCaption(const std::string& text) { main_->listCaption->setText(Q(text)); }
-void Desktop::SetListInfo(const std::string& text) { main_->listInfo->setText(Q(text)); }
+void Desktop::SetListInfo(const std::string& text) {
+  main_->listInfo->setText(Q(text));
+  main_->listInfo->setToolTip(QString());
+}
+
+// The note stands where the search text is shown above the list; the
+// tooltip holds it whole where the line is too narrow.
+void Desktop::ShowSearchNote(const std::string& text) {
+  main_->listInfo->setText(Q(text));
+  main_->listInfo->setToolTip(Q(text));
+}
 
 void Desktop::ShowDetails(const DetailsView& view) {
   const QSignalBlocker block(details_->quantity);
@@ -245,6 +270,7 @@ void Desktop::FitOrderColumn() {
   const int before = list->columnWidth(3);
   list->resizeColumnToContents(3);
   if (list->columnWidth(3) < before) list->setColumnWidth(3, before);
+  FitNumberColumn(list, 2, kNumberColumnWidth, -1);
 }
 
 void Desktop::SetOrderFileName(const std::string& label, const std::string& tooltip) {

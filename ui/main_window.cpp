@@ -371,10 +371,11 @@ QWidget* MainWindow::BuildListTab() {
   const int W = widths_.window;
   listCaption = MakeLabel(page, "Noch keine Auswahl", 5, 10, 300, 20);
   Number(listCaption, 14, "ListCaption", "Auswahl");
-  listInfo = MakeLabel(page, QString(), 320, 10, 240, 20);
+  // Wide enough for the note of a search that forgave a typing error.
+  listInfo = MakeLabel(page, QString(), 320, 10, std::max(240, W - 330), 20);
   Number(listInfo, 15, "ListInfo", "Suche");
   articleList = MakeList(page, {"Artikel Nr.", "Bezeichnung", Q(PriceColumnTitle(state_.settings))},
-                         {85, W - 206, 90});
+                         {kNumberColumnWidth, W - 206, 90});
   articleList->setGeometry(0, 33, W - 6, pageHeight_);
   articleList->horizontalHeaderItem(2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   articleList->setToolTip("Doppelklick: Details, Bestellung");
@@ -405,7 +406,7 @@ QWidget* MainWindow::BuildOrderTab() {
   Number(orderFileLabel, 18, "OrderFileLabel", "Bestelldatei");
 
   orderList = MakeList(page, {"Menge", "Einheit", "Artikel Nr.", "Bezeichnung"},
-                       {65, 60, 85, Ow - 230});
+                       {65, 60, kNumberColumnWidth, Ow - 230});
   orderList->setGeometry(0, 33, Ow, I);
   orderList->horizontalHeaderItem(0)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   orderList->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -32,6 +32,10 @@ class QFrame;
 
 namespace quendrik::ui {
 
+// The laid-out width of the article number columns; a longer number
+// widens its column (Desktop::FitPriceColumn, FitOrderColumn).
+inline constexpr int kNumberColumnWidth = 85;
+
 // Tells a screen reader what a control is for. A text control shows
 // information: its own text stays its accessible name, so that a screen
 // reader reads it, and `meaning` becomes its description; any other

@@ -22,6 +22,8 @@
 #include <QTreeWidget>
 
 #include "app/settings_window.h"
+#include "catalog/article_numbers.h"
+#include "catalog/file_names.h"
 #include "gui/gui_fixture.h"
 #include "support/program_run.h"
 #include "ui/link_text.h"
@@ -289,6 +291,28 @@ TEST_F(MainWindowTest, SearchWithItsMessages) {
   Main()->searchText->setText("kabel");
   Press(Main()->byName, Qt::Key_Return);
   EXPECT_EQ(Main()->tabs->currentIndex(), 0);
+}
+
+// A typing error: the list shows the articles of the spelling found, and
+// the line above it names that spelling, whole in the line and in its
+// tooltip; the next search shows the search text there again.
+TEST_F(MainWindowTest, ATypingErrorShowsTheSpellingFound) {
+  ClickTreeEntry(kRoot);
+  Main()->searchText->setText("Kugelhan");
+  Press(Main()->searchText, Qt::Key_Return);
+  EXPECT_TRUE(desktop->shownMessages.empty());
+  ASSERT_EQ(Articles()->rowCount(), 2);
+  EXPECT_EQ(S(Articles()->item(0, 0)->text()), "120.4715");
+  const std::string note = "Keine Treffer für »kugelhan«, gezeigt für »kugelhahn«";
+  EXPECT_EQ(S(Main()->listInfo->text()), note);
+  EXPECT_EQ(S(Main()->listInfo->toolTip()), note);
+  EXPECT_GE(Main()->listInfo->width(), Main()->listInfo->fontMetrics().horizontalAdvance(Main()->listInfo->text()));
+
+  Main()->tabs->setCurrentIndex(0);
+  Main()->searchText->setText("kupferrohr");
+  Press(Main()->searchText, Qt::Key_Return);
+  EXPECT_EQ(S(Main()->listInfo->text()), "Gesucht:  kupferrohr");
+  EXPECT_TRUE(Main()->listInfo->toolTip().isEmpty());
 }
 
 // Whenever the search text gets the focus its text is selected, also when
@@ -716,6 +740,40 @@ TEST_F(MainWindowTest, ControlsInsideFramesKeepTheWindowsFont) {
     EXPECT_EQ(w->palette().color(QPalette::WindowText), Main()->palette().color(QPalette::WindowText))
         << name;
   }
+}
+
+// The sample catalogue with a numbers file that gives its first valve a
+// number of 15 characters.
+class LongNumberWindowTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    std::vector<ArticleNumbers> numbers;
+    for (const char* n : {"120.4711", "120.4715", "120.4720", "120.5300", "120.5310", "310.0042",
+                          "310.0043", "410.0001"}) {
+      numbers.push_back({n, n, ""});
+    }
+    numbers[0].delivered = "120.4711-WWWWWW";
+    folder.Write(kNumberFileName, NumberFileBytes(numbers));
+    ASSERT_TRUE(Start(SampleCatalogue()));
+  }
+};
+
+// The article list and the order list show the long number whole: their
+// number columns widen for it.
+TEST_F(LongNumberWindowTest, TheListsShowTheLongNumberWhole) {
+  ClickTreeEntry(kValves);
+  QTest::mouseClick(Main()->listButton, Qt::LeftButton);
+  QTableWidget* list = Main()->articleList;
+  ASSERT_EQ(list->rowCount(), 3);
+  EXPECT_EQ(S(list->item(0, 0)->text()), "120.4711-WWWWWW");
+  const int need = list->fontMetrics().horizontalAdvance(list->item(0, 0)->text());
+  EXPECT_GE(list->columnWidth(0), need);
+  EXPECT_LE(list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2), list->viewport()->width() + 2);
+  OrderOneLine();
+  QTableWidget* orders = Main()->orderList;
+  ASSERT_EQ(orders->rowCount(), 2);  // the line and its second description line
+  EXPECT_EQ(S(orders->item(0, 2)->text()), "120.4711-WWWWWW");
+  EXPECT_GE(orders->columnWidth(2), need);
 }
 
 }  // namespace

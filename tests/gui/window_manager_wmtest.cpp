@@ -26,6 +26,8 @@
 #include <QWindow>
 
 #include "app/main_window.h"
+#include "catalog/article_numbers.h"
+#include "catalog/file_names.h"
 #include "gui/gui_fixture.h"
 #include "ui/about_box.h"
 #include "ui/link_text.h"
@@ -76,6 +78,18 @@ class WindowManagerTest : public GuiTest {
  protected:
   void SetUp() override {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    // The numbers file beside the sample catalogue: an EAN-8 for record 4
+    // (120.5310), a delivered number of 15 characters and an EAN-13 for
+    // record 7 (410.0001); the others as they are.
+    std::vector<ArticleNumbers> numbers;
+    for (const char* n : {"120.4711", "120.4715", "120.4720", "120.5300", "120.5310", "310.0042",
+                          "310.0043", "410.0001"}) {
+      numbers.push_back({n, n, ""});
+    }
+    numbers[4].gtin = "96385074";
+    numbers[7].delivered = "410.0001-ABCDEF";
+    numbers[7].gtin = "4006381333931";
+    folder.Write(kNumberFileName, NumberFileBytes(numbers));
     ASSERT_TRUE(Start(SampleCatalogue()));
     // The window manager has framed the window and made it active.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Main()->frameGeometry().height() > Main()->height(); },
@@ -406,6 +420,45 @@ TEST_F(WindowManagerTest, TheDetailsWindowOnTopTakesTheKeyboardEachTimeItShows) 
   ASSERT_TRUE(QTest::qWaitFor([&] { return Main()->orderList->rowCount() == 2; }, kWaitMs));
   EXPECT_EQ(S(Main()->orderList->item(0, 2)->text()), "120.4715");
   EXPECT_EQ(S(Main()->orderList->item(0, 0)->text()).find('2') != std::string::npos, true);
+}
+
+// A copied or scanned EAN, and a copied number of 15 characters, open the
+// article's price information on top like a copied number; an EAN with a
+// wrong check digit opens nothing.
+TEST_F(WindowManagerTest, ACopiedEanOpensThePriceInformation) {
+  CopyInAnotherProgram("4 006381 333931");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Details()->isVisible(); }, kWaitMs));
+  EXPECT_TRUE(Details()->OnTop());
+  EXPECT_TRUE(Details()->text->toPlainText().startsWith("Artikel-Nr. 410.0001-ABCDEF"))
+      << S(Details()->text->toPlainText());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Above(Details(), Main()); }, kWaitMs));
+
+  clipboardOwner.kill();
+  clipboardOwner.waitForFinished();
+  CopyInAnotherProgram("96385074");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Details()->text->toPlainText().startsWith("Artikel-Nr. 120.5310"); }, kWaitMs));
+
+  clipboardOwner.kill();
+  clipboardOwner.waitForFinished();
+  CopyInAnotherProgram("410.0001-ABCDEF");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Details()->text->toPlainText().startsWith("Artikel-Nr. 410.0001-ABCDEF"); }, kWaitMs));
+
+  // The wrong check digit: the clipboard is taken (the watch has seen it
+  // once a later valid number opens its article) but opens nothing.
+  desktop->CloseDetails();
+  ASSERT_FALSE(Details()->isVisible());
+  clipboardOwner.kill();
+  clipboardOwner.waitForFinished();
+  CopyInAnotherProgram("4006381333932");
+  QTest::qWait(300);
+  EXPECT_FALSE(Details()->isVisible());
+  clipboardOwner.kill();
+  clipboardOwner.waitForFinished();
+  CopyInAnotherProgram("310.0042");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Details()->isVisible(); }, kWaitMs));
+  EXPECT_TRUE(Details()->text->toPlainText().startsWith("Artikel-Nr. 310.0042"));
 }
 
 // ------------------------------------------------------------- keyboard

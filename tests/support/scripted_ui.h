@@ -65,6 +65,7 @@ class ScriptedUi : public UserInterface {
   int selectedArticleRow = -1;
   std::string listCaption;
   std::string listInfo;
+  std::string searchNote;
   bool detailsOpen = false;
   DetailsView details;
   std::vector<std::array<std::string, 4>> orderRows;
@@ -141,6 +142,7 @@ class ScriptedUi : public UserInterface {
   void SelectArticleRow(int row) override;
   void SetListCaption(const std::string& text) override { listCaption = text; }
   void SetListInfo(const std::string& text) override { listInfo = text; }
+  void ShowSearchNote(const std::string& text) override { searchNote = text; }
   void ShowDetails(const DetailsView& view) override {
     detailsOpen = true;
     details = view;

@@ -94,7 +94,8 @@ bool ParseArguments(const std::vector<std::string>& args, CliOptions& options,
                     std::string& error);
 
 // The screen of the command-line program: article rows are collected for
-// printing afterwards, every message goes to `err` at once (a CR of a
+// printing afterwards, every message and the note of a search that
+// forgave typing errors go to `err` at once (a CR of a
 // message starts a new line like a line feed), and every question gets the
 // answer a program without a screen gives.
 class CliUi : public UserInterface {
@@ -108,6 +109,7 @@ class CliUi : public UserInterface {
     rows.push_back({number, description, price});
   }
   void SetArticlePrice(int row, const std::string& price) override;
+  void ShowSearchNote(const std::string& text) override { err_ << text << '\n'; }
 
   std::vector<std::array<std::string, 3>> rows;  // number, description, price text
 

@@ -18,7 +18,7 @@
 
 #include "catalog/article_file.h"
 #include "platform/codepage.h"
-#include "platform/whole_file.h"
+#include "platform/file.h"
 #include "pricing/format.h"
 #include "tools/demo/assortment.h"
 #include "tools/demo/demo.h"
@@ -189,7 +189,7 @@ int32_t SpecialNetPrice(int32_t list_price, Rng& rng) {
 }  // namespace
 
 // Writes the article and group files; see demo.h.
-bool WriteArticlesAndGroups(const DemoOptions& options, const std::string& folder,
+bool WriteArticlesAndGroups(publish::OutputSet& set, const DemoOptions& options, const std::string& folder,
                             CatalogSummary& summary, std::string& error) {
   const std::vector<GroupDefinition> assortment = BuildAssortment();
   std::vector<const GroupDefinition*> leaf_definitions;
@@ -252,15 +252,15 @@ bool WriteArticlesAndGroups(const DemoOptions& options, const std::string& folde
   const std::string groups_text =
       publish::GroupFileText(group_entries, options.articles, summary.semicolonGroups);
   summary.groupLines = static_cast<int64_t>(group_entries.size()) + 1;
-  if (!WriteBytes(folder + "Wgruppen.str", groups_text)) {
+  if (!WriteBytes(set, folder + "Wgruppen.str", groups_text)) {
     error = "Wgruppen.str kann nicht geschrieben werden.";
     return false;
   }
 
   // The article file, written whole in chunks from one buffer.
   const std::string path = folder + "Artikel.dat";
-  WholeFileWriter out;
-  if (!out.Begin(path)) {
+  File* out = set.Begin(path);
+  if (out == nullptr) {
     error = "Artikel.dat kann nicht angelegt werden.";
     return false;
   }
@@ -302,7 +302,7 @@ bool WriteArticlesAndGroups(const DemoOptions& options, const std::string& folde
       }
 
       if (++in_chunk == kChunkRecords) {
-        if (!out.Append(buffer)) {
+        if (!out->Write(buffer)) {
           error = "Artikel.dat kann nicht geschrieben werden.";
           return false;
         }
@@ -311,7 +311,7 @@ bool WriteArticlesAndGroups(const DemoOptions& options, const std::string& folde
       }
     }
   }
-  if (!out.Append(buffer) || !out.Commit()) {
+  if (!out->Write(buffer)) {
     error = "Artikel.dat kann nicht geschrieben werden.";
     return false;
   }

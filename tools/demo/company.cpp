@@ -7,7 +7,7 @@
 
 #include "catalog/company_files.h"
 #include "platform/codepage.h"
-#include "platform/whole_file.h"
+#include "platform/file.h"
 #include "tools/demo/demo.h"
 #include "publish/discount_file_writer.h"
 #include "publish/logo_bitmap.h"
@@ -114,14 +114,15 @@ std::string LogoBitmap() {
 
 }  // namespace
 
-// Writes a whole file; see demo.h.
-bool WriteBytes(const std::string& path, std::string_view bytes) {
-  return WriteWholeFile(path, bytes);
+// Adds a whole file to the set; see demo.h.
+bool WriteBytes(publish::OutputSet& set, const std::string& path, std::string_view bytes) {
+  File* file = set.Begin(path);
+  return file != nullptr && file->Write(bytes);
 }
 
 // Writes the company files and the discount file; see demo.h.
-bool WriteCompanyFiles(const std::string& folder, const CatalogSummary& summary,
-                       std::string& error) {
+bool WriteCompanyFiles(publish::OutputSet& set, const std::string& folder,
+                       const CatalogSummary& summary, std::string& error) {
   const std::pair<const char*, std::string> files[] = {
       {"Quendrik.dat", BranchFileText()},
       {"Kontakt.txt", ContactFileText()},
@@ -130,7 +131,7 @@ bool WriteCompanyFiles(const std::string& folder, const CatalogSummary& summary,
       {"1234567.ESK", DiscountFileText(summary)},
   };
   for (const auto& [name, bytes] : files) {
-    if (!WriteBytes(folder + name, bytes)) {
+    if (!WriteBytes(set, folder + name, bytes)) {
       error = std::string(name) + " kann nicht geschrieben werden.";
       return false;
     }

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "publish/output_files.h"
+
 namespace quendrik::demo {
 
 // What the command line asks for.
@@ -76,21 +78,28 @@ struct CatalogSummary {
   std::vector<ConditionGroupTerms> conditionGroups;
 };
 
-// Writes `bytes` as the whole content of `path`, whole or not at all
-// (platform/whole_file.h). False when the file cannot be written; it then
-// keeps what it held.
-bool WriteBytes(const std::string& path, std::string_view bytes);
+// The demo catalogue is one output set (publish/output_files.h): every file
+// goes into a new file beside its target, and all of them are put in place
+// together when the caller commits the set, so that a failed or killed run
+// leaves the folder's old catalogue whole. New files follow the umask (the
+// catalogue beside an installed program is read by every user).
 
-// Writes "Artikel.dat" and "Wgruppen.str" into `folder` (ending with "/")
-// and fills `summary`. False, with a German message in `error`, when a file
-// cannot be written or the article numbers run out.
-bool WriteArticlesAndGroups(const DemoOptions& options, const std::string& folder,
-                            CatalogSummary& summary, std::string& error);
+// Adds `bytes` as the whole content of `path` to `set`. False when its new
+// file cannot be created or written.
+bool WriteBytes(publish::OutputSet& set, const std::string& path, std::string_view bytes);
 
-// Writes "Quendrik.dat", "Kontakt.txt", "Hinweise.txt", "logo60a.bmp" and the
-// customer's discount file "1234567.ESK" into `folder` (ending with "/").
-// False, with a German message in `error`, when a file cannot be written.
-bool WriteCompanyFiles(const std::string& folder, const CatalogSummary& summary,
-                       std::string& error);
+// Adds "Artikel.dat" and "Wgruppen.str" in `folder` (ending with "/") to
+// `set` and fills `summary`. False, with a German message in `error`, when a
+// file cannot be written or the article numbers run out.
+bool WriteArticlesAndGroups(publish::OutputSet& set, const DemoOptions& options,
+                            const std::string& folder, CatalogSummary& summary,
+                            std::string& error);
+
+// Adds "Quendrik.dat", "Kontakt.txt", "Hinweise.txt", "logo60a.bmp" and the
+// customer's discount file "1234567.ESK" in `folder` (ending with "/") to
+// `set`. False, with a German message in `error`, when a file cannot be
+// written.
+bool WriteCompanyFiles(publish::OutputSet& set, const std::string& folder,
+                       const CatalogSummary& summary, std::string& error);
 
 }  // namespace quendrik::demo

@@ -90,8 +90,14 @@ int main(int argc, char** argv) {
   if (folder.back() != '/') folder += '/';
 
   quendrik::demo::CatalogSummary summary;
-  if (!quendrik::demo::WriteArticlesAndGroups(options, folder, summary, error) ||
-      !quendrik::demo::WriteCompanyFiles(folder, summary, error)) {
+  quendrik::publish::OutputSet set;
+  if (!quendrik::demo::WriteArticlesAndGroups(set, options, folder, summary, error) ||
+      !quendrik::demo::WriteCompanyFiles(set, folder, summary, error)) {
+    if (!set.Problem().empty()) error = set.Problem();
+    std::cerr << error << "\n";
+    return 1;
+  }
+  if (!set.Commit(error)) {
     std::cerr << error << "\n";
     return 1;
   }
