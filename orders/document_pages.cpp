@@ -158,6 +158,7 @@ std::string DocumentMailSubject(const DocumentContent& content) {
 DocumentPages LayOutDocument(const DocumentContent& content, bool with_logo) {
   DocumentPages result;
   result.title = DocumentMailSubject(content);
+  result.fileName = DocumentFileName(content);
   const bool amounts = content.withAmounts;
   const Column description = DescriptionColumn(amounts);
 
