@@ -181,6 +181,7 @@ std::string DocumentMailSubject(const DocumentContent& content) {
 DocumentPages LayOutDocument(const DocumentContent& content, bool with_logo) {
   DocumentPages result;
   result.title = DocumentMailSubject(content);
+  result.fileName = DocumentFileName(content);
   const bool amounts = content.withAmounts;
   const int overhang = NumberOverhang(content);
   const Column number = NumberColumn(overhang);
