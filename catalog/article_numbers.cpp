@@ -270,7 +270,10 @@ void NumbersOfRecord(const NumberFile& numbers, int64_t n, std::string_view reco
   const std::string line = ArticleLine(numbers, n);
   if (!LineBelongs(line, record)) return;
   delivered.assign(TrimBlanks(std::string_view(line).substr(kFileNumberLen, kDeliveredNumberLen)));
-  gtin.assign(TrimBlanks(std::string_view(line).substr(kFileNumberLen + kDeliveredNumberLen, kGtinLen)));
+  // Only an EAN of the stated form is one: anything else in its place is
+  // not shown, exported or compared.
+  const std::string_view given = TrimBlanks(std::string_view(line).substr(kFileNumberLen + kDeliveredNumberLen, kGtinLen));
+  if (GtinDigits(given) == given) gtin.assign(given);
 }
 
 // Artikel.dat's number first (through its number index), then a delivered

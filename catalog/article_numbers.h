@@ -119,7 +119,8 @@ bool GtinCheckDigitValid(std::string_view digits);
 
 // The delivered number and the GTIN of record `n` whose bytes are `record`
 // (Windows-1252, trimmed; empty when the file has none for the record or
-// its line does not belong to the record).
+// its line does not belong to the record; the GTIN also when its place
+// holds no GTIN of the form above).
 void NumbersOfRecord(const NumberFile& numbers, int64_t n, std::string_view record,
                      std::string& delivered, std::string& gtin);
 

@@ -443,6 +443,39 @@ TEST(ArticleNumbersTest, ANumbersFileOfAnotherCatalogueIsNotUsed) {
   EXPECT_FALSE(file.deliveredNumbers.usable);
 }
 
+// The EAN place of a shipped file may hold anything: only an EAN of the
+// stated form (8, 12, 13 or 14 digits ending in their check digit) is the
+// article's EAN; the record keeps its delivered number either way.
+TEST(ArticleNumbersTest, AnEanPlaceHoldingNoEanGivesNone) {
+  TempFolder folder;
+  std::vector<testing::RecordSpec> specs(4);
+  const std::string numbers[] = {"A0", "A1", "A2", "A3"}, delivered_numbers[] = {"X0", "X1", "X2", "X3"};
+  for (size_t n = 0; n < specs.size(); ++n) specs[n].number = numbers[n];
+  const std::string records = testing::MakeArticleFile(specs);
+  folder.Write(kArticleFileName, records);
+  const std::string places[] = {"4006381333931", "4006381333932", "z006381333931", "4006 381333931"};
+  std::string file;
+  AppendNumberFileHeader(file, 4, 0, 0);
+  for (size_t n = 0; n < 4; ++n) {
+    std::string line;
+    AppendArticleNumberLine(line, records.substr(n * 121, 10), delivered_numbers[n], "");
+    line.replace(25, places[n].size(), places[n]);
+    file += line;
+  }
+  folder.Write(kNumberFileName, file);
+  ArticleFile articles;
+  ASSERT_TRUE(OpenArticleFile(articles, folder.path() + kArticleFileName));
+  ASSERT_TRUE(articles.deliveredNumbers.usable);
+  const char* expected[] = {"4006381333931", "", "", ""};
+  for (int64_t n = 0; n < 4; ++n) {
+    SCOPED_TRACE(n);
+    std::string delivered, gtin;
+    NumbersOfRecord(articles.deliveredNumbers, n, RecordBytes(articles, n), delivered, gtin);
+    EXPECT_EQ(delivered, delivered_numbers[n]);
+    EXPECT_EQ(gtin, expected[n]);
+  }
+}
+
 // What is written shows the delivered number: the order document, the
 // CSV list, and the export in both DATANORM versions, which also carries
 // the EAN (read back with the DATANORM reader).
