@@ -237,7 +237,8 @@ std::unique_ptr<CatalogueWords> ReadKeptWordList(std::string_view bytes) {
     const size_t length = static_cast<size_t>(in.Get(1));
     const std::string_view word = in.Take(length);
     const auto count = static_cast<uint32_t>(in.Get(4));
-    if (!in.ok || !IsListedWord(word)) return nullptr;
+    // The words are split at blanks: one holding a blank is no word.
+    if (!in.ok || !IsListedWord(word) || word.find(' ') != std::string_view::npos) return nullptr;
     if (!list->words.empty() && !ShorterFirst(list->words.back(), std::string(word))) return nullptr;
     list->words.emplace_back(word);
     list->counts.push_back(count);

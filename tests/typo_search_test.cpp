@@ -319,6 +319,12 @@ TEST(TypoSearchTest, WhatTheWordListHolds) {
   EXPECT_EQ(list->words, (Strings{"dn15", "rohr", "r404a", "rohrbogen"}));
   EXPECT_EQ(list->counts, (std::vector<uint32_t>{1, 2, 1, 1}));
   EXPECT_EQ(ReadKeptWordList(KeptWordListBytes(*list))->words, list->words);
+
+  // The words are split at blanks: a kept word holding one is no word of a
+  // list, even in a file whose checksum holds.
+  CatalogueWords blank = *list;
+  blank.words[3] = "rohr bogen";
+  EXPECT_EQ(ReadKeptWordList(KeptWordListBytes(blank)), nullptr);
 }
 
 }  // namespace
