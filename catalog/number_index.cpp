@@ -807,6 +807,8 @@ void DropNumberIndex(NumberIndex& index, bool stop) {
   index.keptDamaged = false;
 }
 
+uint64_t KeptIndexChecksum(std::string_view bytes) { return Checksum(bytes.data(), bytes.size()); }
+
 // "numbers-" and a 64-bit FNV-1a hash of the path in hexadecimal: one kept
 // index for each place a catalogue is opened from, replaced when the
 // catalogue there changes.

@@ -197,6 +197,11 @@ bool NumberIndexBuilding(const NumberIndex& index);
 // kept. The setup and the counts stay.
 void DropNumberIndex(NumberIndex& index, bool stop);
 
+// The checksum a kept index file holds for its pieces, its checksums and
+// its trailer: for tools that make or mend such files on purpose (the
+// fuzz target of the kept index).
+uint64_t KeptIndexChecksum(std::string_view bytes);
+
 // The file the index of the article file at `article_path` is kept in,
 // within `folder`. The index is kept there only when MakeOwnCacheFolder
 // accepts the folder.

@@ -52,12 +52,14 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 # Longest input per target: room for 20 article records, one record and an
-# order, or about 20 lines of text; longer inputs reach no further code and
+# order, about 20 lines of text, or a kept index of 600 articles; longer inputs reach no further code and
 # only slow each run down.
 max_len_for() {
   case "$1" in
     article_file) echo 2420 ;;
     order_file) echo 1145 ;;
+    number_index) echo 8192 ;;
+    article_numbers) echo 2048 ;;
     typed_text) echo 256 ;;
     *) echo 1024 ;;
   esac
