@@ -258,6 +258,26 @@ std::string KeptWordListPath(const std::string& folder, const std::string& artic
   return WithTrailingSlash(folder) + name + ".lst";
 }
 
+namespace {
+
+// The whole kept file at `path` when it is a plain file of the user's own.
+bool ReadOwnKeptFile(const std::string& path, std::string& bytes) {
+  File file;
+  if (!OpenOwnFile(path, file)) return false;
+  const int64_t size = file.Size();
+  if (size < 0) return false;
+  bytes.resize(static_cast<size_t>(size));
+  int64_t at = 0;
+  while (at < size) {
+    const int64_t got = file.ReadAt(at, bytes.data() + at, size - at);
+    if (got <= 0) return false;
+    at += got;
+  }
+  return true;
+}
+
+}  // namespace
+
 // Takes up a change of the article file first, so that the list belongs to
 // the file as it is now. A kept list must name the same file identity and
 // record count; one that does not is made again and replaces it.
@@ -275,11 +295,14 @@ const CatalogueWords* CatalogueWordList(WordListState& state, ArticleFile& artic
   std::string kept_path;
   if (keep) {
     const std::string folder = state.keepFolder.empty() ? ProgramCacheFolder() : state.keepFolder;
-    if (!folder.empty()) kept_path = KeptWordListPath(folder, articles.path);
+    // Like the kept number index: only in a folder no one else may write,
+    // and only a plain file of the user's own (a FIFO put there would
+    // hold the search forever).
+    if (!folder.empty() && MakeOwnCacheFolder(folder)) kept_path = KeptWordListPath(folder, articles.path);
   }
   if (!kept_path.empty()) {
     std::string bytes;
-    if (ReadWholeFile(kept_path, bytes)) {
+    if (ReadOwnKeptFile(kept_path, bytes)) {
       std::unique_ptr<CatalogueWords> kept = ReadKeptWordList(bytes);
       if (kept && kept->identity == articles.identity && kept->records == articles.recordsBegun) {
         state.list = std::move(kept);
@@ -290,7 +313,7 @@ const CatalogueWords* CatalogueWordList(WordListState& state, ArticleFile& artic
   }
   state.list = MakeWordList(articles);
   ++state.builds;
-  if (!kept_path.empty() && MakeFolderPath(FolderPart(kept_path))) {
+  if (!kept_path.empty()) {
     // A list that cannot be kept (a full disk, a folder not ours) is made
     // again next time; the search goes on with the one in memory.
     WriteWholeFile(kept_path, KeptWordListBytes(*state.list));

@@ -4,6 +4,7 @@
 #include "browse/typo_search.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -303,6 +304,45 @@ TEST(TypoSearchTest, TheWordListIsKeptAndMadeAgainWhenItDoesNotFit) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->words.size(), 4u);
     EXPECT_EQ(state.browse.words.builds, 1);
+    EXPECT_EQ(state.browse.words.keptLoads, 0);
+  }
+}
+
+// The list is kept only where no one else may write, and taken only from
+// a plain file of the user's own: a folder others may write is neither
+// read nor written, a FIFO at the list's name is neither read nor replaced.
+TEST(TypoSearchTest, TheWordListIsKeptOnlyInAFolderOfTheUsersOwn) {
+  Catalogue cat;
+  cat.Write({Spec("K1", "Kugelhahn Messing"), Spec("V1", "Ventil")});
+  const std::string article_path = cat.folder.path() + "Artikel.dat";
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+    bool fifo;
+    bool written;
+  } cases[] = {
+      {"own folder", 0700, false, true},
+      {"folder others may write", 0777, false, false},
+      {"a FIFO at the list's name", 0700, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string cache = cat.folder.path() + "cache-" + std::to_string(c.folderMode) + (c.fifo ? "f/" : "/");
+    ASSERT_EQ(::mkdir(cache.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(cache.c_str(), c.folderMode), 0);
+    const std::string kept = KeptWordListPath(cache, article_path);
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo(kept.c_str(), 0600), 0);
+    }
+    AppState state;
+    ASSERT_TRUE(OpenArticleFile(state.articles, article_path));
+    state.browse.words.keepFolder = cache;
+    state.browse.words.keepFromRecords = 1;
+    const CatalogueWords* list = CatalogueWordList(state.browse.words, state.articles);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->words, (Strings{"ventil", "messing", "kugelhahn"}));
+    struct stat st {};
+    EXPECT_EQ(::lstat(kept.c_str(), &st) == 0 && S_ISREG(st.st_mode), c.written);
     EXPECT_EQ(state.browse.words.keptLoads, 0);
   }
 }
