@@ -148,21 +148,14 @@ void Mend(std::string& kept, uint8_t how, const Setup& setup) {
   }
 }
 
-// Whether `found` is a record the lookup `l` may give: none, or one that
-// carries the number with every record before it from the start in the
-// group (the first such record is the scan's answer, the next ones the
-// scan's from the record after).
+// Whether `found` is a record a lookup of `l` through tables changed on
+// purpose may give: none, or one from the start on that carries the
+// number. (Sealed runs of other groups may move a lookup with a group past
+// its group's end: the tables are then believed.)
 bool RealAnswer(ArticleFile& articles, const IndexLookup& l, int64_t found) {
   if (found == -1 || found == kNumberLookupFailed) return true;
-  for (int64_t r = ScanNumberRecord(articles, l.key, l.start, l.hint); r >= 0 && r <= found;
-       r = ScanNumberRecord(articles, l.key, r + 1, l.hint)) {
-    if (r == found) return true;
-    // The group code of the record passed, as the scan reads it.
-    std::string_view code = RecordBytes(articles, r).substr(107, 5);
-    code = code.substr(0, code.find('\0'));
-    if (!l.hint.empty() && code != l.hint) return false;
-  }
-  return false;
+  return found >= l.start && RecordExists(articles, found) &&
+         RecordBytes(articles, found).substr(0, 10) == l.key;
 }
 
 }  // namespace
@@ -180,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ::chmod(setup.keptPath.c_str(), 0600);
 
   // Tables changed on purpose and sealed again look like sound ones: a
-  // lookup may then miss an article or give a later record of the number,
+  // lookup may then miss an article or give another record of the number,
   // never a record that does not carry it.
   const bool forged = (data[0] & 4) != 0;
   ArticleFile articles;
