@@ -265,12 +265,16 @@ void Desktop::SelectOrderRow(int row) {
   if (QTableWidgetItem* item = list->item(row, 0)) list->scrollToItem(item);
 }
 
+// The description column is as wide as its widest description, and at
+// least as wide as the room the number column leaves it: a long number
+// takes its room from the descriptions, and gives it back when it goes.
 void Desktop::FitOrderColumn() {
   QTableWidget* list = main_->orderList;
-  const int before = list->columnWidth(3);
-  list->resizeColumnToContents(3);
-  if (list->columnWidth(3) < before) list->setColumnWidth(3, before);
+  const int number_before = list->columnWidth(2);
   FitNumberColumn(list, 2, kNumberColumnWidth, -1);
+  const int room = list->columnWidth(3) - (list->columnWidth(2) - number_before);
+  list->resizeColumnToContents(3);
+  if (list->columnWidth(3) < room) list->setColumnWidth(3, room);
 }
 
 void Desktop::SetOrderFileName(const std::string& label, const std::string& tooltip) {

@@ -774,6 +774,31 @@ TEST_F(LongNumberWindowTest, TheListsShowTheLongNumberWhole) {
   ASSERT_EQ(orders->rowCount(), 2);  // the line and its second description line
   EXPECT_EQ(S(orders->item(0, 2)->text()), "120.4711-WWWWWW");
   EXPECT_GE(orders->columnWidth(2), need);
+  // The room comes from the description column, which still holds its
+  // descriptions whole: the short lines need no scrolling sideways.
+  const int description = orders->fontMetrics().horizontalAdvance(orders->item(0, 3)->text());
+  EXPECT_GE(orders->columnWidth(3), description);
+  EXPECT_LE(orders->columnWidth(0) + orders->columnWidth(1) + orders->columnWidth(2) +
+                orders->columnWidth(3),
+            orders->viewport()->width() + 2);
+}
+
+// The long number's room is taken from the description column beside it,
+// and when the long line goes both columns return to their laid-out widths.
+TEST_F(LongNumberWindowTest, TheOrderListTakesTheRoomOfALongNumberFromTheDescriptions) {
+  QTableWidget* orders = Main()->orderList;
+  const int laid_out_number = orders->columnWidth(2);
+  const int laid_out_description = orders->columnWidth(3);
+  ClickTreeEntry(kValves);
+  QTest::mouseClick(Main()->listButton, Qt::LeftButton);
+  OrderOneLine();
+  ASSERT_EQ(orders->rowCount(), 2);
+  EXPECT_GT(orders->columnWidth(2), laid_out_number);
+  EXPECT_EQ(orders->columnWidth(2) + orders->columnWidth(3), laid_out_number + laid_out_description);
+  desktop->ClearOrderRows();
+  desktop->FitOrderColumn();
+  EXPECT_EQ(orders->columnWidth(2), laid_out_number);
+  EXPECT_EQ(orders->columnWidth(3), laid_out_description);
 }
 
 }  // namespace
