@@ -216,11 +216,14 @@ void Desktop::SetListInfo(const std::string& text) {
   main_->listInfo->setToolTip(QString());
 }
 
-// The note stands where the search text is shown above the list; the
-// tooltip holds it whole where the line is too narrow.
+// The note stands where the search text is shown above the list; where the
+// line is too narrow it ends in "…" (not cut off within a word, as if that
+// were all), and the tooltip holds it whole.
 void Desktop::ShowSearchNote(const std::string& text) {
-  main_->listInfo->setText(Q(text));
-  main_->listInfo->setToolTip(Q(text));
+  QLabel* label = main_->listInfo;
+  const QString whole = Q(text);
+  label->setText(label->fontMetrics().elidedText(whole, Qt::ElideRight, label->width()));
+  label->setToolTip(whole);
 }
 
 void Desktop::ShowDetails(const DetailsView& view) {

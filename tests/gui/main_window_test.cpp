@@ -315,6 +315,22 @@ TEST_F(MainWindowTest, ATypingErrorShowsTheSpellingFound) {
   EXPECT_TRUE(Main()->listInfo->toolTip().isEmpty());
 }
 
+// A note wider than its line ends in "…" within the line, so that the
+// reader sees there is more, and its tooltip holds it whole.
+TEST_F(MainWindowTest, ANoteTooWideForItsLineEndsInAnEllipsis) {
+  const std::string note =
+      "Keine Treffer für »thermostatkof mit fluesigfuehler mesing vernikelt«, gezeigt für "
+      "»thermostatkopf mit fluessigfuehler messing vernickelt«";
+  QLabel* line = Main()->listInfo;
+  ASSERT_GT(line->fontMetrics().horizontalAdvance(QString::fromStdString(note)), line->width());
+  desktop->ShowSearchNote(note);
+  const QString shown = line->text();
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << S(shown);
+  EXPECT_TRUE(note.starts_with(S(shown.chopped(1)))) << S(shown);
+  EXPECT_LE(line->fontMetrics().horizontalAdvance(shown), line->width());
+  EXPECT_EQ(S(line->toolTip()), note);
+}
+
 // Whenever the search text gets the focus its text is selected, also when
 // the program puts the focus there: typing replaces the old search.
 TEST_F(MainWindowTest, TheSearchTextIsSelectedWheneverItGetsTheFocus) {
