@@ -21,34 +21,18 @@
 #include "pricing/discount_file.h"
 #include "pricing/price.h"
 #include "support/fixture.h"
+#include "support/priced_catalog.h"
 #include "support/program_run.h"
 
 namespace quendrik {
 namespace {
 
+using testing::PriceAll;
 using testing::ProgramRun;
 using testing::RunCli;
 using testing::RunProgram;
+using testing::SemicolonFields;
 using testing::TempFolder;
-
-// Every article of the catalogue in `folder`, priced with `discount_path`.
-std::vector<Article> PriceAll(const std::string& folder, const std::string& discount_path) {
-  DiscountFile discount;
-  ReadDiscountHeader(discount, discount_path);
-  LoadDiscountBody(discount);
-  ArticleFile file;
-  OpenArticleFile(file, folder + "Artikel.dat");
-  std::vector<Article> all;
-  Article article;
-  for (int64_t n = 0; n < ArticleCount(file); ++n) {
-    ReadArticleRecord(file, n, article);
-    ParseArticle(article);
-    ComputePriceInfo(article, discount);
-    all.push_back(article);
-  }
-  CloseArticleFile(file);
-  return all;
-}
 
 // The lines of a file, without their ends.
 std::vector<std::string> Lines(const std::string& bytes) {
@@ -63,17 +47,6 @@ std::vector<std::string> Lines(const std::string& bytes) {
     at = end + 1;
   }
   return lines;
-}
-
-std::vector<std::string> Split(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t at = 0;
-  for (;;) {
-    const size_t semi = line.find(';', at);
-    fields.push_back(line.substr(at, semi == std::string::npos ? std::string::npos : semi - at));
-    if (semi == std::string::npos) return fields;
-    at = semi + 1;
-  }
 }
 
 class PriceExportTest : public ::testing::Test {
@@ -190,7 +163,7 @@ TEST_F(PriceExportTest, NetPricesAreThoseThePriceInformationShows) {
     int64_t seen = 0;
     bool header = csv;
     for (const std::string& line : Lines(bytes)) {
-      std::vector<std::string> f = Split(csv ? line : AnsiToUtf8(Cp850ToAnsi(line)));
+      std::vector<std::string> f = SemicolonFields(csv ? line : AnsiToUtf8(Cp850ToAnsi(line)));
       std::string number, price, mark = "2";
       if (csv) {
         if (header) {  // the header row, after the byte-order mark
