@@ -7,12 +7,10 @@
 
 namespace quendrik::testing {
 
-std::vector<Article> PriceAll(const std::string& folder, const std::string& discount_path) {
+std::vector<Article> PriceArticles(ArticleFile& file, const std::string& discount_path) {
   DiscountFile discount;
   ReadDiscountHeader(discount, discount_path);
   LoadDiscountBody(discount);
-  ArticleFile file;
-  OpenArticleFile(file, folder + "Artikel.dat");
   std::vector<Article> all;
   Article article;
   for (int64_t n = 0; n < ArticleCount(file); ++n) {
@@ -21,6 +19,13 @@ std::vector<Article> PriceAll(const std::string& folder, const std::string& disc
     ComputePriceInfo(article, discount);
     all.push_back(article);
   }
+  return all;
+}
+
+std::vector<Article> PriceAll(const std::string& folder, const std::string& discount_path) {
+  ArticleFile file;
+  OpenArticleFile(file, folder + "Artikel.dat");
+  std::vector<Article> all = PriceArticles(file, discount_path);
   CloseArticleFile(file);
   return all;
 }

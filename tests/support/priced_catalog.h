@@ -10,6 +10,8 @@
 
 namespace quendrik::testing {
 
+// Every article of the open article file, priced with `discount_path`.
+std::vector<Article> PriceArticles(ArticleFile& file, const std::string& discount_path);
 // Every article of the catalogue in `folder`, priced with `discount_path`.
 std::vector<Article> PriceAll(const std::string& folder, const std::string& discount_path);
 
