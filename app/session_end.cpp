@@ -124,16 +124,7 @@ bool ReadRecoveryFile(const std::string& path, std::string& bytes) {
   File file;
   if (!file.Open(path, FileAccess::Read, FileSharing::SharedRead)) return false;
   if (!file.IsPlainFile()) return false;
-  const int64_t size = file.Size();
-  if (size < 0 || size > kMaxRecoveryFileBytes) return false;
-  bytes.assign(static_cast<size_t>(size) + 1, '\0');
-  const int64_t got = file.ReadAt(0, bytes.data(), size + 1);
-  if (got < 0 || got > kMaxRecoveryFileBytes) {
-    bytes.clear();
-    return false;
-  }
-  bytes.resize(static_cast<size_t>(got));
-  return true;
+  return ReadBounded(file, kMaxRecoveryFileBytes, bytes) == BoundedRead::Read;
 }
 
 bool OrderHasUnsavedChanges(const OrderState& order) {
