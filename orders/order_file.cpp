@@ -96,18 +96,11 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
   }
 }
 
-// A 64-bit FNV-1a checksum of an order file's bytes.
-uint64_t ContentSum(std::string_view bytes) {
-  uint64_t h = 0xCBF29CE484222325u;
-  for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
-  return h;
-}
-
 // Remembers `bytes` as what the bound file holds.
 void SetBase(OrderState& order, std::string_view bytes) {
   order.baseKnown = true;
   order.baseSize = static_cast<int64_t>(bytes.size());
-  order.baseSum = ContentSum(bytes);
+  order.baseSum = Fnv1a64(bytes);
 }
 
 // Whether the last four characters of `name`, in lower case, are ".lst".
@@ -201,7 +194,7 @@ BoundFileChange ChangeOfBoundFile(const OrderState& order) {
   }
   if (read != BoundedRead::Read) return BoundFileChange::Changed;
   const bool same = static_cast<int64_t>(bytes.size()) == order.baseSize &&
-                    ContentSum(bytes) == order.baseSum;
+                    Fnv1a64(bytes) == order.baseSum;
   return same ? BoundFileChange::None : BoundFileChange::Changed;
 }
 
