@@ -25,6 +25,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalog/article_file.h"
@@ -35,6 +36,7 @@
 #include "support/fixture.h"
 #include "support/priced_catalog.h"
 #include "support/program_run.h"
+#include "support/text_lines.h"
 
 namespace quendrik {
 namespace {
@@ -45,17 +47,14 @@ using testing::RunCli;
 using testing::RunProgram;
 using testing::SemicolonFields;
 using testing::TempFolder;
+using testing::TextLines;
 
+// The lines of a file that hold a record: no empty lines, no DOS end of
+// file mark (0x1A) on a line of its own.
 std::vector<std::string> Lines(const std::string& bytes) {
   std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < bytes.size()) {
-    size_t end = bytes.find('\n', at);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line != "\x1a") lines.push_back(line);  // 0x1A: the DOS end of file
-    at = end + 1;
+  for (std::string& line : TextLines(bytes)) {
+    if (!line.empty() && line != "\x1a") lines.push_back(std::move(line));
   }
   return lines;
 }

@@ -23,6 +23,7 @@
 #include "support/fixture.h"
 #include "support/priced_catalog.h"
 #include "support/program_run.h"
+#include "support/text_lines.h"
 
 namespace quendrik {
 namespace {
@@ -33,21 +34,7 @@ using testing::RunCli;
 using testing::RunProgram;
 using testing::SemicolonFields;
 using testing::TempFolder;
-
-// The lines of a file, without their ends.
-std::vector<std::string> Lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < bytes.size()) {
-    size_t end = bytes.find('\n', at);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    at = end + 1;
-  }
-  return lines;
-}
+using testing::TextLines;
 
 class PriceExportTest : public ::testing::Test {
  protected:
@@ -162,7 +149,7 @@ TEST_F(PriceExportTest, NetPricesAreThoseThePriceInformationShows) {
     const std::string bytes = out.Read(csv ? "Preise.csv" : "DATANORM.001");
     int64_t seen = 0;
     bool header = csv;
-    for (const std::string& line : Lines(bytes)) {
+    for (const std::string& line : TextLines(bytes)) {
       std::vector<std::string> f = SemicolonFields(csv ? line : AnsiToUtf8(Cp850ToAnsi(line)));
       std::string number, price, mark = "2";
       if (csv) {
@@ -221,7 +208,7 @@ TEST_F(PriceExportTest, ScopesAndFilesAlreadyThere) {
   run = Export(out2.path(), {"--order", order, "--format", "csv"});
   EXPECT_EQ(run.exitCode, 1) << run.out << run.err;  // one line not in the catalogue
   EXPECT_NE(run.out.find("2 Artikel"), std::string::npos) << run.out;
-  EXPECT_EQ(Lines(out2.Read("Preise.csv")).size(), 3u);
+  EXPECT_EQ(TextLines(out2.Read("Preise.csv")).size(), 3u);
 
   TempFolder out3;
   run = RunCli(work_, {"--catalog", demo_.path(), "--net-hidden", "export", out3.path()});
