@@ -12,8 +12,14 @@
 //                  then description line 2 at column 28
 //   end            net-price copy with a total other than 0: a plain rule
 //                  and "Gesamt" with the total at 64-77; otherwise "***"
-// Each line is built in a 77-column buffer, written without its trailing
-// blanks, in UTF-8 (without a byte-order mark: editors take UTF-8 for
+// A document with an article number longer than the 10 columns 17-26
+// widens the number column to its longest number, for every line alike:
+// the description, its second line, the amount, the total, the column
+// heading's "Artikel" and the rules move right by the same columns, so that
+// every line of the document stays aligned (a document of numbers of at
+// most 10 characters is laid out exactly as above).
+// Each line is built in a buffer of the document's columns, written
+// without its trailing blanks, in UTF-8 (without a byte-order mark: editors take UTF-8 for
 // text without one) or Windows-1252, ended by CR LF.
 //
 // The texts of an order line and of the total line are never cut or
@@ -57,6 +63,7 @@ constexpr int kMiddleColumn = 36;
 constexpr int kRightColumn = 62;
 constexpr int kUnitColumn = 12;
 constexpr int kNumberColumn = 17;
+constexpr int kNumberWidth = 10;
 constexpr int kDescriptionColumn = 28;
 constexpr int kAmountColumn = 68;
 constexpr int kAmountWidth = 10;
@@ -80,8 +87,10 @@ std::string Encoded(std::string_view utf8, DocumentEncoding encoding) {
 // Assembles the document line by line into bytes of its encoding.
 class DocumentWriter {
  public:
-  DocumentWriter(int width, DocumentEncoding encoding)
-      : width_(width), encoding_(encoding), buffer_(kLineWidth, ' ') {}
+  // `width` columns for the rules, `line_width` for the line buffer.
+  DocumentWriter(int width, int line_width, DocumentEncoding encoding)
+      : width_(width), line_width_(line_width), encoding_(encoding),
+        buffer_(static_cast<size_t>(line_width), ' ') {}
 
   // Overwrites the line being built from `column` on (never grows it).
   void Place(int column, std::string_view text) { PlaceText(buffer_, column, text); }
@@ -118,11 +127,11 @@ class DocumentWriter {
   }
 
   // Writes the buffer without trailing blanks as one line and starts a new
-  // line of 77 blanks.
+  // line of blanks.
   void WriteLine() {
     bytes_ += Encoded(TrimTrailingBlanks(buffer_), encoding_);
     bytes_ += kLineEnd;
-    buffer_.assign(kLineWidth, ' ');
+    buffer_.assign(static_cast<size_t>(line_width_), ' ');
     flow_end_ = 0;
   }
 
@@ -138,6 +147,7 @@ class DocumentWriter {
 
  private:
   int width_;
+  int line_width_;
   DocumentEncoding encoding_;
   std::string buffer_;
   std::string bytes_;
@@ -163,8 +173,20 @@ std::string_view SelectedBranch(const BranchFile& branch, int index) {
   return branch.branchLines[static_cast<size_t>(index)];
 }
 
-// Title rule, address block, column heading and rule.
-void WriteDocumentHeader(DocumentWriter& doc, const DocumentContent& content) {
+// The columns the longest article number of `content` needs beyond the
+// number column's 10; 0 when every number fits.
+int NumberOverhang(const DocumentContent& content) {
+  size_t longest = 0;
+  for (const DocumentLine& line : content.lines) {
+    longest = std::max(longest, CharCount(line.articleNumber));
+  }
+  return std::max(0, static_cast<int>(longest) - kNumberWidth);
+}
+
+// Title rule, address block, column heading and rule; the heading's
+// "Artikel" stands over the description, `overhang` columns further right
+// than in a document of 10-character numbers.
+void WriteDocumentHeader(DocumentWriter& doc, const DocumentContent& content, int overhang) {
   doc.RuleLine(content.title);
   for (const AddressRow& row : content.address) {
     doc.Place(kLeftColumn, row.left);
@@ -172,7 +194,10 @@ void WriteDocumentHeader(DocumentWriter& doc, const DocumentContent& content) {
     doc.Place(kRightColumn, row.right);
     doc.WriteLine();
   }
-  doc.Place(kLeftColumn, kColumnHeading);
+  const std::string_view heading = kColumnHeading;
+  const size_t description_head = static_cast<size_t>(kDescriptionColumn - 1);
+  doc.Place(kLeftColumn, heading.substr(0, description_head));
+  doc.Place(kDescriptionColumn + overhang, heading.substr(description_head));
   doc.WriteLine();
   doc.RuleLine("");
 }
@@ -306,26 +331,29 @@ DocumentContent OrderDocumentContent(const OrderState& order, PricingContext pri
 
 // Header, two lines per order line, then the total or "***".
 std::string DocumentTextBytes(const DocumentContent& content) {
-  DocumentWriter doc(content.withAmounts ? kNetCopyWidth : kOrderWidth, content.encoding);
-  WriteDocumentHeader(doc, content);
+  const int overhang = NumberOverhang(content);
+  const int description_column = kDescriptionColumn + overhang;
+  DocumentWriter doc((content.withAmounts ? kNetCopyWidth : kOrderWidth) + overhang,
+                     kLineWidth + overhang, content.encoding);
+  WriteDocumentHeader(doc, content, overhang);
   for (const DocumentLine& line : content.lines) {
     doc.PlaceAfter(kLeftColumn,
                    PositionText(line.position) + ":" + FormatQuantity(line.quantity, kQuantityWidth),
                    0);
     doc.PlaceAfter(kUnitColumn, line.unit, 1);
     doc.PlaceAfter(kNumberColumn, line.articleNumber, 1);
-    doc.PlaceAfter(kDescriptionColumn, line.descriptionLine1, 1);
+    doc.PlaceAfter(description_column, line.descriptionLine1, 1);
     if (content.withAmounts) {
-      doc.PlaceAmount(kAmountColumn, kAmountWidth, FormatNumber(line.amount, true, 0));
+      doc.PlaceAmount(kAmountColumn + overhang, kAmountWidth, FormatNumber(line.amount, true, 0));
     }
     doc.WriteLine();
-    doc.Place(kDescriptionColumn, line.descriptionLine2);
+    doc.Place(description_column, line.descriptionLine2);
     doc.WriteLine();
   }
   if (content.total != 0) {
     doc.RuleLine("");
     doc.PlaceAfter(kLeftColumn, "Gesamt", 0);
-    doc.PlaceAmount(kTotalColumn, kTotalWidth, FormatNumber(content.total, true, 0));
+    doc.PlaceAmount(kTotalColumn + overhang, kTotalWidth, FormatNumber(content.total, true, 0));
   } else {
     doc.Place(kLeftColumn, "***");
   }

@@ -4,7 +4,9 @@
 // spreadsheet programs know it), or Windows-1252 for programs that expect
 // it, with CR LF line ends. The document is a
 // fixed-column text of 77 columns (an order line grows past them rather than
-// cut a text that is too long), trailing blanks removed; the
+// cut a text that is too long; a document with an article number longer
+// than 10 characters is wider by as many columns, every line alike),
+// trailing blanks removed; the
 // CSV list has the heading "Menge;Einheit;Artikel-Nr.;Bezeichnung;Netto"
 // and quotes a field only when it holds ";", a double quote or a line break.
 #pragma once

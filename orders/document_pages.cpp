@@ -11,9 +11,14 @@
 //
 // Table columns: position, quantity (right-aligned), unit, article number,
 // description (both lines, the second under the first), amount
-// (right-aligned, net-price copy only).
+// (right-aligned, net-price copy only). A document with an article number
+// longer than 10 characters has a number column wider by 2,6 mm for every
+// character more of its longest number, and the description starts as much
+// further right, on every line alike, so that a long number stands in its
+// column at the size of the other texts.
 #include "orders/document_pages.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "pricing/format.h"
@@ -49,6 +54,8 @@ constexpr Column kPosition{kLeft, 80, ItemAlign::Left};
 constexpr Column kQuantity{280, 190, ItemAlign::Right};
 constexpr Column kUnit{500, 100, ItemAlign::Left};
 constexpr Column kNumber{610, 230, ItemAlign::Left};
+constexpr size_t kNumberChars = 10;     // what kNumber holds at full size
+constexpr int kNumberCharWidth = 26;    // added per character of a longer number
 constexpr int kDescriptionX = 860;
 constexpr Column kAmount{1660, kRight - 1660, ItemAlign::Right};
 
@@ -79,18 +86,34 @@ PageItem Rule(int y, int thickness) {
   return item;
 }
 
-// The description column: up to the amount column, or to the right edge.
-Column DescriptionColumn(bool with_amounts) {
+// The layout units the number column of `content` needs beyond kNumber's
+// width: 0 when every number has at most 10 characters.
+int NumberOverhang(const DocumentContent& content) {
+  size_t longest = 0;
+  for (const DocumentLine& line : content.lines) {
+    longest = std::max(longest, CharCount(line.articleNumber));
+  }
+  return longest > kNumberChars ? static_cast<int>(longest - kNumberChars) * kNumberCharWidth : 0;
+}
+
+// The number column, wider by `overhang`.
+Column NumberColumn(int overhang) { return Column{kNumber.x, kNumber.width + overhang, kNumber.align}; }
+
+// The description column: after the number column (`overhang` further
+// right) up to the amount column, or to the right edge.
+Column DescriptionColumn(bool with_amounts, int overhang) {
+  const int x = kDescriptionX + overhang;
   const int end = with_amounts ? kAmount.x - 20 : kRight;
-  return Column{kDescriptionX, end - kDescriptionX, ItemAlign::Left};
+  return Column{x, end - x, ItemAlign::Left};
 }
 
 // Adds the column heads at `y` to `page`; returns the y below them.
-int AddHeads(DocumentPage& page, int y, bool with_amounts) {
+int AddHeads(DocumentPage& page, int y, bool with_amounts, int overhang) {
   page.items.push_back(Text(kPosition, y, "Pos.", ItemStyle::Bold));
   page.items.push_back(Text(kQuantity, y, "Menge", ItemStyle::Bold));
-  page.items.push_back(Text(kNumber, y, "Nummer", ItemStyle::Bold));
-  page.items.push_back(Text(DescriptionColumn(with_amounts), y, "Artikel", ItemStyle::Bold));
+  page.items.push_back(Text(NumberColumn(overhang), y, "Nummer", ItemStyle::Bold));
+  page.items.push_back(
+      Text(DescriptionColumn(with_amounts, overhang), y, "Artikel", ItemStyle::Bold));
   if (with_amounts) page.items.push_back(Text(kAmount, y, "Betrag", ItemStyle::Bold));
   page.items.push_back(Rule(y + kRowHeight + 2, kRuleThickness));
   return y + kRowHeight + 14;
@@ -158,8 +181,11 @@ std::string DocumentMailSubject(const DocumentContent& content) {
 DocumentPages LayOutDocument(const DocumentContent& content, bool with_logo) {
   DocumentPages result;
   result.title = DocumentMailSubject(content);
+  result.fileName = DocumentFileName(content);
   const bool amounts = content.withAmounts;
-  const Column description = DescriptionColumn(amounts);
+  const int overhang = NumberOverhang(content);
+  const Column number = NumberColumn(overhang);
+  const Column description = DescriptionColumn(amounts, overhang);
 
   result.pages.emplace_back();
   DocumentPage* page = &result.pages.back();
@@ -183,12 +209,12 @@ DocumentPages LayOutDocument(const DocumentContent& content, bool with_logo) {
     if (!row.right.empty()) page->items.push_back(Text(kAddressRight, y, row.right));
     y += kRowHeight;
   }
-  y = AddHeads(*page, y + 20, amounts);
+  y = AddHeads(*page, y + 20, amounts, overhang);
 
   auto new_page = [&] {
     result.pages.emplace_back();
     page = &result.pages.back();
-    y = AddHeads(*page, kTop, amounts);
+    y = AddHeads(*page, kTop, amounts, overhang);
   };
 
   for (const DocumentLine& line : content.lines) {
@@ -196,7 +222,7 @@ DocumentPages LayOutDocument(const DocumentContent& content, bool with_logo) {
     page->items.push_back(Text(kPosition, y, PositionText(line.position)));
     page->items.push_back(Text(kQuantity, y, FormatQuantity(line.quantity, 0)));
     page->items.push_back(Text(kUnit, y, std::string(TrimTrailingBlanks(line.unit))));
-    page->items.push_back(Text(kNumber, y, line.articleNumber));
+    page->items.push_back(Text(number, y, line.articleNumber));
     page->items.push_back(Text(description, y, line.descriptionLine1));
     if (amounts) page->items.push_back(Text(kAmount, y, FormatNumber(line.amount, true, 0)));
     if (!TrimTrailingBlanks(line.descriptionLine2).empty()) {

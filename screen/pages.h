@@ -35,6 +35,7 @@ struct DocumentPage {
 struct DocumentPages {
   std::vector<DocumentPage> pages;  // at least one
   std::string title;                // "Bestellung 1234567 vom 03.01.2027" (the PDF's title)
+  std::string fileName;             // "Bestellung-1234567-2027-01-03.pdf", as "Als PDF speichern..." names it
 };
 
 }  // namespace quendrik

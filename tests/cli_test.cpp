@@ -462,5 +462,54 @@ TEST_F(CliTest, CheckPassesTheDemoCatalogue) {
   EXPECT_EQ(run.out, "0 Fehler, 0 Warnungen\n");
 }
 
+// The demo catalogue's EANs open their articles: the details and the number
+// search of the EANs that Artikelnummern.dat gives the first, a middle and
+// the last article with one (blanks inside an EAN as a scanner or a data
+// sheet may give them); a wrong check digit finds nothing.
+TEST_F(CliTest, TheDemoCataloguesEansOpenTheirArticles) {
+  TempFolder demo;
+  ASSERT_EQ(testing::RunProgram(work_, QUENDRIK_DEMO_BIN, {"--articles", "3000", demo.path()}).exitCode, 0);
+  const std::string numbers = demo.Read("Artikelnummern.dat");
+  constexpr size_t kLine = 41;
+  struct Found {
+    std::string number, ean;
+  };
+  std::vector<Found> with_ean;
+  size_t without = 0;
+  for (size_t offset = kLine; offset + kLine <= numbers.size() && numbers.compare(offset + 39, 2, "\r\n") == 0 &&
+                              with_ean.size() + without < 3000;
+       offset += kLine) {
+    const std::string number(TrimBlanks(numbers.substr(offset, 10)));
+    const std::string ean(TrimBlanks(numbers.substr(offset + 25, 14)));
+    if (ean.empty()) {
+      ++without;
+    } else {
+      with_ean.push_back({number, ean});
+    }
+  }
+  ASSERT_EQ(with_ean.size() + without, 3000u);
+  ASSERT_GT(without, 0u);
+  ASSERT_GT(with_ean.size(), 2000u);
+  for (const Found& article : {with_ean.front(), with_ean[with_ean.size() / 2], with_ean.back()}) {
+    SCOPED_TRACE(article.ean);
+    ASSERT_EQ(article.ean.size(), 13u);
+    const std::string spaced = article.ean.substr(0, 1) + " " + article.ean.substr(1, 6) + " " + article.ean.substr(7);
+    for (const std::string& typed : {article.ean, spaced}) {
+      const CliRun details = RunCli(work_, {"--catalog", demo.path(), "details", typed});
+      EXPECT_EQ(details.exitCode, 0) << details.err;
+      EXPECT_EQ(details.out.substr(0, details.out.find('\n')), "Artikel-Nr. " + article.number);
+    }
+    const CliRun search = RunCli(work_, {"--catalog", demo.path(), "search", "--number", article.ean});
+    EXPECT_EQ(search.exitCode, 0) << search.err;
+    EXPECT_EQ(search.out.substr(0, search.out.find('\t')), article.number);
+
+    std::string wrong = article.ean;
+    wrong.back() = static_cast<char>('0' + (wrong.back() - '0' + 1) % 10);
+    const CliRun refused = RunCli(work_, {"--catalog", demo.path(), "details", wrong});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, "");
+  }
+}
+
 }  // namespace
 }  // namespace quendrik

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <numeric>
 #include <set>
 #include <sstream>
 #include <string>
@@ -118,6 +119,55 @@ std::vector<GroupLine> ReadGroups(const fs::path& path, bool& semicolon) {
   return groups;
 }
 
+// Whether the 13 digits of `ean` end with the GTIN-13 check digit of the
+// first twelve (weights 1 and 3 from the left).
+bool Gtin13CheckDigitHolds(const std::string& ean) {
+  if (ean.size() != 13 || ean.find_first_not_of("0123456789") != std::string::npos) return false;
+  int sum = 0;
+  for (size_t i = 0; i < 12; ++i) sum += (ean[i] - '0') * (i % 2 == 0 ? 1 : 3);
+  return (10 - sum % 10) % 10 == ean[12] - '0';
+}
+
+// Checks the numbers file beside the `count` records of `articles` as its
+// published layout has it: every article line carries its record's number,
+// most but not all articles an EAN with a valid check digit, no EAN is
+// given twice, and the sorted EAN lines name exactly the articles' EANs.
+void CheckNumberFile(const std::string& numbers, const std::string& articles, long count) {
+  ASSERT_GE(numbers.size(), 41u);
+  ASSERT_EQ(numbers.substr(0, 7), "NUMMERN");
+  ASSERT_EQ(std::atol(numbers.substr(7, 10).c_str()), count);
+  const long eans = std::atol(numbers.substr(17, 10).c_str());
+  ASSERT_EQ(numbers.substr(27, 14), "0000000000  \r\n");  // no numbers longer than 10
+  ASSERT_EQ(numbers.size(), static_cast<size_t>(41 * (1 + count) + 26 * eans));
+  std::vector<std::string> expected_lines;
+  for (long r = 0; r < count; ++r) {
+    const std::string line = numbers.substr(static_cast<size_t>(41 * (1 + r)), 41);
+    const std::string number = articles.substr(r * kRecord, 10);
+    ASSERT_EQ(line.substr(0, 10), number) << "record " << r;
+    ASSERT_EQ(TrimRight(line.substr(10, 15)), TrimRight(number)) << "record " << r;
+    ASSERT_EQ(line.substr(39), "\r\n") << "record " << r;
+    const std::string ean = TrimRight(line.substr(25, 14));
+    if (ean.empty()) continue;
+    ASSERT_TRUE(Gtin13CheckDigitHolds(ean)) << "record " << r << ": " << ean;
+    std::string record_digits = std::to_string(r);
+    expected_lines.push_back("0" + ean + std::string(10 - record_digits.size(), '0') + record_digits + "\r\n");
+  }
+  ASSERT_EQ(static_cast<long>(expected_lines.size()), eans);
+  std::sort(expected_lines.begin(), expected_lines.end());
+  for (size_t k = 1; k < expected_lines.size(); ++k) {
+    ASSERT_NE(expected_lines[k].substr(0, 14), expected_lines[k - 1].substr(0, 14)) << "EAN given twice";
+  }
+  EXPECT_EQ(numbers.substr(static_cast<size_t>(41 * (1 + count))),
+            std::accumulate(expected_lines.begin(), expected_lines.end(), std::string()));
+  if (count >= 40) {
+    EXPECT_LT(eans, count) << "some articles have none";
+  }
+  if (count >= 10000) {
+    EXPECT_GT(eans * 100, count * 80) << "most articles have an EAN";
+    EXPECT_LT(eans * 100, count * 90) << "about 15 of 100 have none";
+  }
+}
+
 class DemoCatalogTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -147,6 +197,7 @@ class DemoCatalogTest : public ::testing::Test {
       ASSERT_EQ(number.substr(3, 1) + number.substr(8), ".  ") << number;
       ASSERT_TRUE(numbers.insert(number.substr(0, 8)).second) << "duplicate " << number;
     }
+    CheckNumberFile(ReadAll(folder / "Artikelnummern.dat"), articles, count);
 
     bool semicolon = false;
     std::vector<GroupLine> groups = ReadGroups(folder / "Wgruppen.str", semicolon);
@@ -236,8 +287,9 @@ TEST_F(DemoCatalogTest, SameSeedGivesSameBytes) {
     EXPECT_EQ(bytes, ReadAll(root_ / "b" / name)) << name;
     ++files;
   }
-  EXPECT_EQ(files, 7);
+  EXPECT_EQ(files, 8);
   EXPECT_NE(ReadAll(root_ / "a" / "Artikel.dat"), ReadAll(root_ / "c" / "Artikel.dat"));
+  EXPECT_NE(ReadAll(root_ / "a" / "Artikelnummern.dat"), ReadAll(root_ / "c" / "Artikelnummern.dat"));
 }
 
 // The default catalogue must hold what the price rules and the listing
@@ -329,6 +381,7 @@ TEST_F(DemoCatalogTest, CatalogueReadersAcceptTheFiles) {
     ASSERT_TRUE(quendrik::OpenArticleFile(articles, (folder / "Artikel.dat").string()));
     EXPECT_TRUE(quendrik::ValidateArticleFile(articles));
     ASSERT_EQ(quendrik::ArticleCount(articles), c.count);
+    EXPECT_TRUE(articles.deliveredNumbers.usable) << "Artikelnummern.dat is read with the catalogue";
 
     quendrik::GroupTree tree;
     ASSERT_TRUE(quendrik::LoadProductGroups((folder / "Wgruppen.str").string(), tree));
@@ -383,21 +436,23 @@ TEST_F(DemoCatalogTest, WritesFilesForEveryUserAndAsOneSet) {
     EXPECT_EQ(info.st_mode & 0777, 0644u) << entry.path().filename();
     ++files;
   }
-  EXPECT_EQ(files, 7);
+  EXPECT_EQ(files, 8);
 
   const std::string old_articles = ReadAll(folder / "Artikel.dat");
   const std::string old_groups = ReadAll(folder / "Wgruppen.str");
+  const std::string old_numbers = ReadAll(folder / "Artikelnummern.dat");
   fs::remove(folder / "logo60a.bmp");
   fs::create_directory(folder / "logo60a.bmp");
   EXPECT_FALSE(RunDemo("--articles 500 " + Quoted(folder)));
   EXPECT_EQ(ReadAll(folder / "Artikel.dat"), old_articles);
   EXPECT_EQ(ReadAll(folder / "Wgruppen.str"), old_groups);
+  EXPECT_EQ(ReadAll(folder / "Artikelnummern.dat"), old_numbers);
   files = 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
     (void)entry;
     ++files;
   }
-  EXPECT_EQ(files, 7) << "no new or temporary file stays beside the old set";
+  EXPECT_EQ(files, 8) << "no new or temporary file stays beside the old set";
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "catalog/article_numbers.h"
+#include "catalog/file_names.h"
 #include "platform/codepage.h"
 #include "platform/text.h"
 #include "support/fixture.h"
@@ -190,6 +192,40 @@ TEST_F(DocumentPdfTest, TheWordsAndFiguresOfTheTextDocumentInTheirOrder) {
     const std::string info = Tool("pdfinfo", pdf);
     EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
     EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+  }
+}
+
+// Numbers of 15 characters (the widest letters among them) stand whole in
+// the number column, set smaller where they need it, and apart from the
+// descriptions: a reader gets every word of the text document in its order.
+TEST_F(DocumentPdfTest, LongNumbersStandWholeBesideTheirDescriptions) {
+  std::vector<ArticleNumbers> numbers;
+  for (int i = 1; i <= 200; ++i) {
+    const std::string number = "200.0" + std::to_string(1000 + i).substr(1);
+    numbers.push_back({number, number, ""});
+  }
+  numbers[0].delivered = std::string(15, 'W');
+  numbers[1].delivered = "4711-0815-20DN5";
+  cat_.Write(kNumberFileName, NumberFileBytes(numbers));
+  const std::string order = Order(3);
+  for (const std::string kind : {"bestellung", "netto"}) {
+    SCOPED_TRACE(kind);
+    const std::string pdf = work_.path() + "lang.pdf";
+    const testing::ProgramRun text = Cli({"document", order, "--kind", kind, "--date", "03.01.2027"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    ASSERT_NE(text.out.find("01:   1,50 St   WWWWWWWWWWWWWWW Kugelhahn DN 1 Messing"), std::string::npos)
+        << text.out;
+    const testing::ProgramRun written =
+        Cli({"document", order, "--kind", kind, "--date", "03.01.2027", "--format", "pdf", "--out", pdf});
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    const std::vector<std::string> expected = TextDocumentWords(text.out);
+    const std::vector<std::string> got = Words(PdfText(pdf));
+    size_t at = 0;
+    for (const std::string& word : got) {
+      if (at < expected.size() && word == expected[at]) ++at;
+    }
+    EXPECT_EQ(at, expected.size()) << "missing from \"" << expected[std::min(at, expected.size() - 1)]
+                                   << "\" on\n" << PdfText(pdf);
   }
 }
 

@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "catalog/article_file.h"
+#include "catalog/article_numbers.h"
+#include "catalog/file_names.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/text.h"
@@ -205,6 +207,92 @@ TEST(OrderDocument, LongAmountsAndFullLinesArePrintedWhole) {
             "03:      2 St   123.4      Dichtung" + std::string(30, ' ') + "1.999.999,98");
   EXPECT_EQ(lines[18], "04:12.345,67 Paar 123.456789 " + description + " 12.345.669.876,54");
   EXPECT_EQ(lines[21], "Gesamt" + std::string(54, ' ') + "12.350.669.876,49");
+}
+
+// A document with article numbers longer than 10 characters widens the
+// number column to its longest number (here 15): every line's description,
+// second line, amount and the total stand 5 columns further right, the
+// heading and the rules with them, so the lines stay aligned with each other
+// and with a short number's line.
+TEST(OrderDocument, LongNumbersWidenTheNumberColumnForEveryLine) {
+  OrderFixture f;
+  std::vector<testing::RecordSpec> specs(3);
+  specs[0].number = "LN00000001";
+  specs[0].line1 = "Kugelhahn DN 50";
+  specs[0].line2 = "Messing vernickelt";
+  specs[0].listPrice = "12345";
+  specs[1].number = "120.9";
+  specs[1].line1 = "Flanschdichtung DN 50 PN 16 Klingerit 20";  // 40 characters
+  specs[1].unit = "Paar";
+  specs[1].listPrice = "999999";
+  specs[2].number = "LN00000002";
+  specs[2].line1 = "Dichtung";
+  specs[2].line2 = "Klingerit";
+  specs[2].listPrice = "500";
+  f.folder.Write(kNumberFileName, NumberFileBytes({{"LN00000001", "4711-0815-20DN5", ""},
+                                                   {"120.9", "120.9", ""},
+                                                   {"LN00000002", "AB-123456789", ""}}));
+  ASSERT_TRUE(OpenArticleFile(f.state.articles,
+                              f.folder.Write("Lang.dat", testing::MakeArticleFile(specs))));
+  ASSERT_TRUE(f.state.articles.deliveredNumbers.usable);
+  f.Order(0, 100);
+  f.Order(1, 200);
+  f.Order(2, 300);
+
+  std::vector<std::string> expected = {std::string(29, '-') + " Bestellung " + std::string(31, '-')};
+  expected.insert(expected.end(), kAddressBlock.begin(), kAddressBlock.end() - 1);
+  const std::string indent(32, ' ');
+  expected.insert(expected.end(),
+                  {"Pos.    Menge   Nummer          Artikel",
+                   std::string(72, '-'),
+                   "01:      1 St   4711-0815-20DN5 Kugelhahn DN 50",
+                   indent + "Messing vernickelt",
+                   "02:      2 Paar 120.9           Flanschdichtung DN 50 PN 16 Klingerit 20",
+                   "",
+                   "03:      3 St   AB-123456789    Dichtung",
+                   indent + "Klingerit",
+                   "***"});
+  EXPECT_EQ(OrderDocumentBytes(f.state.order, Pricing(f.state), f.state.branch,
+                               Options(DocumentKind::Order)),
+            AnsiLines(expected));
+
+  // The net-price copy: the amounts right-aligned to column 82 (a full
+  // description followed directly by its amount), the total under them.
+  const std::vector<std::string> lines = DocumentLines(OrderDocumentBytes(
+      f.state.order, Pricing(f.state), f.state.branch, Options(DocumentKind::NetCopy)));
+  ASSERT_EQ(lines.size(), 20u);
+  EXPECT_EQ(lines[0], std::string(25, '-') + " Beleg-Kopie mit Netto-Preisen" + std::string(27, '-'));
+  EXPECT_EQ(lines[10], "Pos.    Menge   Nummer          Artikel");
+  EXPECT_EQ(lines[11], std::string(82, '-'));
+  EXPECT_EQ(lines[18], std::string(82, '-'));
+  const std::vector<std::string> descriptions = {"Kugelhahn DN 50", "Messing vernickelt",
+                                                 "Flanschdichtung DN 50 PN 16 Klingerit 20", "",
+                                                 "Dichtung", "Klingerit"};
+  for (size_t i = 0; i < descriptions.size(); ++i) {
+    const std::string& line = lines[12 + i];
+    SCOPED_TRACE(line);
+    if (descriptions[i].empty()) {
+      EXPECT_EQ(line, "");
+      continue;
+    }
+    ASSERT_GE(line.size(), 32 + descriptions[i].size());
+    EXPECT_EQ(line.substr(32, descriptions[i].size()), descriptions[i]);
+    EXPECT_EQ(line[31], ' ');
+    if (i % 2 == 0) {  // the first line of an order line ends with its amount at column 82
+      EXPECT_EQ(line.size(), 82u);
+      EXPECT_NE(line[81], ' ');
+      const size_t amount = line.find_last_of(' ') + 1;
+      EXPECT_GE(amount, 72u) << "the amount field is columns 73-82";
+      EXPECT_EQ(line.substr(amount).find_first_not_of("0123456789.,"), std::string::npos);
+    } else {
+      EXPECT_EQ(line.substr(0, 32), indent);
+    }
+  }
+  EXPECT_EQ(lines[12].substr(0, 32), "01:      1 St   4711-0815-20DN5 ");
+  EXPECT_EQ(lines[14].substr(0, 32), "02:      2 Paar 120.9           ");
+  EXPECT_EQ(lines[16].substr(0, 32), "03:      3 St   AB-123456789    ");
+  EXPECT_EQ(lines[19].substr(0, 6), "Gesamt");
+  EXPECT_EQ(lines[19].size(), 82u) << "the total ends under the amounts";
 }
 
 TEST(OrderDocument, EmptyAttentionAndMissingBranchAndDiscountFile) {

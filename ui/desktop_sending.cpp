@@ -28,7 +28,10 @@ void Desktop::PrintPages(const DocumentPages& pages) {
     return;
   }
   QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(Q(pages.title));
+  // The document's file name names the print job too: the print dialog
+  // proposes it for "In PDF-Datei drucken", taking what follows the last
+  // dot for an ending (the title's date "03.01.2027" would lose its year).
+  printer.setDocName(Q(pages.fileName.empty() ? pages.title : pages.fileName));
   printer.setPageSize(QPageSize(QPageSize::A4));
   printer.setPageOrientation(QPageLayout::Portrait);
   const QImage logo = paint::LoadLogo(state_.programFolder);

@@ -41,7 +41,7 @@ DetailsWindow::DetailsWindow(QWidget* main_window, int scale, const QFont& defau
   text->setFocusPolicy(Qt::StrongFocus);
   connect(text, &LinkTextEdit::linkClicked, this, &DetailsWindow::linkClicked);
 
-  auto* label = new QLabel("Menge:", this);
+  auto* label = new QLabel("&Menge:", this);
   label->setGeometry(5, 188 + extra, 70, 24);
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   quantity = new QLineEdit(this);
@@ -57,7 +57,7 @@ DetailsWindow::DetailsWindow(QWidget* main_window, int scale, const QFont& defau
   unit->setProperty(kControlProperty, 39);
   unit->setAccessibleDescription("Einheit");
   unit->setGeometry(195, 188 + extra, 60, 24);
-  orderButton = new QPushButton("Bestellen", this);
+  orderButton = new QPushButton("&Bestellen", this);
   orderButton->setObjectName("OrderButton");
   orderButton->setProperty(kControlProperty, kOrderButton);
   orderButton->setAccessibleName("Bestellen");
@@ -65,7 +65,7 @@ DetailsWindow::DetailsWindow(QWidget* main_window, int scale, const QFont& defau
   orderButton->setAutoDefault(false);
   connect(orderButton, &QPushButton::clicked, this,
           [this] { Emit(kOrderButton, ControlEventType::Activation); });
-  closeButton = new QPushButton(QString::fromUtf8("Schließen"), this);
+  closeButton = new QPushButton(QString::fromUtf8("&Schließen"), this);
   closeButton->setObjectName("DetailsCloseButton");
   closeButton->setProperty(kControlProperty, kDetailsCloseButton);
   closeButton->setAccessibleName(QString::fromUtf8("Schließen"));

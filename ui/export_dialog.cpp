@@ -25,6 +25,10 @@ namespace {
 
 QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.c_str(), static_cast<int>(utf8.size())); }
 
+// A name from the catalogue as a button's text shows it: an "&" in it
+// ("Fittings & Zubehör") is no mnemonic.
+QString Shown(QString name) { return name.replace(QLatin1Char('&'), QLatin1String("&&")); }
+
 // A titled box holding its radio buttons one under the other.
 QGroupBox* Choices(QWidget* parent, const QString& title, std::initializer_list<QRadioButton*> buttons) {
   auto* box = new QGroupBox(title, parent);
@@ -65,31 +69,31 @@ ExportDialog::ExportDialog(QWidget* owner, AppState& state, UserInterface& ui)
   setObjectName("ExportDialog");
   setModal(true);
 
-  wholeCatalogue = new QRadioButton("Ganzer Katalog", this);
+  wholeCatalogue = new QRadioButton("&Ganzer Katalog", this);
   const int group = state_.browse.selectedGroup;
   const bool has_group = group > 0 && static_cast<size_t>(group) < state_.groups.size();
   selectedGroup = new QRadioButton(
-      has_group ? QString::fromUtf8("Warengruppe „%1“").arg(Q(state_.groups[static_cast<size_t>(group)].name))
-                : QString("Warengruppe (in der Auswahl markieren)"),
+      has_group ? QString::fromUtf8("&Warengruppe „%1“").arg(Shown(Q(state_.groups[static_cast<size_t>(group)].name)))
+                : QString("&Warengruppe (in der Auswahl markieren)"),
       this);
   selectedGroup->setEnabled(has_group);
   currentOrder = new QRadioButton(
-      QString::fromUtf8("Aktuelle Bestellung (%1 Positionen)").arg(Q(FormatCount(static_cast<int64_t>(state_.order.lines.size())))),
+      QString::fromUtf8("Aktuelle &Bestellung (%1 Positionen)").arg(Q(FormatCount(static_cast<int64_t>(state_.order.lines.size())))),
       this);
   currentOrder->setEnabled(!state_.order.lines.empty());
 
-  datanorm4 = new QRadioButton("DATANORM 4", this);
-  datanorm5 = new QRadioButton("DATANORM 5", this);
-  csvTable = new QRadioButton("CSV-Tabelle", this);
+  datanorm4 = new QRadioButton("DATANORM &4", this);
+  datanorm5 = new QRadioButton("DATANORM &5", this);
+  csvTable = new QRadioButton("&CSV-Tabelle", this);
 
-  netPrices = new QRadioButton("Nettopreise", this);
-  listPrices = new QRadioButton("Listenpreise mit Rabattgruppen", this);
+  netPrices = new QRadioButton("&Nettopreise", this);
+  listPrices = new QRadioButton("&Listenpreise mit Rabattgruppen", this);
   // While net prices are hidden (someone else may be looking) they are not
   // offered at all.
   const bool hidden = state_.settings.netHidden != 0 || state_.settings.netHiddenPermanent != 0;
   netPrices->setVisible(!hidden);
   // Nor are the discounts and special prices: only the list prices go out.
-  if (hidden) listPrices->setText("Listenpreise (ohne Rabatte und Sonderpreise)");
+  if (hidden) listPrices->setText("&Listenpreise (ohne Rabatte und Sonderpreise)");
 
   folder = new QLineEdit(this);
   folder->setObjectName("ExportFolder");
@@ -99,7 +103,7 @@ ExportDialog::ExportDialog(QWidget* owner, AppState& state, UserInterface& ui)
   folder->setText(QDir(documents).filePath("Quendrik-Preise"));
   folder->setToolTip(QString::fromUtf8("Ein Ordner nur für den Export: jeder Export ersetzt ihn als Ganzes, "
                                        "so findet die Warenwirtschaft immer einen vollständigen Satz."));
-  chooseFolder = new QPushButton(QString::fromUtf8("Wählen..."), this);
+  chooseFolder = new QPushButton(QString::fromUtf8("Wä&hlen..."), this);
   connect(chooseFolder, &QPushButton::clicked, this, [this] {
     const QString chosen = QFileDialog::getExistingDirectory(this, "Ordner für den Export", folder->text());
     if (!chosen.isEmpty()) folder->setText(chosen);
@@ -109,9 +113,9 @@ ExportDialog::ExportDialog(QWidget* owner, AppState& state, UserInterface& ui)
   progress->setRange(0, 1);
   progress->setValue(0);
   progress->setTextVisible(true);
-  exportButton = new QPushButton("Exportieren", this);
+  exportButton = new QPushButton("&Exportieren", this);
   exportButton->setDefault(true);
-  cancelButton = new QPushButton("Abbrechen", this);
+  cancelButton = new QPushButton("&Abbrechen", this);
   connect(exportButton, &QPushButton::clicked, this, &ExportDialog::Export);
   connect(cancelButton, &QPushButton::clicked, this, &ExportDialog::reject);
 
@@ -126,7 +130,9 @@ ExportDialog::ExportDialog(QWidget* owner, AppState& state, UserInterface& ui)
   row->addWidget(prices);
   layout->addLayout(row);
   auto* where = new QHBoxLayout;
-  where->addWidget(new QLabel("Ordner:", this));
+  auto* folder_label = new QLabel("&Ordner:", this);
+  folder_label->setBuddy(folder);
+  where->addWidget(folder_label);
   where->addWidget(folder, 1);
   where->addWidget(chooseFolder);
   layout->addLayout(where);

@@ -32,6 +32,7 @@
 #include "ui/export_dialog.h"
 #include "ui/link_text.h"
 #include "ui/qt_text.h"
+#include "ui/tab_keys.h"
 
 namespace quendrik::ui {
 
@@ -238,6 +239,7 @@ MainWindow::MainWindow(AppState& state, const QFont& default_font, const QIcon& 
   for (int tab = 0; tab < tabs->count(); ++tab) {
     tabs->tabBar()->setAccessibleTabName(tab, AccessibleText(tabs->tabText(tab)));
   }
+  AddTabStepKeys(this, tabs);
   state_.tabFocus[0] = kGroupTreeView;
   state_.tabFocus[1] = kArticleListView;
   state_.tabFocus[2] = kOrderListView;

@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 
 #include "ui/main_window.h"
 
@@ -19,17 +20,19 @@ void MainWindow::BuildSendingControls(QWidget* order_page) {
     int number;
     const char* name;
     const char* text;
+    const char* underlined;  // the text with its mnemonic, one not used on the order tab
   };
-  const Sending sendings[3] = {{kMenuSavePdf, "SavePdfButton", "Als PDF speichern..."},
-                               {kMenuPrint, "PrintButton", "Drucken..."},
-                               {kMenuMail, "MailButton", "Per E-Mail senden..."}};
+  const Sending sendings[3] = {
+      {kMenuSavePdf, "SavePdfButton", "Als PDF speichern...", "Als PD&F speichern..."},
+      {kMenuPrint, "PrintButton", "Drucken...", "D&rucken..."},
+      {kMenuMail, "MailButton", "Per E-Mail senden...", "Per E-&Mail senden..."}};
   // Right-aligned in the strip, from the window's right edge on.
   const QFontMetrics metrics(order_page->font());
   int right = widths_.window - 8;
   for (int i = 2; i >= 0; --i) {
     const QString text = QString::fromUtf8(sendings[i].text);
     const int width = metrics.horizontalAdvance(text) + 24;
-    auto* button = new QPushButton(text, order_page);
+    auto* button = new QPushButton(QString::fromUtf8(sendings[i].underlined), order_page);
     button->setGeometry(right - width, 6, width, 22);
     button->setAutoDefault(false);
     button->setObjectName(sendings[i].name);
@@ -40,6 +43,14 @@ void MainWindow::BuildSendingControls(QWidget* order_page) {
     right -= width + 6;
   }
   sendButtons[1]->setToolTip("Strg+P");
+  // Tab walks the strip from left to right, after " Datei" and before the
+  // order list, as it is read (they are made from the right).
+  if (auto* file = order_page->findChild<QPushButton*>("OrderFileButton")) {
+    QWidget::setTabOrder(file, sendButtons[0]);
+    QWidget::setTabOrder(sendButtons[0], sendButtons[1]);
+    QWidget::setTabOrder(sendButtons[1], sendButtons[2]);
+    if (orderList) QWidget::setTabOrder(sendButtons[2], orderList);
+  }
 
   // Ctrl+P prints from every tab of the window.
   auto* print = new QAction(QString::fromUtf8("Drucken..."), this);

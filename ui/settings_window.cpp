@@ -75,18 +75,20 @@ SettingsWindow::SettingsWindow(QWidget* owner, const QFont& font, const Settings
   setFixedSize(kWidth, kHeight);
   setModal(true);
 
+  // Each control that Alt and a letter reaches has a letter of its own
+  // (the texts shown are the same without the underline).
   QFrame* display = Frame(this, "PriceDisplayFrame", kPriceDisplayFrame,
                           "Preisanzeige", 5, 5, 430, 85);
-  hideNetPrices = Place(new QCheckBox(" Keine Rabatte und Nettopreise zeigen", display),
+  hideNetPrices = Place(new QCheckBox(" &Keine Rabatte und Nettopreise zeigen", display),
                         "HideNetPrices", kHideNetPrices, "Keine Rabatte und Nettopreise zeigen",
                         10, 15, 270, 25);
-  permanent = Place(new QCheckBox(" dauerhaft", display), "HideNetPricesPermanent",
+  permanent = Place(new QCheckBox(" &dauerhaft", display), "HideNetPricesPermanent",
                     kHideNetPricesPermanent, "dauerhaft", 290, 15, 120, 25);
   listPriceLabel = Place(new QLabel("In Artikel-Liste:", display), "ListPriceLabel",
                          kListPriceLabel, "In Artikel-Liste", 10, 53, 160, 22);
-  listShowsNet = Place(new QRadioButton("Nettopreise", display), "ListShowsNet", kListShowsNet,
+  listShowsNet = Place(new QRadioButton("&Nettopreise", display), "ListShowsNet", kListShowsNet,
                        "Nettopreise", 170, 50, 120, 20);
-  listShowsGross = Place(new QRadioButton("Bruttopreise", display), "ListShowsGross",
+  listShowsGross = Place(new QRadioButton("&Bruttopreise", display), "ListShowsGross",
                          kListShowsGross, "Bruttopreise", 290, 50, 120, 20);
 
   QFrame* editor = Frame(this, "EditorFrame", kEditorFrame, "Bearbeitungsprogramm", 5, 95, 430,
@@ -95,11 +97,11 @@ SettingsWindow::SettingsWindow(QWidget* owner, const QFont& font, const Settings
   editor_text->setGeometry(10, 15, 400, 20);
   // The desktop's text editor and LibreOffice Writer; the stored choice
   // keeps its number (0 and 1), so settings written elsewhere still fit.
-  editorNotepad = Place(new QRadioButton("Texteditor", editor), "EditorNotepad", kEditorNotepad,
+  editorNotepad = Place(new QRadioButton("&Texteditor", editor), "EditorNotepad", kEditorNotepad,
                         "Texteditor", 10, 45, 140, 20);
-  editorWord = Place(new QRadioButton("LibreOffice Writer", editor), "EditorWord", kEditorWord,
+  editorWord = Place(new QRadioButton("&LibreOffice Writer", editor), "EditorWord", kEditorWord,
                      "LibreOffice Writer", 140, 45, 150, 20);
-  editorOther = Place(new QRadioButton("anderes", editor), "EditorOther", kEditorOther,
+  editorOther = Place(new QRadioButton("&anderes", editor), "EditorOther", kEditorOther,
                       "anderes Programm", 290, 45, 120, 20);
   editorPath = Place(new QLineEdit(editor), "EditorPath", kEditorPath, "Programmpfad", 10, 80,
                      360, 23);
@@ -107,14 +109,14 @@ SettingsWindow::SettingsWindow(QWidget* owner, const QFont& font, const Settings
                        380, 80, 35, 23);
   // Linux programs read UTF-8; Windows programs an 8-bit code page.
   outputWindows1252 =
-      Place(new QCheckBox(QString::fromUtf8(" Ausgabe in Windows-1252 (für Windows-Programme)"),
+      Place(new QCheckBox(QString::fromUtf8(" Ausgabe in &Windows-1252 (für Windows-Programme)"),
                           editor),
             "OutputWindows1252", kOutputWindows1252,
             QString::fromUtf8("Ausgabe in Windows-1252 (für Windows-Programme)"), 10, 112, 405, 25);
 
-  okButton = Place(Button(this, "Ok"), "SettingsOk", kSettingsOk, "Ok", 115, 227 + kExtraHeight,
+  okButton = Place(Button(this, "&Ok"), "SettingsOk", kSettingsOk, "Ok", 115, 227 + kExtraHeight,
                    100, 25);
-  cancelButton = Place(Button(this, "abbrechen"), "SettingsCancel", kSettingsCancel, "abbrechen",
+  cancelButton = Place(Button(this, "abb&rechen"), "SettingsCancel", kSettingsCancel, "abbrechen",
                        225, 227 + kExtraHeight, 100, 25);
 
   hideNetPrices->setChecked(choices.hideNetPrices);

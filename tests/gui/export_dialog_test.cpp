@@ -2,15 +2,18 @@
 // catalogue, of the group selected in the tree and of the order; files
 // already there replaced only after the question; a cancelled export;
 // net prices not offered while they are hidden.
+#include <QApplication>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
 
 #include "app/price_export.h"
 #include "gui/gui_fixture.h"
+#include "gui/mnemonic_fixture.h"
 #include "platform/codepage.h"
 #include "pricing/price.h"
 #include "ui/export_dialog.h"
+#include "ui/qt_text.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -52,6 +55,34 @@ class ExportDialogTest : public GuiTest {
     return prices;
   }
 };
+
+// By keyboard alone: each choice, the folder and the buttons answer Alt
+// and a letter of their own; an "&" in a group's name is shown as it is
+// and takes no letter.
+TEST_F(ExportDialogTest, EveryControlHasAMnemonicOfItsOwn) {
+  ASSERT_TRUE(Start(SampleCatalogue()));
+  OrderOneLine();
+  size_t entry = 0;
+  for (size_t i = 0; i < state.groups.size(); ++i) {
+    if (state.groups[i].code == "31220") entry = i;
+  }
+  ClickTreeEntry(static_cast<int>(entry));
+  state.groups[entry].name = "Rohre & Fittings";
+  TempFolder out;
+  auto dialog = Open(out);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+  EXPECT_EQ(WithoutMnemonic(dialog.get()), std::vector<std::string>{});
+  EXPECT_EQ(DoubledMnemonics(dialog.get()), std::vector<std::string>{});
+  EXPECT_EQ(ui::S(ShownText(dialog->selectedGroup->text())),
+            "Warengruppe \u201ERohre & Fittings\u201C");
+  EXPECT_EQ(MnemonicLetter(dialog->selectedGroup->text()), QChar('w'));
+  // Alt+O puts the focus into the folder, Alt+5 chooses DATANORM 5.
+  dialog->exportButton->setFocus();
+  QTest::keyClick(dialog->exportButton, Qt::Key_O, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), dialog->folder);
+  QTest::keyClick(dialog->folder, Qt::Key_5, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->datanorm5->isChecked(); }, 2000));
+}
 
 TEST_F(ExportDialogTest, ExportsTheCatalogueTheGroupAndTheOrder) {
   ASSERT_TRUE(Start(SampleCatalogue()));
@@ -136,7 +167,7 @@ TEST_F(ExportDialogTest, CountsHaveTheirThousandsGrouped) {
   }
   TempFolder out;
   auto dialog = Open(out);
-  EXPECT_EQ(dialog->currentOrder->text().toStdString(), "Aktuelle Bestellung (1.200 Positionen)");
+  EXPECT_EQ(ShownText(dialog->currentOrder->text()).toStdString(), "Aktuelle Bestellung (1.200 Positionen)");
   QTest::mouseClick(dialog->exportButton, Qt::LeftButton);
   EXPECT_EQ(MessageTexts().back().rfind("2.008 Artikel, davon 201 ohne Preis exportiert", 0), 0u)
       << MessageTexts().back();

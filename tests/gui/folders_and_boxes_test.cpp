@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "gui/gui_fixture.h"
+#include "gui/mnemonic_fixture.h"
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
 
@@ -213,6 +214,38 @@ TEST_F(GuiTest, AMessageBoxWithoutOwnerHasTheProgramIcon) {
   });
   ui::RunMessageBox("Frage", MessageKind::Note);
   EXPECT_EQ(box_icon, program_icon);
+}
+
+// A box with a short text ("Kein Artikel gefunden") is still wide enough
+// for its whole title in the frame, beside the frame's icon and its three
+// buttons (about 22 pixels each); its buttons answer Alt and their letter.
+TEST_F(GuiTest, AShortMessageHasRoomForItsTitle) {
+  desktop = std::make_unique<ui::Desktop>(state);
+  for (MessageKind kind : {MessageKind::Note, MessageKind::QuestionWithCancel}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    int width = 0;
+    int title = 0;
+    std::vector<std::string> without, doubled;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      QFont bold = box->font();
+      bold.setBold(true);
+      title = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+      width = box->width();
+      without = WithoutMnemonic(box);
+      doubled = DoubledMnemonics(box);
+      box->done(0);
+    });
+    QTimer::singleShot(3000, [] {
+      if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    ui::RunMessageBox("Kein Artikel gefunden", kind);
+    ASSERT_GT(title, 0);
+    EXPECT_GE(width, title + 4 * 22);
+    EXPECT_EQ(without, std::vector<std::string>{});
+    EXPECT_EQ(doubled, std::vector<std::string>{});
+  }
 }
 
 }  // namespace

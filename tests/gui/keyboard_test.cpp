@@ -13,9 +13,11 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <map>
 #include <set>
 
 #include "gui/gui_fixture.h"
+#include "gui/mnemonic_fixture.h"
 #include "ui/link_text.h"
 #include "ui/qt_text.h"
 
@@ -190,8 +192,8 @@ TEST_F(KeyboardTest, TabReachesEveryControlOfEveryTab) {
   const std::vector<std::vector<std::string>> expected = {
       {"GroupTreeView", "SearchByName", "SearchText", "SearchButton"},
       {"ArticleListView"},
-      {"OrderFileButton", "OrderListView", "BranchCombo", "AttentionText", "OutputOrder",
-       "CreateButton"},
+      {"OrderFileButton", "SavePdfButton", "PrintButton", "MailButton", "OrderListView",
+       "BranchCombo", "AttentionText", "OutputOrder", "CreateButton"},
       {"ConditionsListView"},
       {"ContactCombo", "ContactEditor", "MailLink"},
   };
@@ -218,6 +220,108 @@ TEST_F(KeyboardTest, TabReachesEveryControlOfEveryTab) {
     }
     const std::vector<std::string>& want = tab == 0 ? first : expected[static_cast<size_t>(tab)];
     for (const std::string& name : want) EXPECT_EQ(reached.count(name), 1u) << name;
+  }
+}
+
+// The strip above the order list is walked as it is read: " Datei", then
+// the three ways to send the document from left to right, then the list.
+TEST_F(KeyboardTest, TabWalksTheOrderStripFromLeftToRight) {
+  Main()->tabs->setCurrentIndex(kTabOrder);
+  Find<QPushButton>("OrderFileButton")->setFocus(Qt::TabFocusReason);
+  std::vector<std::string> walked;
+  for (int step = 0; step < 4; ++step) {
+    Key(Qt::Key_Tab);
+    walked.push_back(S(Focus()->objectName()));
+  }
+  EXPECT_EQ(walked, (std::vector<std::string>{"SavePdfButton", "PrintButton", "MailButton",
+                                              "OrderListView"}));
+  Key(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(S(Focus()->objectName()), "MailButton");
+}
+
+// On every tab each button and each label of a field has its own letter
+// for Alt, none shared with another control shown or with the menu bar;
+// the texts shown stay as they were.
+TEST_F(KeyboardTest, EveryTabHasMnemonicsOfItsOwn) {
+  for (int tab = 0; tab < 5; ++tab) {
+    SCOPED_TRACE("tab " + std::to_string(tab));
+    Main()->tabs->setCurrentIndex(tab);
+    EXPECT_EQ(DoubledMnemonics(Main()), std::vector<std::string>{});
+    EXPECT_EQ(WithoutMnemonic(Main()), std::vector<std::string>{});
+  }
+  // Nor within one menu; the data folder's menu shows the path as it is.
+  for (QMenu* menu : Main()->findChildren<QMenu*>()) {
+    SCOPED_TRACE(S(menu->title()));
+    const bool path = menu->title() == "&Datenordner";
+    std::map<QChar, std::vector<std::string>> by_letter;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator() || path) continue;
+      EXPECT_FALSE(MnemonicLetter(action->text()).isNull()) << S(action->text());
+      by_letter[MnemonicLetter(action->text())].push_back(S(action->text()));
+    }
+    for (const auto& [letter, texts] : by_letter) EXPECT_EQ(texts.size(), 1u) << texts.front();
+  }
+  const char* sending[3][2] = {{"SavePdfButton", "Als PDF speichern..."},
+                               {"PrintButton", "Drucken..."},
+                               {"MailButton", "Per E-Mail senden..."}};
+  for (const auto& [name, text] : sending) {
+    auto* button = Find<QPushButton>(name);
+    EXPECT_EQ(S(ShownText(button->text())), text);
+    EXPECT_EQ(S(button->accessibleName()), text);
+  }
+}
+
+// The price information by keyboard: Alt+M into the quantity, Alt+B
+// orders, Alt+S closes the window.
+TEST_F(KeyboardTest, ThePriceInformationHasMnemonics) {
+  OrderOneLine();
+  ui::DetailsWindow* details = Details();
+  ASSERT_TRUE(details->isVisible());
+  EXPECT_EQ(WithoutMnemonic(details), std::vector<std::string>{});
+  EXPECT_EQ(DoubledMnemonics(details), std::vector<std::string>{});
+  details->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == details; }));
+  details->closeButton->setFocus();
+  ASSERT_EQ(Focus(), details->closeButton);
+  Key(Qt::Key_M, Qt::AltModifier);
+  ASSERT_EQ(Focus(), details->quantity);
+  details->quantity->setText("7");
+  Key(Qt::Key_B, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return state.order.lines.at(0).quantity == 700; }, 2000));
+  Key(Qt::Key_S, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !details->isVisible(); }, 2000));
+}
+
+// Ctrl+PgDown and Ctrl+PgUp choose the next and the previous tab from
+// every control, the tree and the lists too (they would move their own
+// selection by a page), round from the last tab to the first.
+TEST_F(KeyboardTest, CtrlPageKeysChooseTheTabFromEveryControl) {
+  OrderOneLine();
+  Main()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Main(); }));
+  struct Start {
+    int tab;
+    QWidget* control;
+  };
+  const Start starts[] = {{kTabSelection, Main()->tree},
+                          {kTabSelection, Main()->findChild<QLineEdit*>("SearchText")},
+                          {kTabArticleList, Main()->articleList},
+                          {kTabOrder, Main()->orderList},
+                          {kTabOrder, Main()->attentionText},
+                          {3, Main()->conditionsList},
+                          {4, Main()->findChild<QWidget*>("ContactEditor")}};
+  for (const Start& start : starts) {
+    ASSERT_NE(start.control, nullptr);
+    SCOPED_TRACE(S(start.control->objectName()));
+    Main()->tabs->setCurrentIndex(start.tab);
+    start.control->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(Focus(), start.control);
+    Key(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(Main()->tabs->currentIndex(), (start.tab + 1) % 5);
+    Main()->tabs->setCurrentIndex(start.tab);
+    start.control->setFocus(Qt::OtherFocusReason);
+    Key(Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(Main()->tabs->currentIndex(), (start.tab + 4) % 5);
   }
 }
 

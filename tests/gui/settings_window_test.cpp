@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "gui/gui_fixture.h"
+#include "gui/mnemonic_fixture.h"
 #include "ui/about_box.h"
 #include "ui/qt_text.h"
 #include "ui/settings_window.h"
@@ -156,7 +157,7 @@ TEST_F(ModalTest, SettingsWindowOpensWithItsControlsAndTheRunsSettings) {
       // Texts inside a frame keep the window's colour, not the border's grey.
       EXPECT_EQ(control->palette().color(QPalette::Active, QPalette::WindowText), text_colour);
       QString text;
-      if (auto* b = qobject_cast<QAbstractButton*>(control)) text = b->text();
+      if (auto* b = qobject_cast<QAbstractButton*>(control)) text = ShownText(b->text());
       if (auto* l = qobject_cast<QLabel*>(control)) text = l->text();
       if (auto* e = qobject_cast<QLineEdit*>(control)) text = e->text();
       EXPECT_EQ(S(text), c.text);
@@ -170,6 +171,9 @@ TEST_F(ModalTest, SettingsWindowOpensWithItsControlsAndTheRunsSettings) {
       EXPECT_EQ(label->palette().color(QPalette::Active, QPalette::WindowText), text_colour);
     }
     EXPECT_TRUE(editor_text);
+    // Every button and check box answers Alt and a letter of its own.
+    EXPECT_EQ(WithoutMnemonic(w), std::vector<std::string>{});
+    EXPECT_EQ(DoubledMnemonics(w), std::vector<std::string>{});
     for (QWidget* control : w->findChildren<QWidget*>()) {
       EXPECT_EQ(control->font(), desktop->defaultFont()) << S(control->objectName());
     }
@@ -189,6 +193,13 @@ TEST_F(ModalTest, SettingsWindowOpensWithItsControlsAndTheRunsSettings) {
     // The main window takes no click while the window is open.
     ClickMainTab(2);
     EXPECT_EQ(Main()->tabs->currentIndex(), 0);
+    // Alt and the letters by keyboard alone: net prices shown again, and
+    // the list's net prices chosen (abandoned below with Escape).
+    w->editorPath->setFocus();
+    QTest::keyClick(w->editorPath, Qt::Key_K, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->hideNetPrices->isChecked(); }, 2000));
+    QTest::keyClick(w->editorPath, Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->listShowsNet->isChecked(); }, 2000));
     Press(w->okButton, Qt::Key_Escape);
   });
   EXPECT_EQ(state.settings.netHidden, 1);

@@ -9,10 +9,13 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
@@ -463,6 +466,28 @@ TEST_F(WindowManagerTest, ACopiedEanOpensThePriceInformation) {
 // Keys of the X server's keyboard, through the window manager's focus and
 // Qt's own key handling: F10 opens the menu bar, Tab leaves a list with
 // rows, Ctrl+F reaches the search text, Alt and the letter a control.
+// "In PDF-Datei drucken" in the print dialog proposes the name "Als PDF
+// speichern..." proposes, date and all (the dialog takes everything after
+// the document name's last dot for an ending and replaces it: a title
+// "... vom 03.01.2027" lost its year).
+TEST_F(WindowManagerTest, PrintingToAFileProposesTheDocumentsName) {
+  OrderOneLine();
+  QString proposed;
+  desktop->printPreviewHook = [&](QPrintPreviewDialog& dialog) {
+    QPrintDialog print(dialog.printer(), &dialog);
+    print.show();
+    if (auto* name = print.findChild<QLineEdit*>("filename")) proposed = name->text();
+    print.reject();
+  };
+  ASSERT_FALSE(state.order.lines.empty());
+  QTest::keyClick(Main(), Qt::Key_P, Qt::ControlModifier);
+  // The dialog proposes a file name on X only.
+  const std::string& d = state.todayText;  // dd.MM.yyyy
+  const std::string name = "Bestellung-1234567-" + d.substr(6, 4) + "-" + d.substr(3, 2) + "-" +
+                           d.substr(0, 2) + ".pdf";
+  EXPECT_EQ(S(QFileInfo(proposed).fileName()), name) << S(proposed);
+}
+
 TEST_F(WindowManagerTest, TheRealKeyboardReachesTheMenusAndLeavesTheLists) {
   Key("F10");
   ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, kWaitMs));

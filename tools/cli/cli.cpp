@@ -301,7 +301,7 @@ std::string UsageText() {
          "           [--encoding cp850|utf8|cp1252]\n"
          "                                     Rabattdatei eines Kunden schreiben (mit --catalog:\n"
          "                                     danach gegen den Katalog prüfen)\n"
-         "Beleg und CSV-Liste werden als Windows-1252-Text ausgegeben.\n";
+         "Textdokumente und CSV-Liste sind UTF-8, mit --windows-1252 Windows-1252.\n";
 }
 
 // Options before the command, the command, then its options and its one

@@ -1,4 +1,5 @@
-// Writes the article file "Artikel.dat" and the product group file
+// Writes the article file "Artikel.dat", its numbers file
+// "Artikelnummern.dat" (the EANs, see eans.cpp) and the product group file
 // "Wgruppen.str" of the demo catalogue.
 //
 // The records are laid out by the catalogue builder's record writer
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "catalog/article_file.h"
+#include "catalog/file_names.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "pricing/format.h"
@@ -264,6 +266,12 @@ bool WriteArticlesAndGroups(publish::OutputSet& set, const DemoOptions& options,
     error = "Artikel.dat kann nicht angelegt werden.";
     return false;
   }
+  NumberFileWriter numbers;
+  if (!numbers.Begin(set, folder, options.seed, options.articles)) {
+    error = std::string(kNumberFileName) + " kann nicht angelegt werden.";
+    return false;
+  }
+  const std::string numbers_error = std::string(kNumberFileName) + " kann nicht geschrieben werden.";
   std::string buffer;
   buffer.reserve(kChunkRecords * static_cast<size_t>(kRecordLength));
   Rng rng(options.seed);
@@ -289,6 +297,10 @@ bool WriteArticlesAndGroups(publish::OutputSet& set, const DemoOptions& options,
       fields.number = std::string_view(number, sizeof number);
       int32_t price = FillRecord(fields, text, leaf, rng);
       publish::AppendArticleRecord(fields, buffer);
+      if (!numbers.Add(std::string_view(buffer).substr(buffer.size() - kRecordLength))) {
+        error = numbers_error;
+        return false;
+      }
 
       // A few articles get special prices: the first of every fifth group,
       // and the first on request, the first net article and the first with
@@ -313,6 +325,10 @@ bool WriteArticlesAndGroups(publish::OutputSet& set, const DemoOptions& options,
   }
   if (!out->Write(buffer)) {
     error = "Artikel.dat kann nicht geschrieben werden.";
+    return false;
+  }
+  if (!numbers.Finish()) {
+    error = numbers_error;
     return false;
   }
   return true;

@@ -88,12 +88,39 @@ struct CatalogSummary {
 // file cannot be created or written.
 bool WriteBytes(publish::OutputSet& set, const std::string& path, std::string_view bytes);
 
-// Adds "Artikel.dat" and "Wgruppen.str" in `folder` (ending with "/") to
+// Adds "Artikel.dat", "Artikelnummern.dat" and "Wgruppen.str" in `folder` (ending with "/") to
 // `set` and fills `summary`. False, with a German message in `error`, when a
 // file cannot be written or the article numbers run out.
 bool WriteArticlesAndGroups(publish::OutputSet& set, const DemoOptions& options,
                             const std::string& folder, CatalogSummary& summary,
                             std::string& error);
+
+// The EAN (GTIN-13) of the demo article in record `record` (from 0) for
+// `seed`: 13 digits with their check digit, or empty for the articles
+// without one (about 15 of 100).
+std::string DemoEan(uint64_t seed, int64_t record);
+
+// Writes "Artikelnummern.dat" of the demo catalogue into an output set by
+// the catalogue's own writer of the file (catalog/article_numbers.h): the
+// records' numbers as they stand and their EANs. Begin, then Add for every
+// record in order, then Finish; each false when the file cannot be created
+// or written.
+class NumberFileWriter {
+ public:
+  bool Begin(publish::OutputSet& set, const std::string& folder, uint64_t seed, int64_t articles);
+  // `record`: the record's bytes, its number at positions 1-10.
+  bool Add(std::string_view record);
+  bool Finish();
+
+ private:
+  bool Flush(bool all);
+
+  File* file_ = nullptr;
+  uint64_t seed_ = 0;
+  int64_t next_ = 0;
+  std::string buffer_;
+  std::vector<uint64_t> keys_;  // per EAN its item number and record number, for sorting
+};
 
 // Adds "Quendrik.dat", "Kontakt.txt", "Hinweise.txt", "logo60a.bmp" and the
 // customer's discount file "1234567.ESK" in `folder` (ending with "/") to

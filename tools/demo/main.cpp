@@ -1,7 +1,7 @@
 // quendrik-demo [--articles N] [--seed S] [--semicolon] DIR
 //
 // Writes a complete demo catalogue into DIR (created when missing):
-// Artikel.dat, Wgruppen.str, Quendrik.dat, Kontakt.txt, Hinweise.txt,
+// Artikel.dat, Artikelnummern.dat (the articles' EANs), Wgruppen.str, Quendrik.dat, Kontakt.txt, Hinweise.txt,
 // logo60a.bmp and the discount file 1234567.ESK.
 // Exit status: 0 done, 1 a file could not be written, 2 wrong arguments.
 
