@@ -3,6 +3,7 @@
 #include <cctype>
 #include <vector>
 
+#include "app/output.h"
 #include "orders/document_pages.h"
 #include "orders/order_file.h"
 #include "orders/order_list.h"
@@ -57,13 +58,7 @@ std::optional<DocumentContent> ChosenDocumentContent(AppState& state, UserInterf
   CloseArticleDetails(state.details, ui);
   const LineRecheck recheck = RecheckOrderLines(state.order, Lookup(state));
   if (recheck.fileChanged || recheck.moved) RefreshOrderView(state.order, Pricing(state), ui);
-  DocumentOptions options;
-  options.kind = kind == OutputKind::Enquiry   ? DocumentKind::Enquiry
-                 : kind == OutputKind::NetCopy ? DocumentKind::NetCopy
-                                               : DocumentKind::Order;
-  options.branchIndex = ui.SelectedBranch();
-  options.attention = ui.AttentionText();
-  options.date = state.todayText;
+  const DocumentOptions options = ChosenDocumentOptions(state, ui, kind);
   if (!recheck.missing.empty()) {
     ui.ShowMessage(MissingLinesNote(recheck.missing, MissingLinesContext::Output),
                    MessageKind::Note);

@@ -33,6 +33,17 @@ std::string ProgramNotStartedMessage(const std::string& program, const std::stri
   return text + "\nBitte Einstellungen \u00FCberpr\u00FCfen!";
 }
 
+DocumentOptions ChosenDocumentOptions(const AppState& state, UserInterface& ui, OutputKind kind) {
+  DocumentOptions options;
+  options.kind = kind == OutputKind::Enquiry   ? DocumentKind::Enquiry
+                 : kind == OutputKind::NetCopy ? DocumentKind::NetCopy
+                                               : DocumentKind::Order;
+  options.branchIndex = ui.SelectedBranch();
+  options.attention = ui.AttentionText();
+  options.date = state.todayText;
+  return options;
+}
+
 void CreateOutput(AppState& state, UserInterface& ui) {
   if (state.order.lines.empty()) return;
   CloseArticleDetails(state.details, ui);
@@ -49,13 +60,7 @@ void CreateOutput(AppState& state, UserInterface& ui) {
   if (kind == OutputKind::Csv) {
     written = WriteCsvList(state.order, Pricing(state), state.tempFolder, encoding, now);
   } else {
-    DocumentOptions options;
-    options.kind = kind == OutputKind::Enquiry   ? DocumentKind::Enquiry
-                   : kind == OutputKind::NetCopy ? DocumentKind::NetCopy
-                                                 : DocumentKind::Order;
-    options.branchIndex = ui.SelectedBranch();
-    options.attention = ui.AttentionText();
-    options.date = state.todayText;
+    DocumentOptions options = ChosenDocumentOptions(state, ui, kind);
     options.encoding = encoding;
     written = WriteOrderDocument(state.order, Pricing(state), state.branch, state.tempFolder,
                                  options, now);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/state.h"
+#include "orders/document.h"
 #include "screen/ui.h"
 
 namespace quendrik {
@@ -27,6 +28,12 @@ std::string EditorProgramFor(const Settings& settings);
 // text), the file that was written all the same, and the hint to the
 // settings.
 std::string ProgramNotStartedMessage(const std::string& program, const std::string& document);
+
+// The options of the document of `kind` (not the CSV list) as the order
+// tab and the state set them: the kind, the branch selected, the attention
+// text and today's date; UTF-8. The text document, its PDF, its print and
+// its mail are all made with these.
+DocumentOptions ChosenDocumentOptions(const AppState& state, UserInterface& ui, OutputKind kind);
 
 // Nothing for an empty order. Otherwise closes the details window, brings
 // the lines up to date with the article file (RecheckOrderLines; the order

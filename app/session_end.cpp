@@ -10,6 +10,7 @@
 #include "orders/order_list.h"
 #include "platform/file.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "platform/whole_file.h"
 
 namespace quendrik {
@@ -124,16 +125,7 @@ bool ReadRecoveryFile(const std::string& path, std::string& bytes) {
   File file;
   if (!file.Open(path, FileAccess::Read, FileSharing::SharedRead)) return false;
   if (!file.IsPlainFile()) return false;
-  const int64_t size = file.Size();
-  if (size < 0 || size > kMaxRecoveryFileBytes) return false;
-  bytes.assign(static_cast<size_t>(size) + 1, '\0');
-  const int64_t got = file.ReadAt(0, bytes.data(), size + 1);
-  if (got < 0 || got > kMaxRecoveryFileBytes) {
-    bytes.clear();
-    return false;
-  }
-  bytes.resize(static_cast<size_t>(got));
-  return true;
+  return ReadBounded(file, kMaxRecoveryFileBytes, bytes) == BoundedRead::Read;
 }
 
 bool OrderHasUnsavedChanges(const OrderState& order) {
@@ -159,11 +151,7 @@ std::string FileFingerprint(const File& file) {
   if (size < 0 || size > kMaxRecoveryFileBytes || !file.IsPlainFile()) return {};
   std::string bytes(static_cast<size_t>(size), '\0');
   if (file.ReadAt(0, bytes.data(), size) != size) return {};
-  uint64_t hash = 14695981039346656037ull;
-  for (const char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ull;
-  }
+  uint64_t hash = Fnv1a64(bytes);
   static const char digits[] = "0123456789abcdef";
   std::string hex(16, '0');
   for (int i = 15; i >= 0; --i, hash >>= 4) hex[static_cast<size_t>(i)] = digits[hash & 15];

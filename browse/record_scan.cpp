@@ -140,26 +140,49 @@ void ScanEach(Source& source, int64_t first, int64_t end, std::string_view code,
   }
 }
 
-// A description search with an anchor run over [first, end), block by
-// block: the records of the loaded block that are still in the group (each
-// one's code checked, unless the code is empty) are searched as one
-// stretch of bytes for the run. A place inside a record's description
-// makes that record a candidate, tested in full; the search goes on at the
-// next record's description. Records without such a place cannot pass the
-// anchor test, whose run would lie in their description bytes, which are
-// the block's bytes.
-template <typename Source, typename Hit>
-void ScanByRun(Source& source, int64_t first, int64_t end, std::string_view code,
-               const RecordFilter& filter, Hit&& hit) {
+// Calls `each(k)` for every record k of `text` (the bytes of whole
+// records from a record's start) whose description holds the run of
+// `anchor`, in record order, once each: a place of the run inside a
+// record's description makes that record one, and the search goes on at
+// the next record's description. Stops, returning false, when `each`
+// returns false.
+template <typename Each>
+bool ForEachRunRecord(std::string_view text, const SearchAnchor& anchor, Each&& each) {
+  const auto m = static_cast<int64_t>(anchor.runLength);
+  int64_t pos = kDescriptionBegin;
+  while (pos < static_cast<int64_t>(text.size())) {
+    const size_t found = FindSearchRun(text, static_cast<size_t>(pos), anchor);
+    if (found == std::string_view::npos) break;
+    const int64_t k = static_cast<int64_t>(found) / kRecordLength;
+    const int64_t at = static_cast<int64_t>(found) % kRecordLength;
+    if (at < kDescriptionBegin) {
+      pos = k * kRecordLength + kDescriptionBegin;
+      continue;
+    }
+    if (at + m <= kDescriptionEnd && !each(k)) return false;
+    pos = (k + 1) * kRecordLength + kDescriptionBegin;
+  }
+  return true;
+}
+
+// The walk of the run searches over [first, end), block by block: the
+// records of the loaded block from r on that are still in the group (each
+// one's code checked, unless the code is empty) go to `stretch(text, r)`
+// as one stretch of bytes, record r first; it tests the ones it picks and
+// returns false to end the scan. A record outside the loaded block reads
+// as no bytes, as in ScanEach, and is tested on its own. Records a search
+// does not pick cannot pass the anchor test, whose run would lie in their
+// description bytes, which are the block's bytes.
+template <typename Source, typename Hit, typename Stretch>
+void WalkRunBlocks(Source& source, int64_t first, int64_t end, std::string_view code,
+                const RecordFilter& filter, Hit&& hit, Stretch&& stretch) {
   const ArticleFile& articles = source.Articles();
-  const auto m = static_cast<int64_t>(filter.anchor.runLength);
   int64_t r = first;
   while (r < end && RecordExists(articles, r)) {
     const std::string_view first_record = source.Record(r);
     const RecordBlock& block = source.Block();
     const int64_t offset = r * kRecordLength;
     if (offset < block.start || offset >= block.end) {
-      // Not readable: the record reads as no bytes, as in ScanEach.
       if (!InGroup(first_record, code)) return;
       if (Passes(first_record, filter) && !hit(r)) return;
       ++r;
@@ -182,24 +205,22 @@ void ScanByRun(Source& source, int64_t first, int64_t end, std::string_view code
     const int64_t text_end = std::min(limit * kRecordLength, block.end);
     const std::string_view text(block.bytes.data() + (offset - block.start),
                                 static_cast<size_t>(std::max<int64_t>(text_end - offset, 0)));
-    int64_t pos = kDescriptionBegin;
-    while (pos < static_cast<int64_t>(text.size())) {
-      const size_t found = FindSearchRun(text, static_cast<size_t>(pos), filter.anchor);
-      if (found == std::string_view::npos) break;
-      const int64_t k = static_cast<int64_t>(found) / kRecordLength;
-      const int64_t at = static_cast<int64_t>(found) % kRecordLength;
-      if (at < kDescriptionBegin) {
-        pos = k * kRecordLength + kDescriptionBegin;
-        continue;
-      }
-      if (at + m <= kDescriptionEnd && Passes(source.Record(r + k), filter) && !hit(r + k)) {
-        return;
-      }
-      pos = (k + 1) * kRecordLength + kDescriptionBegin;
-    }
+    if (!stretch(text, r)) return;
     if (group_ends) return;
     r = limit;
   }
+}
+
+// A description search with an anchor run over [first, end): the records
+// the run lies in the description of are tested in full as they are found.
+template <typename Source, typename Hit>
+void ScanByRun(Source& source, int64_t first, int64_t end, std::string_view code,
+               const RecordFilter& filter, Hit&& hit) {
+  WalkRunBlocks(source, first, end, code, filter, hit, [&](std::string_view text, int64_t r) {
+    return ForEachRunRecord(text, filter.anchor, [&](int64_t k) {
+      return !Passes(source.Record(r + k), filter) || hit(r + k);
+    });
+  });
 }
 
 // Like ScanByRun for several alternatives, each with a run anchor: the
@@ -208,59 +229,22 @@ void ScanByRun(Source& source, int64_t first, int64_t end, std::string_view code
 template <typename Source, typename Hit>
 void ScanByRuns(Source& source, int64_t first, int64_t end, std::string_view code,
                 const RecordFilter& filter, Hit&& hit) {
-  const ArticleFile& articles = source.Articles();
   std::vector<int64_t> candidates;
-  int64_t r = first;
-  while (r < end && RecordExists(articles, r)) {
-    const std::string_view first_record = source.Record(r);
-    const RecordBlock& block = source.Block();
-    const int64_t offset = r * kRecordLength;
-    if (offset < block.start || offset >= block.end) {
-      if (!InGroup(first_record, code)) return;
-      if (Passes(first_record, filter) && !hit(r)) return;
-      ++r;
-      continue;
-    }
-    int64_t limit =
-        std::min({(block.end + kRecordLength - 1) / kRecordLength, articles.recordsBegun, end});
-    bool group_ends = false;
-    if (!code.empty()) {
-      for (int64_t n = r; n < limit; ++n) {
-        if (!InGroup(source.Record(n), code)) {
-          limit = n;
-          group_ends = true;
-          break;
-        }
-      }
-    }
-    const int64_t text_end = std::min(limit * kRecordLength, block.end);
-    const std::string_view text(block.bytes.data() + (offset - block.start),
-                                static_cast<size_t>(std::max<int64_t>(text_end - offset, 0)));
+  WalkRunBlocks(source, first, end, code, filter, hit, [&](std::string_view text, int64_t r) {
     candidates.clear();
     for (const RecordFilter::Alternative& alternative : filter.alternatives) {
-      const auto m = static_cast<int64_t>(alternative.anchor.runLength);
-      int64_t pos = kDescriptionBegin;
-      while (pos < static_cast<int64_t>(text.size())) {
-        const size_t found = FindSearchRun(text, static_cast<size_t>(pos), alternative.anchor);
-        if (found == std::string_view::npos) break;
-        const int64_t k = static_cast<int64_t>(found) / kRecordLength;
-        const int64_t at = static_cast<int64_t>(found) % kRecordLength;
-        if (at < kDescriptionBegin) {
-          pos = k * kRecordLength + kDescriptionBegin;
-          continue;
-        }
-        if (at + m <= kDescriptionEnd) candidates.push_back(k);
-        pos = (k + 1) * kRecordLength + kDescriptionBegin;
-      }
+      ForEachRunRecord(text, alternative.anchor, [&](int64_t k) {
+        candidates.push_back(k);
+        return true;
+      });
     }
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     for (const int64_t k : candidates) {
-      if (Passes(source.Record(r + k), filter) && !hit(r + k)) return;
+      if (Passes(source.Record(r + k), filter) && !hit(r + k)) return false;
     }
-    if (group_ends) return;
-    r = limit;
-  }
+    return true;
+  });
 }
 
 // Whether every alternative of an AnyText filter has a run anchor.

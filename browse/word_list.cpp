@@ -27,12 +27,6 @@ constexpr char kMagic[8] = {'Q', 'W', 'O', 'R', 'D', 'S', '0', '2'};
 // words (never seen in a description of 80 bytes) are left out.
 constexpr size_t kLongestListedBytes = 255;
 
-uint64_t Fnv64(std::string_view bytes) {
-  uint64_t h = 0xCBF29CE484222325u;
-  for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
-  return h;
-}
-
 void Put64(std::string& out, uint64_t value) {
   for (int i = 0; i < 8; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
@@ -209,7 +203,7 @@ std::string KeptWordListBytes(const CatalogueWords& list) {
     out += list.words[i];
     Put32(out, list.counts[i]);
   }
-  Put64(out, Fnv64(out));
+  Put64(out, Fnv1a64(out));
   return out;
 }
 
@@ -219,7 +213,7 @@ std::unique_ptr<CatalogueWords> ReadKeptWordList(std::string_view bytes) {
   }
   const std::string_view body = bytes.substr(0, bytes.size() - 8);
   Reader tail{bytes.substr(bytes.size() - 8)};
-  if (tail.Get(8) != Fnv64(body)) return nullptr;
+  if (tail.Get(8) != Fnv1a64(body)) return nullptr;
   Reader in{body, sizeof kMagic};
   auto list = std::make_unique<CatalogueWords>();
   list->identity.device = in.Get(8);
@@ -251,7 +245,7 @@ std::unique_ptr<CatalogueWords> ReadKeptWordList(std::string_view bytes) {
 // "words-" and a 64-bit FNV-1a hash of the path in hexadecimal, like the
 // kept number index's name.
 std::string KeptWordListPath(const std::string& folder, const std::string& article_path) {
-  const uint64_t h = Fnv64(article_path);
+  const uint64_t h = Fnv1a64(article_path);
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string name = "words-";
   for (int shift = 60; shift >= 0; shift -= 4) name += kDigits[(h >> shift) & 0xF];

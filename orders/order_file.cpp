@@ -96,42 +96,11 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
   }
 }
 
-// A 64-bit FNV-1a checksum of an order file's bytes.
-uint64_t ContentSum(std::string_view bytes) {
-  uint64_t h = 0xCBF29CE484222325u;
-  for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
-  return h;
-}
-
 // Remembers `bytes` as what the bound file holds.
 void SetBase(OrderState& order, std::string_view bytes) {
   order.baseKnown = true;
   order.baseSize = static_cast<int64_t>(bytes.size());
-  order.baseSum = ContentSum(bytes);
-}
-
-enum class ReadResult { Read, Failed, TooLarge };
-
-// Reads the whole of the open `file`, at most kMaxOrderFileBytes: a file
-// that is larger, or grows past the bound while it is read, is refused
-// with TooLarge and nothing kept.
-ReadResult ReadBounded(const File& file, std::string& bytes) {
-  bytes.clear();
-  const int64_t size = file.Size();
-  if (size < 0) return ReadResult::Failed;
-  if (size > kMaxOrderFileBytes) return ReadResult::TooLarge;
-  bytes.assign(static_cast<size_t>(size) + 1, '\0');
-  const int64_t got = file.ReadAt(0, bytes.data(), size + 1);
-  if (got < 0) {
-    bytes.clear();
-    return ReadResult::Failed;
-  }
-  if (got > kMaxOrderFileBytes) {
-    bytes.clear();
-    return ReadResult::TooLarge;
-  }
-  bytes.resize(static_cast<size_t>(got));
-  return ReadResult::Read;
+  order.baseSum = Fnv1a64(bytes);
 }
 
 // Whether the last four characters of `name`, in lower case, are ".lst".
@@ -213,19 +182,19 @@ BoundFileChange ChangeOfBoundFile(const OrderState& order) {
   if (!order.file.IsOpen() || !order.baseKnown) return BoundFileChange::None;
   if (!FileExists(order.fileName)) return BoundFileChange::Deleted;
   std::string bytes;
-  ReadResult read = ReadResult::Failed;
+  BoundedRead read = BoundedRead::Failed;
   if (order.file.IsFileAt(order.fileName)) {
-    read = ReadBounded(order.file, bytes);
+    read = ReadBounded(order.file, kMaxOrderFileBytes, bytes);
   } else {
     File other;
     if (other.Open(order.fileName, FileAccess::Read, FileSharing::SharedRead) &&
         other.IsPlainFile()) {
-      read = ReadBounded(other, bytes);
+      read = ReadBounded(other, kMaxOrderFileBytes, bytes);
     }
   }
-  if (read != ReadResult::Read) return BoundFileChange::Changed;
+  if (read != BoundedRead::Read) return BoundFileChange::Changed;
   const bool same = static_cast<int64_t>(bytes.size()) == order.baseSize &&
-                    ContentSum(bytes) == order.baseSum;
+                    Fnv1a64(bytes) == order.baseSum;
   return same ? BoundFileChange::None : BoundFileChange::Changed;
 }
 
@@ -433,15 +402,15 @@ bool LoadOrder(OrderState& order, const ArticleLookup& lookup, UserInterface& ui
   std::string bytes;
   std::vector<OrderLine> lines;
   std::vector<std::string> unreadable;
-  const ReadResult read = ReadBounded(order.file, bytes);
-  const bool marked = read == ReadResult::Read &&
+  const BoundedRead read = ReadBounded(order.file, kMaxOrderFileBytes, bytes);
+  const bool marked = read == BoundedRead::Read &&
                       ReadOrderLines(lookup, bytes, lines, &missing, &unreadable);
   const bool valid = marked && unreadable.empty();
   if (valid) {
     order.lines = std::move(lines);
     SetBase(order, bytes);
   } else {
-    if (read == ReadResult::TooLarge) {
+    if (read == BoundedRead::TooLarge) {
       ui.ShowMessage(OrderFileTooLargeText(order.fileName), MessageKind::Warning);
     } else if (marked) {
       ui.ShowMessage(kArticlesUnreadableText, MessageKind::Warning);

@@ -54,17 +54,23 @@ QFont ItemFont(const QString& family, ItemStyle style) {
 void PaintText(QPainter& painter, const QString& family, const PageItem& item) {
   QFont font = ItemFont(family, item.style);
   const QString text = Q(item.text);
-  const double wanted = QFontMetricsF(font).horizontalAdvance(text);
+  const QFontMetricsF full(font);
+  const double wanted = full.horizontalAdvance(text);
+  double shift = 0;  // downwards, in layout units
   if (wanted > item.width && wanted > 0) {
-    // Smaller rather than cut: the whole text stays on the page.
+    // Smaller rather than cut: the whole text stays on the page, on the
+    // line its neighbours stand on (centred, a smaller text would stand
+    // higher than the descriptions beside it).
     const double factor = std::max(kSmallestFit, item.width / wanted);
     font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * factor)));
+    const QFontMetricsF small(font);
+    shift = (small.height() - full.height()) / 2 + full.ascent() - small.ascent();
   }
   painter.setFont(font);
   const Qt::Alignment horizontal = item.align == ItemAlign::Right    ? Qt::AlignRight
                                    : item.align == ItemAlign::Centre ? Qt::AlignHCenter
                                                                      : Qt::AlignLeft;
-  painter.drawText(QRectF(item.x, item.y, item.width, item.height),
+  painter.drawText(QRectF(item.x, item.y + shift, item.width, item.height),
                    horizontal | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine, text);
 }
 

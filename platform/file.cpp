@@ -379,6 +379,25 @@ bool LinkFile(const std::string& existing, const std::string& link_path) {
 }
 
 // Reads all bytes of `path` into `bytes` (cleared first).
+BoundedRead ReadBounded(const File& file, int64_t limit, std::string& bytes) {
+  bytes.clear();
+  const int64_t size = file.Size();
+  if (size < 0) return BoundedRead::Failed;
+  if (size > limit) return BoundedRead::TooLarge;
+  bytes.assign(static_cast<size_t>(size) + 1, '\0');
+  const int64_t got = file.ReadAt(0, bytes.data(), size + 1);
+  if (got < 0) {
+    bytes.clear();
+    return BoundedRead::Failed;
+  }
+  if (got > limit) {
+    bytes.clear();
+    return BoundedRead::TooLarge;
+  }
+  bytes.resize(static_cast<size_t>(got));
+  return BoundedRead::Read;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   bytes.clear();
   struct stat info;

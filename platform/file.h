@@ -125,6 +125,13 @@ int64_t FileSizeOf(const std::string& path);  // -1 when missing
 bool RemoveFile(const std::string& path);
 // Reads a whole file into `bytes`; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Reads the whole of the open `file` from its start into `bytes`, at most
+// `limit` bytes: a file that is larger, or grows past the bound while it
+// is read (one byte past it is read to see that), is refused with
+// TooLarge; Failed when its size or bytes cannot be read. `bytes` is empty
+// unless Read.
+enum class BoundedRead { Read, Failed, TooLarge };
+BoundedRead ReadBounded(const File& file, int64_t limit, std::string& bytes);
 // Writing a file for the user, whole or not at all: platform/whole_file.h.
 // Renames `from` to `to` in one step (an existing `to` is replaced) and
 // pushes the folder entry to the disk; false when the rename failed.

@@ -2,7 +2,6 @@
 // folders in one step. See platform/folder_set.h.
 #include "platform/folder_set.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -20,23 +19,6 @@ namespace {
 constexpr const char* kNewTag = ".neu-";
 constexpr const char* kOldTag = ".alt-";
 constexpr int kNameAttempts = 100;
-
-// The entries of `folder` (not "." and ".."); false when it cannot be read.
-bool Entries(const std::string& folder, std::vector<std::string>& names) {
-  names.clear();
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return false;
-  for (;;) {
-    errno = 0;
-    const struct dirent* entry = ::readdir(dir);
-    if (entry == nullptr) break;
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  const bool ok = errno == 0;
-  ::closedir(dir);
-  return ok;
-}
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -59,7 +41,7 @@ bool IsSetName(const std::string& name, const std::vector<std::string>& known) {
 // then the folder; what is not the set's stays, and so does the folder.
 void RemoveSetFolder(const std::string& folder, const std::vector<std::string>& known) {
   std::vector<std::string> names;
-  Entries(folder, names);
+  FolderEntries(folder, names);
   for (const std::string& name : names) {
     if (IsSetName(name, known)) ::unlink((folder + "/" + name).c_str());
   }
@@ -84,7 +66,7 @@ int LockFolder(const std::string& path) {
 std::string RefusalOf(const std::string& folder, const struct stat& info, const std::vector<std::string>& known) {
   if (info.st_uid != ::geteuid()) return "Der Ordner " + folder + " gehört einem anderen Benutzer";
   std::vector<std::string> names;
-  if (!Entries(folder, names)) return "Der Ordner " + folder + " kann nicht gelesen werden: " + SystemErrorText(errno);
+  if (!FolderEntries(folder, names)) return "Der Ordner " + folder + " kann nicht gelesen werden: " + SystemErrorText(errno);
   for (const std::string& name : names) {
     if (!IsSetName(name, known)) {
       return "Im Ordner " + folder + " liegt " + name +
@@ -169,7 +151,7 @@ bool FolderSetWriter::Begin(const std::string& folder, const std::vector<std::st
   // What dead writers left: their new folders are removed; an old set put
   // aside is put back when the set's folder is missing.
   std::vector<std::string> beside;
-  Entries(parent, beside);
+  FolderEntries(parent, beside);
   for (const std::string& entry : beside) {
     const std::string stem = "." + name;
     const bool is_new = entry.compare(0, stem.size() + 5, stem + kNewTag) == 0;

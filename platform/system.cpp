@@ -208,25 +208,36 @@ std::string MakeUniquePrivateFolder(const std::string& prefix) {
 
 // Plain files (after following links) of `folder` matching `pattern`, in
 // directory order; `names` is replaced.
-bool ListFolder(const std::string& folder, const std::string& pattern,
-                std::vector<std::string>& names) {
+bool FolderEntries(const std::string& folder, std::vector<std::string>& names) {
   names.clear();
-  const std::string base = WithTrailingSlash(folder.empty() ? std::string(".") : folder);
-  DIR* dir = ::opendir(base.c_str());
+  DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return false;
   for (;;) {
     errno = 0;
     const struct dirent* entry = ::readdir(dir);
     if (entry == nullptr) break;
     const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (!MatchesPattern(name, pattern)) continue;
-    struct stat info;
-    if (::stat((base + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    names.push_back(name);
+    if (name != "." && name != "..") names.push_back(name);
   }
   const bool ok = errno == 0;
   ::closedir(dir);
+  return ok;
+}
+
+bool ListFolder(const std::string& folder, const std::string& pattern,
+                std::vector<std::string>& names) {
+  const std::string base = WithTrailingSlash(folder.empty() ? std::string(".") : folder);
+  const bool ok = FolderEntries(base, names);
+  const int listed_errno = errno;
+  size_t kept = 0;
+  for (const std::string& name : names) {
+    if (!MatchesPattern(name, pattern)) continue;
+    struct stat info;
+    if (::stat((base + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    names[kept++] = name;
+  }
+  names.resize(kept);
+  errno = listed_errno;
   return ok;
 }
 

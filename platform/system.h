@@ -47,6 +47,11 @@ bool MakePrivateFolder(const std::string& folder);
 // followed by six random characters (mkdtemp). Returns its path ending with
 // "/", or empty when none can be created.
 std::string MakeUniquePrivateFolder(const std::string& prefix);
+// Names of every entry of `folder` (of any type; not "." and ".."), in
+// the order the system lists them; `names` is replaced. False, with errno
+// telling why, when the folder cannot be listed to its end (`names` then
+// holds what was read).
+bool FolderEntries(const std::string& folder, std::vector<std::string>& names);
 // Names (not paths) of the plain files in `folder` whose names match
 // `pattern` ("*" and "?" wildcards, letter case ignored), in the order the
 // system lists them. False when the folder cannot be listed.

@@ -282,4 +282,10 @@ void AppendUtf8(std::string& out, char32_t code_point) {
   }
 }
 
+uint64_t Fnv1a64(std::string_view bytes) {
+  uint64_t h = 0xCBF29CE484222325u;
+  for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+  return h;
+}
+
 }  // namespace quendrik

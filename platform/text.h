@@ -71,4 +71,9 @@ char32_t DecodeUtf8(std::string_view utf8, size_t& pos);
 // Appends the UTF-8 form of `code_point` to `out`.
 void AppendUtf8(std::string& out, char32_t code_point);
 
+// The 64-bit FNV-1a hash of `bytes`: the checksum of the kept word list,
+// the mark of an order file's content and of its fingerprint beside a
+// recovery file. Not for anything an attacker chooses.
+uint64_t Fnv1a64(std::string_view bytes);
+
 }  // namespace quendrik

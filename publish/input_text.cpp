@@ -269,14 +269,18 @@ void ProblemList::EndList() {
   unlisted_ = 0;
 }
 
+void ProblemList::ListPlace(const std::string& file, int64_t line, const std::string& field) {
+  err_ << file;
+  if (line > 0) err_ << ", Zeile " << line;
+  if (!field.empty()) err_ << ", " << field;
+}
+
 // One line to the error stream per problem, up to the bound.
 void ProblemList::Add(const std::string& file, int64_t line, const std::string& field,
                       const std::string& message) {
   ++count_;
   if (!Listing()) return;
-  err_ << file;
-  if (line > 0) err_ << ", Zeile " << line;
-  if (!field.empty()) err_ << ", " << field;
+  ListPlace(file, line, field);
   if (skip_) {
     err_ << ": Warnung: " << message << " (Zeile übersprungen)\n";
   } else {
@@ -289,9 +293,7 @@ void ProblemList::Warn(const std::string& file, int64_t line, const std::string&
                        const std::string& message) {
   ++warnings_;
   if (!Listing()) return;
-  err_ << file;
-  if (line > 0) err_ << ", Zeile " << line;
-  if (!field.empty()) err_ << ", " << field;
+  ListPlace(file, line, field);
   err_ << ": Warnung: " << message << "\n";
 }
 

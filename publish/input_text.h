@@ -144,6 +144,8 @@ class ProblemList {
   bool skip_;
   // Whether the next line is listed; counts it either way.
   bool Listing();
+  // Starts a listed line: the file, ", Zeile N" and ", FIELD" where given.
+  void ListPlace(const std::string& file, int64_t line, const std::string& field);
 
   int64_t count_ = 0;
   int64_t warnings_ = 0;

@@ -4,29 +4,11 @@ does, and prints every accessible object with its role and name; exits 1
 when a control the user works with has no name or the lists show no rows.
 Run by scripts/atspi_check.sh inside a D-Bus session with the program up."""
 import sys
-import pyatspi
 
-def walk(node, depth, out):
-    try:
-        role = node.getRoleName()
-        name = node.name or ""
-    except Exception:
-        return
-    out.append((depth, role, name, node))
-    for i in range(min(node.childCount, 400)):
-        try:
-            walk(node.getChildAtIndex(i), depth + 1, out)
-        except Exception:
-            pass
+sys.dont_write_bytecode = True
+from atspi_tree import program_nodes  # noqa: E402
 
-desktop = pyatspi.Registry.getDesktop(0)
-apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
-app = next((a for a in apps if a and "quendrik" in (a.name or "").lower()), None)
-if app is None:
-    print("program not found on the accessibility bus:", [a.name for a in apps if a])
-    sys.exit(1)
-nodes = []
-walk(app, 0, nodes)
+nodes = program_nodes()
 for depth, role, name, _ in nodes:
     if depth <= 12 and role not in ("table cell", "tree item") or depth <= 6:
         print("  " * min(depth, 12) + f"[{role}] {name}")

@@ -97,17 +97,9 @@ bool IniStore::Load(bool keep_open) {
     if (!source.IsPlainFile()) {
       refused = IniRefusal::NotPlain;
     } else {
-      const int64_t size = source.Size();
-      if (size < 0) return false;
-      if (size > kMaxIniFileBytes) {
-        refused = IniRefusal::TooLarge;
-      } else {
-        bytes.assign(static_cast<size_t>(size) + 1, '\0');
-        const int64_t got = source.ReadAt(0, bytes.data(), size + 1);
-        if (got < 0) return false;
-        if (got > kMaxIniFileBytes) refused = IniRefusal::TooLarge;
-        bytes.resize(static_cast<size_t>(std::max<int64_t>(got, 0)));
-      }
+      const BoundedRead read = ReadBounded(source, kMaxIniFileBytes, bytes);
+      if (read == BoundedRead::Failed) return false;
+      if (read == BoundedRead::TooLarge) refused = IniRefusal::TooLarge;
     }
     source.Close();
     if (refused != IniRefusal::None) {

@@ -18,6 +18,7 @@
 #include "pricing/discount_file.h"
 #include "pricing/price.h"
 #include "support/fixture.h"
+#include "support/priced_catalog.h"
 #include "support/program_run.h"
 
 namespace quendrik {
@@ -489,19 +490,10 @@ TEST_F(BuildCliTest, AnErrorOfTheCheckAfterBuildingIsExitCode2) {
 
 // The prices of every article of the demo catalogue under a discount file.
 std::vector<PriceInfo> PriceAll(const std::string& catalogue, const std::string& discount_path) {
-  DiscountFile discount;
-  ReadDiscountHeader(discount, discount_path);
-  LoadDiscountBody(discount);
   ArticleFile file;
   OpenArticleBytes(file, catalogue);
   std::vector<PriceInfo> prices;
-  Article article;
-  for (int64_t n = 0; n < ArticleCount(file); ++n) {
-    ReadArticleRecord(file, n, article);
-    ParseArticle(article);
-    ComputePriceInfo(article, discount);
-    prices.push_back(article.price);
-  }
+  for (const Article& article : testing::PriceArticles(file, discount_path)) prices.push_back(article.price);
   return prices;
 }
 

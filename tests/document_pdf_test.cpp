@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalog/article_numbers.h"
@@ -227,6 +228,50 @@ TEST_F(DocumentPdfTest, LongNumbersStandWholeBesideTheirDescriptions) {
     EXPECT_EQ(at, expected.size()) << "missing from \"" << expected[std::min(at, expected.size() - 1)]
                                    << "\" on\n" << PdfText(pdf);
   }
+}
+
+// A number set smaller to fit its column stands on the line of the
+// description beside it, as a reader sees it: within the description's
+// height, its foot near the description's (the letters' line) rather than
+// halfway between the two boxes' feet and heads, as a centred text would.
+TEST_F(DocumentPdfTest, ANumberSetSmallerStandsOnTheLineOfItsDescription) {
+  std::vector<ArticleNumbers> numbers;
+  for (int i = 1; i <= 200; ++i) {
+    const std::string number = "200.0" + std::to_string(1000 + i).substr(1);
+    numbers.push_back({number, number, ""});
+  }
+  numbers[0].delivered = std::string(15, 'W');
+  cat_.Write(kNumberFileName, NumberFileBytes(numbers));
+  const std::string pdf = work_.path() + "lang.pdf";
+  const testing::ProgramRun written = Cli(
+      {"document", Order(1), "--date", "03.01.2027", "--format", "pdf", "--out", pdf});
+  ASSERT_EQ(written.exitCode, 0) << written.err;
+  const testing::ProgramRun boxes =
+      RunProgram(work_, "/usr/bin/pdftotext", {"-bbox", pdf, "-"});
+  ASSERT_EQ(boxes.exitCode, 0) << boxes.err;
+  // yMin and yMax (from the page's head downwards) of the word `word`.
+  const auto box = [&](const std::string& word) -> std::pair<double, double> {
+    const size_t end = boxes.out.find(">" + word + "</word>");
+    const size_t start = boxes.out.rfind("<word ", end);
+    if (end == std::string::npos || start == std::string::npos) return {0, 0};
+    const std::string tag = boxes.out.substr(start, end - start);
+    const auto value = [&](const std::string& name) {
+      const size_t at = tag.find(name + "=\"");
+      return at == std::string::npos ? 0.0 : std::stod(tag.substr(at + name.size() + 2));
+    };
+    return {value("yMin"), value("yMax")};
+  };
+  const auto [number_top, number_foot] = box(std::string(15, 'W'));
+  const auto [text_top, text_foot] = box("Kugelhahn");
+  ASSERT_GT(text_foot, text_top) << boxes.out;
+  ASSERT_GT(number_foot, number_top) << boxes.out;
+  EXPECT_LT(number_foot - number_top, (text_foot - text_top) * 0.95) << "not set smaller";
+  const double over = number_top - text_top;
+  const double under = text_foot - number_foot;
+  EXPECT_GE(over, 0) << boxes.out;
+  EXPECT_GE(under, 0) << boxes.out;
+  EXPECT_LT(under, over / 2) << "number top " << number_top << " foot " << number_foot
+                             << ", description top " << text_top << " foot " << text_foot;
 }
 
 // Page 1 holds the title, the address block and 17 lines; every further

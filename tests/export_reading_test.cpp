@@ -25,6 +25,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalog/article_file.h"
@@ -33,39 +34,29 @@
 #include "pricing/format.h"
 #include "pricing/price.h"
 #include "support/fixture.h"
+#include "support/priced_catalog.h"
 #include "support/program_run.h"
+#include "support/text_lines.h"
 
 namespace quendrik {
 namespace {
 
+using testing::PriceAll;
 using testing::ProgramRun;
 using testing::RunCli;
 using testing::RunProgram;
+using testing::SemicolonFields;
 using testing::TempFolder;
+using testing::TextLines;
 
+// The lines of a file that hold a record: no empty lines, no DOS end of
+// file mark (0x1A) on a line of its own.
 std::vector<std::string> Lines(const std::string& bytes) {
   std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < bytes.size()) {
-    size_t end = bytes.find('\n', at);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line != "\x1a") lines.push_back(line);  // 0x1A: the DOS end of file
-    at = end + 1;
+  for (std::string& line : TextLines(bytes)) {
+    if (!line.empty() && line != "\x1a") lines.push_back(std::move(line));
   }
   return lines;
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> f;
-  size_t at = 0;
-  for (;;) {
-    const size_t semi = line.find(';', at);
-    f.push_back(line.substr(at, semi == std::string::npos ? std::string::npos : semi - at));
-    if (semi == std::string::npos) return f;
-    at = semi + 1;
-  }
 }
 
 std::string At(const std::vector<std::string>& f, size_t n) { return n <= f.size() ? f[n - 1] : std::string(); }
@@ -140,13 +131,13 @@ BusinessData ReadAsBusinessSoftware(const std::string& folder, int version) {
         data.problems.push_back(name + ": V-Satz nicht 128 Spalten mit 04");
       }
     } else {
-      const std::vector<std::string> v = Fields(lines.front());
+      const std::vector<std::string> v = SemicolonFields(lines.front());
       if (At(v, 1) != "V" || At(v, 2) != "050") data.problems.push_back(name + ": kein V;050");
       for (size_t n = 6; n <= 8; ++n) {
         if (At(v, n).size() > 40) data.problems.push_back(name + ": Infofeld " + std::to_string(n) + " über 40");
       }
       // The E record ends the file and counts every record, V and E included.
-      const std::vector<std::string> e = Fields(lines.back());
+      const std::vector<std::string> e = SemicolonFields(lines.back());
       if (At(e, 1) != "E" || At(e, 2) != std::to_string(lines.size())) {
         data.problems.push_back(name + ": E-Satz fehlt oder zählt falsch: " + lines.back());
       }
@@ -154,7 +145,7 @@ BusinessData ReadAsBusinessSoftware(const std::string& folder, int version) {
     return lines;
   };
   for (const std::string& line : read("DATANORM.001")) {
-    const std::vector<std::string> f = Fields(line);
+    const std::vector<std::string> f = SemicolonFields(line);
     if (f[0] == "A") {
       BusinessData::Item item;
       const std::string number = At(f, 3);
@@ -172,7 +163,7 @@ BusinessData ReadAsBusinessSoftware(const std::string& folder, int version) {
     }
   }
   for (const std::string& line : read("DATANORM.RAB")) {
-    const std::vector<std::string> f = Fields(line);
+    const std::vector<std::string> f = SemicolonFields(line);
     if (f[0] != "R") continue;
     if (version == 4) {
       EXPECT_EQ(At(f, 4), "1") << line;
@@ -183,7 +174,7 @@ BusinessData ReadAsBusinessSoftware(const std::string& folder, int version) {
     }
   }
   for (const std::string& line : read("DATPREIS.001")) {
-    const std::vector<std::string> f = Fields(line);
+    const std::vector<std::string> f = SemicolonFields(line);
     if (f[0] != "P") continue;
     if (version == 4) {
       // Up to three blocks of nine fields after the action.
@@ -224,25 +215,6 @@ TEST(BusinessReadingTest, ReadsPublicSamples) {
   EXPECT_EQ(data.datpreis.at("899976"), 11500);
   EXPECT_EQ(data.datpreis.at("899978"), 7000);
   EXPECT_EQ(data.Net("899977"), 9000);
-}
-
-// Every article of the catalogue in `folder`, priced with `discount_path`.
-std::vector<Article> PriceAll(const std::string& folder, const std::string& discount_path) {
-  DiscountFile discount;
-  ReadDiscountHeader(discount, discount_path);
-  LoadDiscountBody(discount);
-  ArticleFile file;
-  OpenArticleFile(file, folder + "Artikel.dat");
-  std::vector<Article> all;
-  Article article;
-  for (int64_t n = 0; n < ArticleCount(file); ++n) {
-    ReadArticleRecord(file, n, article);
-    ParseArticle(article);
-    ComputePriceInfo(article, discount);
-    all.push_back(article);
-  }
-  CloseArticleFile(file);
-  return all;
 }
 
 class ExportReadingTest : public ::testing::Test {
@@ -362,7 +334,7 @@ TEST_F(ExportReadingTest, HeaderFieldsKeepTheirWidthsAndTheCustomerNumber) {
     EXPECT_TRUE(data.problems.empty()) << data.problems.front();
     ASSERT_EQ(data.headers.size(), 4u);
     for (const std::string& v : data.headers) {
-      const std::string text2 = version == 4 ? v.substr(48, 40) : At(Fields(v), 7);
+      const std::string text2 = version == 4 ? v.substr(48, 40) : At(SemicolonFields(v), 7);
       EXPECT_EQ(text2.rfind("1234567 NNN", 0), 0u) << v;
     }
   }

@@ -17,6 +17,7 @@
 #include "platform/system.h"
 #include "support/order_fixture.h"
 #include "support/program_run.h"
+#include "support/text_lines.h"
 
 namespace quendrik {
 namespace {
@@ -74,17 +75,7 @@ class OfficeTest : public ::testing::Test {
   // `bytes` read as the program's text: the lines without their CR LF.
   static std::vector<std::string> Lines(std::string text) {
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-      start = end + 1;
-    }
-    return lines;
+    return testing::TextLines(text);
   }
 
   std::string soffice_;

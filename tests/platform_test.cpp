@@ -480,6 +480,23 @@ TEST_F(TextFileTest, MissingFileCannotBeOpened) {
 
 using FileTest = TempFolderTest;
 
+// The bounded read of the order, settings and recovery files: a file of
+// exactly the bound is read whole, one byte more is refused with nothing
+// kept, and a file that is not open cannot be read.
+TEST_F(FileTest, ABoundedReadTakesTheBoundAndRefusesOneByteMore) {
+  File file;
+  std::string bytes = "old";
+  ASSERT_TRUE(file.Open(Put("bound.txt", "12345"), FileAccess::Read, FileSharing::SharedRead));
+  EXPECT_EQ(ReadBounded(file, 5, bytes), BoundedRead::Read);
+  EXPECT_EQ(bytes, "12345");
+  EXPECT_EQ(ReadBounded(file, 4, bytes), BoundedRead::TooLarge);
+  EXPECT_EQ(bytes, "");
+  file.Close();
+  bytes = "old";
+  EXPECT_EQ(ReadBounded(file, 5, bytes), BoundedRead::Failed);
+  EXPECT_EQ(bytes, "");
+}
+
 TEST_F(FileTest, SharingModes) {
   const std::string path = Put("data.txt", "content");
   File first;

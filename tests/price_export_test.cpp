@@ -21,60 +21,20 @@
 #include "pricing/discount_file.h"
 #include "pricing/price.h"
 #include "support/fixture.h"
+#include "support/priced_catalog.h"
 #include "support/program_run.h"
+#include "support/text_lines.h"
 
 namespace quendrik {
 namespace {
 
+using testing::PriceAll;
 using testing::ProgramRun;
 using testing::RunCli;
 using testing::RunProgram;
+using testing::SemicolonFields;
 using testing::TempFolder;
-
-// Every article of the catalogue in `folder`, priced with `discount_path`.
-std::vector<Article> PriceAll(const std::string& folder, const std::string& discount_path) {
-  DiscountFile discount;
-  ReadDiscountHeader(discount, discount_path);
-  LoadDiscountBody(discount);
-  ArticleFile file;
-  OpenArticleFile(file, folder + "Artikel.dat");
-  std::vector<Article> all;
-  Article article;
-  for (int64_t n = 0; n < ArticleCount(file); ++n) {
-    ReadArticleRecord(file, n, article);
-    ParseArticle(article);
-    ComputePriceInfo(article, discount);
-    all.push_back(article);
-  }
-  CloseArticleFile(file);
-  return all;
-}
-
-// The lines of a file, without their ends.
-std::vector<std::string> Lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < bytes.size()) {
-    size_t end = bytes.find('\n', at);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    at = end + 1;
-  }
-  return lines;
-}
-
-std::vector<std::string> Split(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t at = 0;
-  for (;;) {
-    const size_t semi = line.find(';', at);
-    fields.push_back(line.substr(at, semi == std::string::npos ? std::string::npos : semi - at));
-    if (semi == std::string::npos) return fields;
-    at = semi + 1;
-  }
-}
+using testing::TextLines;
 
 class PriceExportTest : public ::testing::Test {
  protected:
@@ -189,8 +149,8 @@ TEST_F(PriceExportTest, NetPricesAreThoseThePriceInformationShows) {
     const std::string bytes = out.Read(csv ? "Preise.csv" : "DATANORM.001");
     int64_t seen = 0;
     bool header = csv;
-    for (const std::string& line : Lines(bytes)) {
-      std::vector<std::string> f = Split(csv ? line : AnsiToUtf8(Cp850ToAnsi(line)));
+    for (const std::string& line : TextLines(bytes)) {
+      std::vector<std::string> f = SemicolonFields(csv ? line : AnsiToUtf8(Cp850ToAnsi(line)));
       std::string number, price, mark = "2";
       if (csv) {
         if (header) {  // the header row, after the byte-order mark
@@ -248,7 +208,7 @@ TEST_F(PriceExportTest, ScopesAndFilesAlreadyThere) {
   run = Export(out2.path(), {"--order", order, "--format", "csv"});
   EXPECT_EQ(run.exitCode, 1) << run.out << run.err;  // one line not in the catalogue
   EXPECT_NE(run.out.find("2 Artikel"), std::string::npos) << run.out;
-  EXPECT_EQ(Lines(out2.Read("Preise.csv")).size(), 3u);
+  EXPECT_EQ(TextLines(out2.Read("Preise.csv")).size(), 3u);
 
   TempFolder out3;
   run = RunCli(work_, {"--catalog", demo_.path(), "--net-hidden", "export", out3.path()});

@@ -24,6 +24,7 @@
 namespace quendrik {
 namespace {
 
+using testing::DescribedRecord;
 using testing::MakeArticleFile;
 using testing::RecordSpec;
 using testing::ScriptedUi;
@@ -54,22 +55,12 @@ struct Catalogue {
 
 using Strings = std::vector<std::string>;
 
-// A record of group AB001 with number and description lines.
-RecordSpec Spec(const std::string& number, const std::string& line1,
-                const std::string& line2 = "") {
-  RecordSpec spec;
-  spec.number = number;
-  spec.line1 = line1;
-  spec.line2 = line2;
-  return spec;
-}
-
 TEST(SearchTest, ChoiceOfTheKindOfSearch) {
-  Catalogue cat(std::vector<RecordSpec>{Spec("123.4567", "Ventil 123 45"),
-                 Spec("123.4567", "Doppelte Nummer"),
-                 Spec("123.4512", "Kugelhahn Abzweig"),
-                 Spec("000.1234", "Muffe 000 1234"),
-                 Spec("555.0001", "Rohr 12 345")});
+  Catalogue cat(std::vector<RecordSpec>{DescribedRecord("123.4567", "Ventil 123 45"),
+                 DescribedRecord("123.4567", "Doppelte Nummer"),
+                 DescribedRecord("123.4512", "Kugelhahn Abzweig"),
+                 DescribedRecord("000.1234", "Muffe 000 1234"),
+                 DescribedRecord("555.0001", "Rohr 12 345")});
   struct Case {
     std::string text;
     bool userByNumber;   // the option before the search
@@ -106,7 +97,7 @@ TEST(SearchTest, ChoiceOfTheKindOfSearch) {
 }
 
 TEST(SearchTest, TooShortTextsDoNothing) {
-  Catalogue cat(std::vector<RecordSpec>{Spec("1", "A")});
+  Catalogue cat(std::vector<RecordSpec>{DescribedRecord("1", "A")});
   for (const std::string text : {"", "A", "   A  ", "\u00c4"}) {
     SCOPED_TRACE(text);
     EXPECT_EQ(SearchArticles(cat.state.browse, cat.state.groups, Pricing(cat.state), cat.ui, text),
@@ -434,14 +425,14 @@ TEST(SearchTest, MatchesSearchWordsOnRecordDescriptions) {
 
 TEST(SearchTest, DescriptionSearches) {
   const std::string full_line1 = std::string(32, 'X') + " ABSPERR";  // all 40 characters
-  Catalogue cat(std::vector<RecordSpec>{Spec("KUEHL", "K\u00fchlungsregler"),
-                 Spec("STR", "STRASSENKAPPE"),
-                 Spec("CAFE", "CAFE MASCHINE"),
-                 Spec("CU22", "Bogen", "22 MM KUPFERROHR"),
-                 Spec("KV1", "KUGELVENTIL DN 20"),
-                 Spec("KV2", "VENTIL MIT KUGEL"),
-                 Spec("LONG", full_line1, "VENTIL"),
-                 Spec("SHORT", "ABSPERR", "VENTIL")});
+  Catalogue cat(std::vector<RecordSpec>{DescribedRecord("KUEHL", "K\u00fchlungsregler"),
+                 DescribedRecord("STR", "STRASSENKAPPE"),
+                 DescribedRecord("CAFE", "CAFE MASCHINE"),
+                 DescribedRecord("CU22", "Bogen", "22 MM KUPFERROHR"),
+                 DescribedRecord("KV1", "KUGELVENTIL DN 20"),
+                 DescribedRecord("KV2", "VENTIL MIT KUGEL"),
+                 DescribedRecord("LONG", full_line1, "VENTIL"),
+                 DescribedRecord("SHORT", "ABSPERR", "VENTIL")});
   struct Case {
     std::string text;
     Strings numbers;
@@ -474,7 +465,7 @@ TEST(SearchTest, DescriptionSearches) {
 TEST(SearchTest, MessagesForNothingAndTooMuch) {
   std::vector<RecordSpec> specs;
   for (int i = 0; i < 1200; ++i) {
-    specs.push_back(Spec(Numbered("R", i), "Kupferrohr"));
+    specs.push_back(DescribedRecord(Numbered("R", i), "Kupferrohr"));
   }
   Catalogue cat(specs);
   struct Case {
@@ -522,7 +513,7 @@ std::vector<RecordSpec> BlocksCatalogue(int count) {
     if (next() % 601 == 0) line1 += " Xylit";
     std::string line2 = next() % 5 == 0 ? "Einbau" : "";
     if (i == count - 1) line2 = "Wasserstoffpumpe";
-    specs.push_back(Spec(Numbered("R", i), line1, line2));
+    specs.push_back(DescribedRecord(Numbered("R", i), line1, line2));
   }
   return specs;
 }

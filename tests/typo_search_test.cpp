@@ -23,6 +23,7 @@
 namespace quendrik {
 namespace {
 
+using testing::DescribedRecord;
 using testing::MakeArticleFile;
 using testing::RecordSpec;
 using testing::ScriptedUi;
@@ -70,14 +71,6 @@ struct Catalogue {
     return rows;
   }
 };
-
-RecordSpec Spec(const std::string& number, const std::string& line1, const std::string& line2 = "") {
-  RecordSpec spec;
-  spec.number = number;
-  spec.line1 = line1;
-  spec.line2 = line2;
-  return spec;
-}
 
 TEST(TypoSearchTest, SpellingDistance) {
   struct Case {
@@ -158,8 +151,8 @@ TEST(TypoSearchTest, TypingErrorsOnTheDemoCatalogue) {
 // second, and bytes that become two letters.
 TEST(TypoSearchTest, NoWordOfADescriptionIsTakenForMissing) {
   Catalogue cat;
-  std::vector<RecordSpec> specs = {Spec("L", std::string(32, 'x') + " ABSPERR", "VENTIL"),
-                                   Spec("U", "Straßenkappe für Kühler", "Été 5½")};
+  std::vector<RecordSpec> specs = {DescribedRecord("L", std::string(32, 'x') + " ABSPERR", "VENTIL"),
+                                   DescribedRecord("U", "Straßenkappe für Kühler", "Été 5½")};
   cat.Write(specs);
   cat.Open();
   const CatalogueWords* list = CatalogueWordList(cat.state.browse.words, cat.state.articles);
@@ -207,7 +200,7 @@ TEST(TypoSearchTest, ShortWordsNumbersAndUnitsAreNotChanged) {
 // search.
 TEST(TypoSearchTest, AFoundSearchIsUnchanged) {
   Catalogue cat;
-  cat.Write({Spec("K1", "Kugelhahn 1/2 Zoll"), Spec("K2", "Kugelbahn Spiel")});
+  cat.Write({DescribedRecord("K1", "Kugelhahn 1/2 Zoll"), DescribedRecord("K2", "Kugelbahn Spiel")});
   cat.Open();
   EXPECT_EQ(cat.Search("kugel"), 2);
   EXPECT_EQ(cat.Rows(), (Strings{"K1|Kugelhahn 1/2 Zoll |", "K2|Kugelbahn Spiel |"}));
@@ -219,8 +212,8 @@ TEST(TypoSearchTest, AFoundSearchIsUnchanged) {
 // typed word that occurs in a catalogue word stays as it is.
 TEST(TypoSearchTest, FewestDifferencesFirst) {
   Catalogue cat;
-  cat.Write({Spec("B1", "Kugelbahn Spiel"), Spec("H1", "Kugelhahn Messing"),
-             Spec("X1", "Ventil"), Spec("B2", "Kugelbahn gross"), Spec("H2", "KUGELHAHN DN 15")});
+  cat.Write({DescribedRecord("B1", "Kugelbahn Spiel"), DescribedRecord("H1", "Kugelhahn Messing"),
+             DescribedRecord("X1", "Ventil"), DescribedRecord("B2", "Kugelbahn gross"), DescribedRecord("H2", "KUGELHAHN DN 15")});
   cat.Open();
   EXPECT_EQ(cat.Search("kugelhaan"), 4);
   EXPECT_EQ(cat.Rows(), (Strings{"H1|Kugelhahn Messing |", "H2|KUGELHAHN DN 15 |",
@@ -236,7 +229,7 @@ TEST(TypoSearchTest, FewestDifferencesFirst) {
 TEST(TypoSearchTest, TheCommandLinePrintsTheNoteFirstOnStandardError) {
   TempFolder tmp;
   Catalogue cat;
-  cat.Write({Spec("K1", "Kugelhahn 1/2 Zoll"), Spec("V1", "Ventil")});
+  cat.Write({DescribedRecord("K1", "Kugelhahn 1/2 Zoll"), DescribedRecord("V1", "Ventil")});
   const testing::ProgramRun found =
       testing::RunCli(tmp, {"--catalog", cat.folder.path(), "search", "kugelhahn"});
   const testing::ProgramRun forgiven =
@@ -257,7 +250,7 @@ TEST(TypoSearchTest, TheCommandLinePrintsTheNoteFirstOnStandardError) {
 // file; a changed catalogue or a damaged file makes it again.
 TEST(TypoSearchTest, TheWordListIsKeptAndMadeAgainWhenItDoesNotFit) {
   Catalogue cat;
-  cat.Write({Spec("K1", "Kugelhahn Messing"), Spec("V1", "Ventil")});
+  cat.Write({DescribedRecord("K1", "Kugelhahn Messing"), DescribedRecord("V1", "Ventil")});
   const std::string cache = cat.folder.path() + "cache";
   auto open = [&](AppState& state) {
     ASSERT_TRUE(OpenArticleFile(state.articles, cat.folder.path() + "Artikel.dat"));
@@ -297,7 +290,7 @@ TEST(TypoSearchTest, TheWordListIsKeptAndMadeAgainWhenItDoesNotFit) {
   }
   {
     // Another catalogue in the same place: the kept list is not taken.
-    cat.Write({Spec("K1", "Kugelhahn Messing"), Spec("V1", "Ventil"), Spec("R1", "Rohrbogen")});
+    cat.Write({DescribedRecord("K1", "Kugelhahn Messing"), DescribedRecord("V1", "Ventil"), DescribedRecord("R1", "Rohrbogen")});
     AppState state;
     open(state);
     const CatalogueWords* list = CatalogueWordList(state.browse.words, state.articles);
@@ -352,7 +345,7 @@ TEST(TypoSearchTest, TheWordListIsKeptOnlyInAFolderOfTheUsersOwn) {
 // never offered as a spelling).
 TEST(TypoSearchTest, WhatTheWordListHolds) {
   Catalogue cat;
-  cat.Write({Spec("A", "Rohr Rohr DN15 R404a", "mm x"), Spec("B", "Rohrbogen", "Rohr")});
+  cat.Write({DescribedRecord("A", "Rohr Rohr DN15 R404a", "mm x"), DescribedRecord("B", "Rohrbogen", "Rohr")});
   cat.Open();
   const CatalogueWords* list = CatalogueWordList(cat.state.browse.words, cat.state.articles);
   ASSERT_NE(list, nullptr);

@@ -216,11 +216,14 @@ void Desktop::SetListInfo(const std::string& text) {
   main_->listInfo->setToolTip(QString());
 }
 
-// The note stands where the search text is shown above the list; the
-// tooltip holds it whole where the line is too narrow.
+// The note stands where the search text is shown above the list; where the
+// line is too narrow it ends in "…" (not cut off within a word, as if that
+// were all), and the tooltip holds it whole.
 void Desktop::ShowSearchNote(const std::string& text) {
-  main_->listInfo->setText(Q(text));
-  main_->listInfo->setToolTip(Q(text));
+  QLabel* label = main_->listInfo;
+  const QString whole = Q(text);
+  label->setText(label->fontMetrics().elidedText(whole, Qt::ElideRight, label->width()));
+  label->setToolTip(whole);
 }
 
 void Desktop::ShowDetails(const DetailsView& view) {
@@ -265,12 +268,16 @@ void Desktop::SelectOrderRow(int row) {
   if (QTableWidgetItem* item = list->item(row, 0)) list->scrollToItem(item);
 }
 
+// The description column is as wide as its widest description, and at
+// least as wide as the room the number column leaves it: a long number
+// takes its room from the descriptions, and gives it back when it goes.
 void Desktop::FitOrderColumn() {
   QTableWidget* list = main_->orderList;
-  const int before = list->columnWidth(3);
-  list->resizeColumnToContents(3);
-  if (list->columnWidth(3) < before) list->setColumnWidth(3, before);
+  const int number_before = list->columnWidth(2);
   FitNumberColumn(list, 2, kNumberColumnWidth, -1);
+  const int room = list->columnWidth(3) - (list->columnWidth(2) - number_before);
+  list->resizeColumnToContents(3);
+  if (list->columnWidth(3) < room) list->setColumnWidth(3, room);
 }
 
 void Desktop::SetOrderFileName(const std::string& label, const std::string& tooltip) {

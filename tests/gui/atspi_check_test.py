@@ -5,33 +5,16 @@ no meaningless header numbers, the labels tied to their controls, the
 price information as a named dialog whose text reads line by line.
 Run by atspi_test.sh with the main window up, a group listed and the price
 information of its first article open. Exits 1 and names every fault."""
+import os
 import re
 import sys
 import pyatspi
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from atspi_tree import program_nodes  # noqa: E402
 
-def walk(node, depth, out):
-    try:
-        role = node.getRoleName()
-        name = node.name or ""
-    except Exception:
-        return
-    out.append((depth, role, name, node))
-    for i in range(min(node.childCount, 400)):
-        try:
-            walk(node.getChildAtIndex(i), depth + 1, out)
-        except Exception:
-            pass
-
-
-desktop = pyatspi.Registry.getDesktop(0)
-apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
-app = next((a for a in apps if a and "quendrik" in (a.name or "").lower()), None)
-if app is None:
-    print("program not found on the accessibility bus:", [a.name for a in apps if a])
-    sys.exit(1)
-nodes = []
-walk(app, 0, nodes)
+nodes = program_nodes()
 faults = []
 
 position = {}

@@ -315,6 +315,22 @@ TEST_F(MainWindowTest, ATypingErrorShowsTheSpellingFound) {
   EXPECT_TRUE(Main()->listInfo->toolTip().isEmpty());
 }
 
+// A note wider than its line ends in "…" within the line, so that the
+// reader sees there is more, and its tooltip holds it whole.
+TEST_F(MainWindowTest, ANoteTooWideForItsLineEndsInAnEllipsis) {
+  const std::string note =
+      "Keine Treffer für »thermostatkof mit fluesigfuehler mesing vernikelt«, gezeigt für "
+      "»thermostatkopf mit fluessigfuehler messing vernickelt«";
+  QLabel* line = Main()->listInfo;
+  ASSERT_GT(line->fontMetrics().horizontalAdvance(QString::fromStdString(note)), line->width());
+  desktop->ShowSearchNote(note);
+  const QString shown = line->text();
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << S(shown);
+  EXPECT_TRUE(note.starts_with(S(shown.chopped(1)))) << S(shown);
+  EXPECT_LE(line->fontMetrics().horizontalAdvance(shown), line->width());
+  EXPECT_EQ(S(line->toolTip()), note);
+}
+
 // Whenever the search text gets the focus its text is selected, also when
 // the program puts the focus there: typing replaces the old search.
 TEST_F(MainWindowTest, TheSearchTextIsSelectedWheneverItGetsTheFocus) {
@@ -774,6 +790,31 @@ TEST_F(LongNumberWindowTest, TheListsShowTheLongNumberWhole) {
   ASSERT_EQ(orders->rowCount(), 2);  // the line and its second description line
   EXPECT_EQ(S(orders->item(0, 2)->text()), "120.4711-WWWWWW");
   EXPECT_GE(orders->columnWidth(2), need);
+  // The room comes from the description column, which still holds its
+  // descriptions whole: the short lines need no scrolling sideways.
+  const int description = orders->fontMetrics().horizontalAdvance(orders->item(0, 3)->text());
+  EXPECT_GE(orders->columnWidth(3), description);
+  EXPECT_LE(orders->columnWidth(0) + orders->columnWidth(1) + orders->columnWidth(2) +
+                orders->columnWidth(3),
+            orders->viewport()->width() + 2);
+}
+
+// The long number's room is taken from the description column beside it,
+// and when the long line goes both columns return to their laid-out widths.
+TEST_F(LongNumberWindowTest, TheOrderListTakesTheRoomOfALongNumberFromTheDescriptions) {
+  QTableWidget* orders = Main()->orderList;
+  const int laid_out_number = orders->columnWidth(2);
+  const int laid_out_description = orders->columnWidth(3);
+  ClickTreeEntry(kValves);
+  QTest::mouseClick(Main()->listButton, Qt::LeftButton);
+  OrderOneLine();
+  ASSERT_EQ(orders->rowCount(), 2);
+  EXPECT_GT(orders->columnWidth(2), laid_out_number);
+  EXPECT_EQ(orders->columnWidth(2) + orders->columnWidth(3), laid_out_number + laid_out_description);
+  desktop->ClearOrderRows();
+  desktop->FitOrderColumn();
+  EXPECT_EQ(orders->columnWidth(2), laid_out_number);
+  EXPECT_EQ(orders->columnWidth(3), laid_out_description);
 }
 
 }  // namespace

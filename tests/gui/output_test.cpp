@@ -78,9 +78,13 @@ TEST_F(OutputTest, TheDocumentOpensInTheChosenProgram) {
 // text), and the net-price copy stays as it was.
 TEST_F(OutputTest, EachOutputIsANewFile) {
   OrderOneLine();
+  const std::string folder_without_slash = folder.path().substr(0, folder.path().size() - 1);
   Create(2);
   const std::string net_copy = state.order.outputPath;
   const std::string net_copy_text = folder.Read(FilePart(net_copy));
+  // The editor is started and not waited for: its record is awaited before
+  // the next start, so that the two cannot write theirs in either order.
+  EXPECT_EQ(Recorded(1), "1|" + net_copy + "|" + folder_without_slash + "\n");
   Create(1);
   const std::string enquiry = state.order.outputPath;
   EXPECT_NE(enquiry, net_copy);
@@ -88,7 +92,6 @@ TEST_F(OutputTest, EachOutputIsANewFile) {
   EXPECT_EQ(FilePart(enquiry).rfind("Anfrage_", 0), 0u) << enquiry;
   EXPECT_EQ(folder.Read(FilePart(net_copy)), net_copy_text);
   EXPECT_NE(folder.Read(FilePart(enquiry)).find(" Anfrage "), std::string::npos);
-  const std::string folder_without_slash = folder.path().substr(0, folder.path().size() - 1);
   EXPECT_EQ(Recorded(2), "1|" + net_copy + "|" + folder_without_slash + "\n1|" + enquiry + "|" +
                              folder_without_slash + "\n");
 }

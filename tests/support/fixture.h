@@ -43,6 +43,11 @@ struct RecordSpec {
   std::string pack;               // 114-119, right-aligned
 };
 
+// A record of group AB001 with number and description lines, the rest as
+// RecordSpec has it.
+RecordSpec DescribedRecord(const std::string& number, const std::string& line1,
+                           const std::string& line2 = "");
+
 // One 121-byte record (119 bytes and CR LF).
 std::string MakeRecord(const RecordSpec& spec);
 

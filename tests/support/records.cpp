@@ -19,6 +19,15 @@ std::string Field(const std::string& text, size_t width, bool right_align = fals
 
 }  // namespace
 
+RecordSpec DescribedRecord(const std::string& number, const std::string& line1,
+                           const std::string& line2) {
+  RecordSpec spec;
+  spec.number = number;
+  spec.line1 = line1;
+  spec.line2 = line2;
+  return spec;
+}
+
 std::string MakeRecord(const RecordSpec& s) {
   std::string r;
   r += Field(s.number, 10);

@@ -90,8 +90,9 @@ int ReportMissingLines(const std::vector<std::string>& missing, int code, std::o
 }
 
 // The tree item of the group whose code is `code_utf8` ("" is the root);
-// -1 when no group of the tree has it.
-int FindGroupItem(const AppState& state, const std::string& code_utf8) {
+// -1, with the unknown group named on `err`, when no group of the tree has
+// it.
+int FindGroupItem(const AppState& state, const std::string& code_utf8, std::ostream& err) {
   const std::string code = Utf8ToAnsi(code_utf8);
   int items = static_cast<int>(state.groups.size());
   if (state.browse.endMarker >= 0 && state.browse.endMarker < items) {
@@ -100,6 +101,7 @@ int FindGroupItem(const AppState& state, const std::string& code_utf8) {
   for (int i = 0; i < items; ++i) {
     if (state.groups[static_cast<size_t>(i)].code == code) return i;
   }
+  err << kUnknownGroup << code_utf8 << "\n";
   return -1;
 }
 
@@ -141,11 +143,8 @@ int WriteOutput(const std::string& bytes, const std::string& path, std::ostream&
 // "list CODE".
 int RunList(AppState& state, CliUi& ui, const CliOptions& o, std::ostream& out,
             std::ostream& err) {
-  const int item = FindGroupItem(state, o.argument);
-  if (item < 0) {
-    err << kUnknownGroup << o.argument << "\n";
-    return kExitError;
-  }
+  const int item = FindGroupItem(state, o.argument, err);
+  if (item < 0) return kExitError;
   SelectGroup(state.groups, state.browse, ui, item);
   ListArticles(state.browse, state.groups, Pricing(state), ui);
   PrintRows(ui, out);
@@ -155,11 +154,8 @@ int RunList(AppState& state, CliUi& ui, const CliOptions& o, std::ostream& out,
 // "search [--number|--name] [--group CODE] TEXT".
 int RunSearch(AppState& state, CliUi& ui, const CliOptions& o, std::ostream& out,
               std::ostream& err) {
-  const int item = FindGroupItem(state, o.group);
-  if (item < 0) {
-    err << kUnknownGroup << o.group << "\n";
-    return kExitError;
-  }
+  const int item = FindGroupItem(state, o.group, err);
+  if (item < 0) return kExitError;
   SelectGroup(state.groups, state.browse, ui, item);
   state.browse.searchByNumber = o.searchByNumber;
   ui.SetSearchOption(o.searchByNumber);
@@ -258,11 +254,8 @@ int RunExport(AppState& state, const CliOptions& o, std::ostream& out, std::ostr
     if (!LoadOrderLines(state, o.orderFile, err, missing)) return kExitError;
     request.scope = ExportScope::Order;
   } else if (o.exportGroup) {
-    const int item = FindGroupItem(state, o.group);
-    if (item < 0) {
-      err << kUnknownGroup << o.group << "\n";
-      return kExitError;
-    }
+    const int item = FindGroupItem(state, o.group, err);
+    if (item < 0) return kExitError;
     request.scope = ExportScope::Group;
     request.group = static_cast<size_t>(item);
   }
