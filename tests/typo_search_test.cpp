@@ -306,7 +306,7 @@ TEST(TypoSearchTest, TheWordListIsKeptAndMadeAgainWhenItDoesNotFit) {
 // read nor written, a FIFO at the list's name is neither read nor replaced.
 TEST(TypoSearchTest, TheWordListIsKeptOnlyInAFolderOfTheUsersOwn) {
   Catalogue cat;
-  cat.Write({Spec("K1", "Kugelhahn Messing"), Spec("V1", "Ventil")});
+  cat.Write({DescribedRecord("K1", "Kugelhahn Messing"), DescribedRecord("V1", "Ventil")});
   const std::string article_path = cat.folder.path() + "Artikel.dat";
   struct Case {
     const char* name;
