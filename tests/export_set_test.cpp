@@ -31,6 +31,7 @@
 #include "platform/folder_set.h"
 #include "pricing/discount_file.h"
 #include "support/fixture.h"
+#include "support/priced_catalog.h"
 #include "support/program_run.h"
 
 namespace quendrik {
@@ -117,14 +118,9 @@ class ExportSetTest : public ::testing::Test {
   void SetUp() override {
     const ProgramRun demo = RunProgram(work_, QUENDRIK_DEMO_BIN, {"--articles", "300", demo_.path()});
     ASSERT_EQ(demo.exitCode, 0) << demo.err;
-    ASSERT_TRUE(OpenArticleFile(articles_, demo_.path() + "Artikel.dat"));
-    ReadDiscountHeader(discount_, demo_.path() + "1234567.ESK");
-    LoadDiscountBody(discount_);
-    ASSERT_TRUE(LoadProductGroups(demo_.path() + "Wgruppen.str", groups_));
-    LoadBranchFile(demo_.path() + "Quendrik.dat", branch_);
+    ASSERT_TRUE(catalogue_.Load(demo_.path(), demo_.path() + "1234567.ESK"));
     set_ = place_.path() + "Preise/";
   }
-  void TearDown() override { CloseArticleFile(articles_); }
 
   // An export into `folder`: list prices as DATANORM 4 (four files) or net
   // prices as DATANORM 5 (two files).
@@ -134,9 +130,7 @@ class ExportSetTest : public ::testing::Test {
     r.format = list ? ExportFormat::Datanorm4 : ExportFormat::Datanorm5;
     r.prices = list ? ExportPrices::List : ExportPrices::Net;
     r.date = "20270115";
-    Article current;
-    const std::string highest;
-    ExportSources sources{articles_, discount_, groups_, branch_, order_, highest, current};
+    ExportSources sources = catalogue_.Sources();
     ExportSummary summary;
     return ExportCustomerPrices(r, sources, nullptr, summary, error, faults);
   }
@@ -154,11 +148,7 @@ class ExportSetTest : public ::testing::Test {
   }
 
   TempFolder demo_, work_, place_;  // place_: the folder the set's folder is in
-  ArticleFile articles_;
-  DiscountFile discount_;
-  GroupTree groups_;
-  BranchFile branch_;
-  OrderState order_;
+  testing::ExportCatalogue catalogue_;
   std::string set_;
 };
 
@@ -350,17 +340,9 @@ TEST(ExportThreadsTest, SeveralThreadsWriteWhatOneWrites) {
   TempFolder demo, work;
   const ProgramRun run = RunProgram(work, QUENDRIK_DEMO_BIN, {"--articles", "80000", demo.path()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  ArticleFile articles;
-  ASSERT_TRUE(OpenArticleFile(articles, demo.path() + "Artikel.dat"));
-  DiscountFile discount;
-  ReadDiscountHeader(discount, demo.path() + "1234567.ESK");
-  LoadDiscountBody(discount);
-  GroupTree groups;
-  ASSERT_TRUE(LoadProductGroups(demo.path() + "Wgruppen.str", groups));
-  BranchFile branch;
-  LoadBranchFile(demo.path() + "Quendrik.dat", branch);
-  OrderState order;
-  const std::string highest;
+  testing::ExportCatalogue catalogue;
+  ASSERT_TRUE(catalogue.Load(demo.path(), demo.path() + "1234567.ESK"));
+  const GroupTree& groups = catalogue.groups;
   size_t big_group = 0;  // an upper group of more articles than one part
   for (size_t i = 0; i < groups.size(); ++i) {
     if (groups[i].code.size() == 1 && big_group == 0) big_group = i;
@@ -378,8 +360,7 @@ TEST(ExportThreadsTest, SeveralThreadsWriteWhatOneWrites) {
         r.group = big_group;
         r.date = "20270115";
         r.threads = threads;
-        Article current;
-        ExportSources sources{articles, discount, groups, branch, order, highest, current};
+        ExportSources sources = catalogue.Sources();
         ExportSummary summary;
         std::string error;
         ASSERT_TRUE(ExportCustomerPrices(r, sources, nullptr, summary, error)) << error;
@@ -394,7 +375,6 @@ TEST(ExportThreadsTest, SeveralThreadsWriteWhatOneWrites) {
       }
     }
   }
-  CloseArticleFile(articles);
 }
 
 }  // namespace

@@ -219,20 +219,11 @@ TEST_F(PriceExportTest, ScopesAndFilesAlreadyThere) {
 
 // A cancelled export leaves the folder as it was, an old export included.
 TEST_F(PriceExportTest, CancelledExportLeavesNothing) {
-  ArticleFile articles;
-  ASSERT_TRUE(OpenArticleFile(articles, demo_.path() + "Artikel.dat"));
-  DiscountFile discount;
-  ReadDiscountHeader(discount, esk_);
-  LoadDiscountBody(discount);
-  GroupTree groups;
-  ASSERT_TRUE(LoadProductGroups(demo_.path() + "Wgruppen.str", groups));
-  BranchFile branch;
-  LoadBranchFile(demo_.path() + "Quendrik.dat", branch);
-  OrderState order;
-  const std::string highest;
-  Article current;
+  testing::ExportCatalogue catalogue;
+  ASSERT_TRUE(catalogue.Load(demo_.path(), esk_));
+  Article& current = catalogue.current;
   current.articleNumber = "vorher";
-  ExportSources sources{articles, discount, groups, branch, order, highest, current};
+  ExportSources sources = catalogue.Sources();
   TempFolder out;
   out.Write("DATANORM.001", "alt");
   for (const ExportFormat format : {ExportFormat::Datanorm4, ExportFormat::Csv}) {
@@ -257,7 +248,6 @@ TEST_F(PriceExportTest, CancelledExportLeavesNothing) {
     EXPECT_EQ(out.Read("DATANORM.001"), "alt");
     EXPECT_EQ(current.articleNumber, "vorher");
   }
-  CloseArticleFile(articles);
 }
 
 }  // namespace

@@ -22,6 +22,15 @@ std::vector<Article> PriceArticles(ArticleFile& file, const std::string& discoun
   return all;
 }
 
+bool ExportCatalogue::Load(const std::string& folder, const std::string& discount_path) {
+  if (!OpenArticleFile(articles, folder + "Artikel.dat")) return false;
+  ReadDiscountHeader(discount, discount_path);
+  LoadDiscountBody(discount);
+  if (!LoadProductGroups(folder + "Wgruppen.str", groups)) return false;
+  LoadBranchFile(folder + "Quendrik.dat", branch);
+  return true;
+}
+
 std::vector<Article> PriceAll(const std::string& folder, const std::string& discount_path) {
   ArticleFile file;
   OpenArticleFile(file, folder + "Artikel.dat");
