@@ -128,6 +128,7 @@ int WriteOutput(const std::string& bytes, const std::string& path, std::ostream&
   }
   WriteError error = WriteError::None;
   if (WriteFileWhole(path, bytes, nullptr, &error)) return kExitOk;
+  const int code = LastSystemError();
   if (error == WriteError::NotRegular) {
     // A pipe or a device (/dev/stdout) is written to as it is; only a
     // plain file can be replaced whole.
@@ -136,7 +137,7 @@ int WriteOutput(const std::string& bytes, const std::string& path, std::ostream&
       return kExitOk;
     }
   }
-  err << kCannotWrite << ": " << path << "\n";
+  err << kCannotWrite << ": " << path << " (" << WriteErrorText(error, code) << ")\n";
   return kExitError;
 }
 
